@@ -1,0 +1,1 @@
+// Registers every game component with the engine's component registry.

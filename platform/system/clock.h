@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+
+namespace engine {
+
+// A span of local wall-clock time in ticks of 100 ns.
+struct TimeSpan {
+  static constexpr int64_t TicksPerMillisecond = 10'000;
+  static constexpr int64_t TicksPerSecond = 10'000'000;
+
+  int64_t Ticks = 0;
+
+  double TotalMilliseconds() const { return static_cast<double>(Ticks) / TicksPerMillisecond; }
+  double TotalSeconds() const { return static_cast<double>(Ticks) / TicksPerSecond; }
+  // Components of the span, as a clock face shows them (hours are not folded into minutes).
+  int Hours() const { return static_cast<int>(Ticks / (3600 * TicksPerSecond)); }
+  int Minutes() const { return static_cast<int>((Ticks / (60 * TicksPerSecond)) % 60); }
+  int Seconds() const { return static_cast<int>((Ticks / TicksPerSecond) % 60); }
+  int Milliseconds() const { return static_cast<int>((Ticks / TicksPerMillisecond) % 1000); }
+
+  static TimeSpan FromSeconds(double seconds) { return {static_cast<int64_t>(seconds * TicksPerSecond)}; }
+  static TimeSpan FromMilliseconds(double ms) { return {static_cast<int64_t>(ms * TicksPerMillisecond)}; }
+};
+
+// A local wall-clock reading at 100 ns resolution. The zero value is "no time yet".
+struct LocalTime {
+  int64_t Ticks = 0;
+
+  friend TimeSpan operator-(LocalTime a, LocalTime b) { return {a.Ticks - b.Ticks}; }
+  friend LocalTime operator+(LocalTime a, TimeSpan s) { return {a.Ticks + s.Ticks}; }
+  friend bool operator==(LocalTime, LocalTime) = default;
+};
+
+// The process-wide local clock. Real by default; simulated runs (--dt, tests) advance it by hand,
+// so that every measured duration is exact and repeatable.
+class Clock {
+ public:
+  static LocalTime Now();
+
+  static void UseRealTime();
+  static void UseSimulatedTime(LocalTime start = {TimeSpan::TicksPerSecond * 1'000'000});
+  static bool IsSimulated();
+  // Moves a simulated clock on; ignored by the real clock.
+  static void Advance(TimeSpan span);
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#include "platform/system/game_services.h"
+
+#include "platform/system/main_thread.h"
+
+namespace engine {
+namespace {
+
+// Until the app installs a platform: never signed in, every call completes with failure.
+class NoGameServices final : public GameServices {
+ public:
+  void Activate() override {}
+  bool IsAuthenticated() const override { return false; }
+  std::string UserName() const override { return ""; }
+  void SignIn(std::function<void(bool)> done) override {
+    if (done) MainThread::Post(0, [done] { done(false); });
+  }
+  void ReportScore(int64_t, const std::string&, std::function<void(bool)> done) override {
+    if (done) MainThread::Post(0, [done] { done(false); });
+  }
+  void ShowLeaderboards() override {}
+};
+
+GameServices*& CurrentServices() {
+  static NoGameServices none;
+  static GameServices* current = &none;
+  return current;
+}
+
+}  // namespace
+
+GameServices& GameServices::Current() { return *CurrentServices(); }
+
+void GameServices::Use(GameServices* services) {
+  static NoGameServices none;
+  CurrentServices() = services ? services : &none;
+}
+
+}  // namespace engine

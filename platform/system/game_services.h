@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace engine {
+
+// What the game needs of a game-services platform: sign-in, the signed-in player and leaderboards.
+// Completion callbacks always arrive later on the main thread (see MainThread), never inside the
+// call that started them.
+class GameServices {
+ public:
+  virtual ~GameServices() = default;
+
+  // Makes this platform the one the following calls address. Repeat calls are harmless.
+  virtual void Activate() = 0;
+  virtual bool IsAuthenticated() const = 0;
+  virtual std::string UserName() const = 0;
+  virtual void SignIn(std::function<void(bool success)> done) = 0;
+  // `done` may be empty.
+  virtual void ReportScore(int64_t value, const std::string& leaderboardId,
+                           std::function<void(bool success)> done) = 0;
+  virtual void ShowLeaderboards() = 0;
+
+  // The process-wide platform; a signed-out one that does nothing until the app installs another.
+  static GameServices& Current();
+  static void Use(GameServices* services);
+};
+
+}  // namespace engine

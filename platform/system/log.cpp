@@ -1,0 +1,27 @@
+#include "platform/system/log.h"
+
+#include "platform/system/trace.h"
+
+#include <cstdio>
+
+namespace engine {
+namespace {
+bool& DebugToStderr() {
+  static bool on = false;
+  return on;
+}
+}  // namespace
+
+void Log::Debug(const std::string& text) {
+  if (DebugToStderr()) std::fprintf(stderr, "debug: %s\n", text.c_str());
+  Trace::Emit("log", {{"level", "debug"}, {"text", text}});
+}
+
+void Log::Error(const std::string& text) {
+  std::fprintf(stderr, "error: %s\n", text.c_str());
+  Trace::Emit("log", {{"level", "error"}, {"text", text}});
+}
+
+void Log::SetDebugToStderr(bool on) { DebugToStderr() = on; }
+
+}  // namespace engine

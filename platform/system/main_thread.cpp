@@ -1,0 +1,48 @@
+#include "platform/system/main_thread.h"
+
+#include "platform/system/clock.h"
+
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct Pending {
+  LocalTime due;
+  long pumpsToWait;
+  std::function<void()> callback;
+};
+
+std::vector<Pending>& Queue() {
+  static std::vector<Pending> queue;
+  return queue;
+}
+
+}  // namespace
+
+void MainThread::Post(double delaySeconds, std::function<void()> callback) {
+  Queue().push_back({Clock::Now() + TimeSpan::FromSeconds(delaySeconds), 1, std::move(callback)});
+}
+
+void MainThread::Pump() {
+  auto now = Clock::Now();
+  std::vector<Pending> due;
+  auto& queue = Queue();
+  for (auto it = queue.begin(); it != queue.end();) {
+    if (it->pumpsToWait > 0) --it->pumpsToWait;
+    bool ready = it->pumpsToWait == 0 && it->due.Ticks <= now.Ticks;
+    if (ready) {
+      due.push_back(std::move(*it));
+      it = queue.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& pending : due) pending.callback();
+}
+
+void MainThread::Clear() { Queue().clear(); }
+
+bool MainThread::HasPending() { return !Queue().empty(); }
+
+}  // namespace engine

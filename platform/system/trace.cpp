@@ -1,0 +1,55 @@
+#include "platform/system/trace.h"
+
+#include <fstream>
+#include <memory>
+
+namespace engine {
+namespace {
+
+struct TraceState {
+  std::unique_ptr<std::ofstream> file;
+  bool capture = false;
+  std::vector<nlohmann::json> lines;
+  long frame = 0;
+  long step = 0;
+};
+
+TraceState& State() {
+  static TraceState state;
+  return state;
+}
+
+}  // namespace
+
+bool Trace::OpenFile(const std::string& path) {
+  auto file = std::make_unique<std::ofstream>(path, std::ios::trunc);
+  if (!*file) return false;
+  State().file = std::move(file);
+  return true;
+}
+
+void Trace::Close() { State().file.reset(); }
+
+void Trace::Capture(bool on) { State().capture = on; }
+
+const std::vector<nlohmann::json>& Trace::Lines() { return State().lines; }
+
+void Trace::ClearCaptured() { State().lines.clear(); }
+
+void Trace::SetCounters(long frame, long step) {
+  State().frame = frame;
+  State().step = step;
+}
+
+bool Trace::Enabled() { return State().file || State().capture; }
+
+void Trace::Emit(const std::string& event, nlohmann::json fields) {
+  auto& state = State();
+  if (!state.file && !state.capture) return;
+  nlohmann::json line = {{"frame", state.frame}, {"step", state.step}, {"event", event}};
+  for (auto& [key, value] : fields.items()) line[key] = value;
+  if (state.file) *state.file << line.dump() << '\n';
+  if (state.capture) state.lines.push_back(std::move(line));
+}
+
+}  // namespace engine

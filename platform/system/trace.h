@@ -1,0 +1,27 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// One JSON object a line for what the platform is asked to do: scene starts, log lines, gravity,
+// preferences, URLs, sounds, services... Each line carries the frame and physics-step counters.
+// Tests read it back through Lines(); the CLI writes it to a file with --trace.
+class Trace {
+ public:
+  static bool OpenFile(const std::string& path);
+  static void Close();
+  // Keep every line in memory as well (tests).
+  static void Capture(bool on);
+  static const std::vector<nlohmann::json>& Lines();
+  static void ClearCaptured();
+
+  static void SetCounters(long frame, long step);
+  static bool Enabled();
+  // Adds "frame", "step" and "event" to fields and writes the line.
+  static void Emit(const std::string& event, nlohmann::json fields = nlohmann::json::object());
+};
+
+}  // namespace engine
