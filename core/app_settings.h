@@ -1,0 +1,20 @@
+#pragma once
+
+// The player's settings, each one integer in the preference store. Nothing is held in memory:
+// every read goes to the store, and every write goes to it at once followed by the store's
+// explicit write-out (also when the value did not change).
+class AppSettings {
+ public:
+  // "Sound", default on. Shown and written by the options dialog only.
+  static bool Sound();
+  static void SetSound(bool on);
+  // "PostScores", default on: results go to the online leaderboards only while it is on.
+  static bool PostScores();
+  static void SetPostScores(bool on);
+  // "RateNagCounter", default 0: main-menu starts counted while the player has not rated.
+  static int RateNagCounter();
+  static void SetRateNagCounter(int count);
+  // "HasRated", default off: set once the player followed a rate button to the store page.
+  static bool HasRated();
+  static void SetHasRated(bool rated);
+};

@@ -1,0 +1,47 @@
+#pragma once
+#include "core/score_result.h"
+#include "platform/system/clock.h"
+
+// One attempt at one level: its targets, the gravity inversions made, when play started and
+// ended, and its phase. Also holds the few values that travel between screens for the whole run.
+//
+// Phases: waiting for the launch swipe (IsStarting), playing (IsPlaying), ended (neither).
+class Game {
+ public:
+  static constexpr int LevelCount = 48;
+  static constexpr int StageCount = 4;
+  static constexpr int LevelsPerStage = 12;
+
+  // The stage the stage and level screens show, 1 to 4; 0 until something sets it.
+  static inline int GlobalSelectedStage = 0;
+  // The level last chosen on the level screen.
+  static inline int GlobalSelectedLevel = 0;
+  // Opens every stage and level; nothing in the game sets it.
+  static inline bool GlobalTestMode = false;
+  // True until the first finished drag of the run.
+  static inline bool GlobalIsFirstDrag = true;
+
+  int Level = 0;
+  int GravityCount = 0;
+  engine::LocalTime StartTime;
+  engine::LocalTime EndTime;
+  int TargetGravity = 0;
+  int TargetTimeSeconds = 0;
+  bool IsStarting = false;
+  bool IsPlaying = false;
+  bool Died = false;
+
+  // Back to waiting for the launch swipe; the level, its targets and the timestamps stay.
+  void Reset();
+  // Only while waiting for the launch: starts the clock.
+  void StartPlaying();
+  // Only while playing: stops the clock. A second call keeps the first end time.
+  void EndPlaying();
+  // The score of the attempt from its time and inversions against the targets; (0, 0) when a
+  // target is 0. Changes nothing.
+  ScoreResult CalculateScore() const;
+
+  // Stage 1 for levels up to 12 (0 and negatives included), 2, 3 and 4 for the following twelves;
+  // levels above 48 leave the selection as it is.
+  static void SetGlobalSelectedStageForLevel(int level);
+};

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// The stored result of one level: its best score and the stars of that result. A level counts
+// as finished exactly when Stars > 0.
+struct LevelScore {
+  int LevelNumber = 0;
+  int Score = 0;
+  int Stars = 0;
+
+  bool IsFinished() const { return Stars > 0; }
+
+  // "number|score|stars", without a trailing separator.
+  std::string StringSerialize() const;
+  // Reads "number|score|stars"; pieces after the third are ignored and an empty text changes
+  // nothing. Returns false when a piece is missing or is not a signed 32-bit decimal integer; the
+  // fields before it have been assigned by then.
+  bool StringDeSerialize(std::string_view src);
+};

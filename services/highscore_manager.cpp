@@ -1,0 +1,79 @@
+#include "services/highscore_manager.h"
+
+#include "core/app_settings.h"
+#include "core/level_score_repository.h"
+#include "platform/system/game_services.h"
+#include "platform/system/log.h"
+#include "platform/system/preferences.h"
+#include "services/game_service_ids.h"
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+using engine::Preferences;
+
+// The first damaged value is kept for good: a later failure must not overwrite the original.
+bool KeepDamagedValueOnce() {
+  if (Preferences::HasKey(LevelScoreRepository::DamagedSettingKey)) return false;
+  Preferences::SetString(LevelScoreRepository::DamagedSettingKey,
+                         Preferences::GetString(LevelScoreRepository::SettingKey));
+  return true;
+}
+
+// A failed load leaves only the records before the damage; saving those would lose the rest.
+// Instead the list is rebuilt from every well-formed record plus initial ones for missing
+// levels, and the next Save writes that.
+void LoadRecoveringDamage(LevelScoreRepository& repository) {
+  if (repository.Load()) return;
+
+  std::string problem = repository.LoadProblem();
+  bool keptNow = KeepDamagedValueOnce();
+  repository.LoadForDisplay();
+  engine::Log::Error(std::string("level progress \"") + LevelScoreRepository::SettingKey + "\" holds a " + problem +
+                     "; rebuilt from the well-formed records, " +
+                     (keptNow ? "the original is kept under \"" : "the first damaged original is kept under \"") +
+                     LevelScoreRepository::DamagedSettingKey + "\"");
+}
+
+bool CanPost() { return engine::GameServices::Current().IsAuthenticated() && AppSettings::PostScores(); }
+
+// Issued one after the other without waiting; only the total's outcome reaches the caller.
+void PostStanding(const LevelScoreRepository& repository, bool firstCompletion, std::function<void(bool)> callback) {
+  auto& services = engine::GameServices::Current();
+  services.ReportScore(static_cast<int64_t>(repository.GetTotalLevelScore()), GameServiceIds::leaderboard_total_score,
+                       std::move(callback));
+  services.ReportScore(static_cast<int64_t>(repository.GetAverageLevelScore()),
+                       GameServiceIds::leaderboard_average_score, nullptr);
+  if (firstCompletion) {
+    services.ReportScore(static_cast<int64_t>(repository.GetLevelsFinishedCount()),
+                         GameServiceIds::leaderboard_levels_cleared, nullptr);
+  }
+}
+
+}  // namespace
+
+bool HighscoreManager::HandleScore(int level, const ScoreResult& result, int& currentScore,
+                                   std::function<void(bool)> callback, bool alwaysPost) {
+  LevelScoreRepository repository;
+  LoadRecoveringDamage(repository);
+
+  LevelScore* record = repository.GetLevelScoreForNumber(level);
+  currentScore = record ? record->Score : 0;
+  if (!record) return false;
+
+  // An equal result is not stored: its stars are not either.
+  bool better = result.Score > record->Score;
+  if (!better && !alwaysPost) return false;
+
+  // alwaysPost posts the standing again (after a late sign-in) but must not lower the best.
+  if (result.Score >= record->Score) {
+    record->Score = result.Score;
+    record->Stars = result.Stars;
+  }
+  repository.Save();
+
+  if (CanPost()) PostStanding(repository, currentScore == 0, std::move(callback));
+  return true;
+}

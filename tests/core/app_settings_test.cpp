@@ -1,0 +1,73 @@
+#include "core/app_settings.h"
+
+#include "core/fresh_state_test.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+using engine::Preferences;
+using engine::PreferenceStore;
+
+namespace {
+
+class AppSettingsTest : public FreshStateTest {};
+
+TEST_F(AppSettingsTest, FreshInstallationReadsTheDefaults) {
+  EXPECT_TRUE(AppSettings::Sound());
+  EXPECT_TRUE(AppSettings::PostScores());
+  EXPECT_EQ(AppSettings::RateNagCounter(), 0);
+  EXPECT_FALSE(AppSettings::HasRated());
+}
+
+TEST_F(AppSettingsTest, FlagsAreTrueAboveZero) {
+  struct Case {
+    int stored;
+    bool reads;
+  };
+  for (Case c : {Case{2, true}, {1, true}, {0, false}, {-1, false}}) {
+    for (const char* key : {"Sound", "PostScores", "HasRated"}) Preferences::SetInt(key, c.stored);
+    EXPECT_EQ(AppSettings::Sound(), c.reads) << c.stored;
+    EXPECT_EQ(AppSettings::PostScores(), c.reads) << c.stored;
+    EXPECT_EQ(AppSettings::HasRated(), c.reads) << c.stored;
+  }
+}
+
+TEST_F(AppSettingsTest, SettersStoreIntegersAndWriteOutEveryTime) {
+  engine::Trace::Capture(true);
+  AppSettings::SetSound(false);
+  AppSettings::SetPostScores(false);
+  AppSettings::SetPostScores(false);  // unchanged, still written out
+  AppSettings::SetRateNagCounter(13);
+  AppSettings::SetHasRated(true);
+
+  EXPECT_EQ(Preferences::GetInt("Sound", -9), 0);
+  EXPECT_EQ(Preferences::GetInt("PostScores", -9), 0);
+  EXPECT_EQ(Preferences::GetInt("RateNagCounter", -9), 13);
+  EXPECT_EQ(Preferences::GetInt("HasRated", -9), 1);
+  EXPECT_EQ(TraceLines("prefs-save").size(), 5u);
+
+  AppSettings::SetSound(true);
+  EXPECT_EQ(Preferences::GetInt("Sound", -9), 1);
+  EXPECT_TRUE(AppSettings::Sound());
+}
+
+TEST_F(AppSettingsTest, ANewRunReadsWhatTheLastOneWrote) {
+  auto folder = std::filesystem::temp_directory_path() / ("quillmere-settings-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  {
+    PreferenceStore lastRun(folder);
+    Preferences::Use(&lastRun);
+    AppSettings::SetPostScores(false);
+    AppSettings::SetRateNagCounter(27);
+    Preferences::Use(nullptr);
+  }
+  PreferenceStore nextRun(folder);
+  Preferences::Use(&nextRun);
+  EXPECT_FALSE(AppSettings::PostScores());
+  EXPECT_EQ(AppSettings::RateNagCounter(), 27);
+  EXPECT_TRUE(AppSettings::Sound());
+  Preferences::Use(nullptr);
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
