@@ -1,1 +1,5 @@
-// Registers every game component with the engine's component registry.
+#include "app/game_components.h"
+
+#include "platform/scene/component_registry.h"
+
+void RegisterGameComponents(engine::ComponentRegistry&) {}

@@ -23,7 +23,7 @@ namespace engine {
 // apply). Completions arrive through MainThread, never inside the call that starts them.
 class GameServicesStandIn final : public GameServices {
  public:
-  // Chosen with `--services online|offline|post-fails`.
+  // Chosen with `--services online|offline|post-fails`, online by default.
   enum class Mode {
     Online,     // sign-in and reports succeed
     Offline,    // sign-in fails, so nothing can be reported

@@ -1,0 +1,7 @@
+#include "platform/scene/component_registry.h"
+
+namespace engine {
+
+void RegisterAudioComponents(ComponentRegistry&) {}
+
+}  // namespace engine

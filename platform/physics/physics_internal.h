@@ -1,0 +1,107 @@
+#pragma once
+// Bullet-side state of the physics layer; included only by platform/physics sources.
+#include "platform/physics/physics_world.h"
+#include "platform/scene/math.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class SceneObject;
+class RigidBody;
+
+inline btVector3 ToBullet(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 FromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBullet(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat FromBullet(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+// Collision groups: kinematic bodies meet triggers (a moving platform can enter one), static
+// bodies meet only dynamic ones.
+namespace CollisionGroup {
+inline constexpr int Dynamic = 1;
+inline constexpr int Static = 2;
+inline constexpr int Kinematic = 4;
+inline constexpr int Trigger = 8;
+inline constexpr int MaskOf(int group) {
+  switch (group) {
+    case Dynamic: return Dynamic | Static | Kinematic | Trigger;
+    case Static: return Dynamic;
+    case Kinematic: return Dynamic | Trigger;
+    default: return Dynamic | Kinematic;
+  }
+}
+}  // namespace CollisionGroup
+
+// Stored as the Bullet body's user pointer: whom to tell about contacts.
+struct BodyLink {
+  SceneObject* object = nullptr;
+  RigidBody* rigidBody = nullptr;
+};
+
+// The Bullet body and its shapes; owned by a RigidBody, or by a Collider for a static body.
+struct BulletBody {
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCollisionShape> shape;
+  std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+  BodyLink link;
+  PhysicsWorld::Impl* world = nullptr;
+  int group = CollisionGroup::Static;
+};
+
+struct StaticBody {
+  BulletBody bullet;
+};
+
+struct BodyState {
+  BulletBody bullet;
+  std::optional<Vec3> movePosition;
+  std::optional<Quat> moveRotation;
+  bool kinematicTargetPending = false;
+  btTransform kinematicTarget;
+  // The last two simulated poses, for drawing between steps.
+  Vec3 previousPosition{0.0f}, currentPosition{0.0f};
+  Quat previousRotation{1, 0, 0, 0}, currentRotation{1, 0, 0, 0};
+  uint64_t seenTransformVersion = 0;
+};
+
+struct PhysicsWorld::Impl {
+  Impl();
+  ~Impl();
+
+  void Add(BulletBody& body, int group);
+  void Remove(BulletBody& body);
+  void ApplyGravity(Vec3 gravity);
+  void ReportContacts();
+
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+
+  std::vector<RigidBody*> rigidBodies;  // in the order they joined
+  std::set<std::pair<const btCollisionObject*, const btCollisionObject*>> touchingPairs;
+  float stepSeconds = 0.02f;
+  long steps = 0;
+};
+
+// The per-step work of a RigidBody, called by its world.
+struct RigidBodyStepping {
+  // Carries out move requests and game-side transform changes.
+  static void Before(RigidBody& body, float seconds);
+  // Finishes kinematic moves, caps spin, and records the new pose.
+  static void After(RigidBody& body);
+  static void Interpolate(RigidBody& body, float blend);
+};
+
+// Builds a body's shape from colliders: one shape, or a compound of several.
+void BuildShape(BulletBody& body, SceneObject& owner, bool& isTrigger, float& friction, float& bounciness,
+                float& rollingFriction);
+
+}  // namespace engine

@@ -1,0 +1,205 @@
+#include "platform/physics/physics_world.h"
+
+#include "platform/physics/physics_internal.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/scene_object.h"
+#include "platform/system/trace.h"
+
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+// Bullet multiplies the materials of a pair by default, so a bouncy ball would never bounce on a
+// plain floor; designers expect the average of the two.
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getFriction() + b->getFriction()) * 0.5f;
+}
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getRestitution() + b->getRestitution()) * 0.5f;
+}
+btScalar AverageRollingFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getRollingFriction() + b->getRollingFriction()) * 0.5f;
+}
+
+struct GravityState {
+  Vec3 gravity{0.0f, -9.81f, 0.0f};
+  std::vector<PhysicsWorld::Impl*> worlds;
+};
+
+GravityState& Gravity() {
+  static GravityState state;
+  return state;
+}
+
+// Kinematic bodies travel to their targets over the step: their velocity is set here, after
+// Bullet has derived kinematic velocities from the (unchanged) transforms, and before the solver.
+void BeforeEachSubstep(btDynamicsWorld* world, btScalar timeStep) {
+  auto* impl = static_cast<PhysicsWorld::Impl*>(world->getWorldUserInfo());
+  for (RigidBody* rigidBody : impl->rigidBodies) {
+    BodyState& state = rigidBody->State();
+    if (!state.kinematicTargetPending) continue;
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(state.bullet.body->getWorldTransform(), state.kinematicTarget, timeStep,
+                                       linear, angular);
+    state.bullet.body->setLinearVelocity(linear);
+    state.bullet.body->setAngularVelocity(angular);
+  }
+}
+
+}  // namespace
+
+PhysicsWorld::Impl::Impl() {
+  gCalculateCombinedFrictionCallback = AverageFriction;
+  gCalculateCombinedRestitutionCallback = AverageRestitution;
+  gCalculateCombinedRollingFrictionCallback = AverageRollingFriction;
+  world.setGravity(ToBullet(engine::Gravity().gravity));
+  world.setInternalTickCallback(BeforeEachSubstep, this, true);
+  engine::Gravity().worlds.push_back(this);
+}
+
+PhysicsWorld::Impl::~Impl() { std::erase(engine::Gravity().worlds, this); }
+
+void PhysicsWorld::Impl::Add(BulletBody& body, int group) {
+  body.world = this;
+  body.group = group;
+  world.addRigidBody(body.body.get(), group, CollisionGroup::MaskOf(group));
+}
+
+void PhysicsWorld::Impl::Remove(BulletBody& body) {
+  if (body.world != this) return;
+  world.removeRigidBody(body.body.get());
+  const btCollisionObject* removed = body.body.get();
+  std::erase_if(touchingPairs, [removed](auto& pair) { return pair.first == removed || pair.second == removed; });
+  body.world = nullptr;
+}
+
+void PhysicsWorld::Impl::ApplyGravity(Vec3 gravity) {
+  world.setGravity(ToBullet(gravity));
+  // Bullet hands the world's gravity only to awake bodies; give it to every body that uses it.
+  for (RigidBody* rigidBody : rigidBodies) {
+    btRigidBody& body = *rigidBody->State().bullet.body;
+    if (body.getFlags() & BT_DISABLE_WORLD_GRAVITY) continue;
+    body.setGravity(ToBullet(gravity));
+    body.activate(true);
+  }
+}
+
+namespace {
+
+struct BeganPair {
+  const btPersistentManifold* manifold;
+  bool trigger;
+};
+
+void SendCollision(const BodyLink& self, const BodyLink& other, const btPersistentManifold& manifold, bool selfIsBody0) {
+  if (!self.object) return;
+  Collision collision;
+  collision.Other = other.object;
+  collision.OtherBody = other.rigidBody;
+  for (int i = 0; i < manifold.getNumContacts(); ++i) {
+    const btManifoldPoint& p = manifold.getContactPoint(i);
+    Vec3 point = (FromBullet(p.m_positionWorldOnA) + FromBullet(p.m_positionWorldOnB)) * 0.5f;
+    // The normal points from body1 to body0.
+    Vec3 normal = FromBullet(p.m_normalWorldOnB) * (selfIsBody0 ? 1.0f : -1.0f);
+    collision.Contacts.push_back({point, normal, p.getDistance()});
+  }
+  // Copy the list: a handler may add components.
+  std::vector<Component*> receivers;
+  for (auto& component : self.object->Components()) receivers.push_back(component.get());
+  for (auto* component : receivers) {
+    if (component->IsActiveAndEnabled()) component->OnCollisionBegin(collision);
+  }
+}
+
+void SendTriggerEntry(const BodyLink& self, const BodyLink& other) {
+  if (!self.object) return;
+  TriggerEntry entry{other.object};
+  std::vector<Component*> receivers;
+  for (auto& component : self.object->Components()) receivers.push_back(component.get());
+  for (auto* component : receivers) {
+    if (component->IsActiveAndEnabled()) component->OnTriggerEnter(entry);
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::ReportContacts() {
+  // A pair counts as touching while its manifold holds a contact; testing the distance instead
+  // flickers for a rolling ball. Pairs that were not touching after the last step have begun.
+  std::set<std::pair<const btCollisionObject*, const btCollisionObject*>> touching;
+  std::vector<BeganPair> began;
+  int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+    if (manifold->getNumContacts() == 0) continue;
+    auto key = std::minmax(manifold->getBody0(), manifold->getBody1());
+    touching.insert(key);
+    if (touchingPairs.count(key)) continue;
+    bool trigger = !manifold->getBody0()->hasContactResponse() || !manifold->getBody1()->hasContactResponse();
+    began.push_back({manifold, trigger});
+  }
+  touchingPairs = std::move(touching);
+
+  // Read everything first: handlers may move, hide or destroy bodies.
+  struct Notice {
+    BodyLink a, b;
+    bool trigger;
+    btPersistentManifold manifold;
+  };
+  std::vector<Notice> notices;
+  for (auto& pair : began) {
+    auto* a = static_cast<BodyLink*>(pair.manifold->getBody0()->getUserPointer());
+    auto* b = static_cast<BodyLink*>(pair.manifold->getBody1()->getUserPointer());
+    if (!a || !b) continue;
+    notices.push_back({*a, *b, pair.trigger, *pair.manifold});
+  }
+  for (auto& notice : notices) {
+    if (notice.trigger) {
+      SendTriggerEntry(notice.a, notice.b);
+      SendTriggerEntry(notice.b, notice.a);
+    } else {
+      SendCollision(notice.a, notice.b, notice.manifold, true);
+      SendCollision(notice.b, notice.a, notice.manifold, false);
+    }
+  }
+}
+
+PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+Vec3 PhysicsWorld::Gravity() { return engine::Gravity().gravity; }
+
+void PhysicsWorld::SetGravity(Vec3 gravity) {
+  engine::Gravity().gravity = gravity;
+  Trace::Emit("gravity", {{"x", gravity.x}, {"y", gravity.y}, {"z", gravity.z}});
+  for (auto* world : engine::Gravity().worlds) world->ApplyGravity(gravity);
+}
+
+void PhysicsWorld::ResetGravity() {
+  engine::Gravity().gravity = {0.0f, -9.81f, 0.0f};
+  for (auto* world : engine::Gravity().worlds) world->ApplyGravity(engine::Gravity().gravity);
+}
+
+void PhysicsWorld::Step(float seconds) {
+  _impl->stepSeconds = seconds;
+  auto bodies = _impl->rigidBodies;
+  for (RigidBody* body : bodies) RigidBodyStepping::Before(*body, seconds);
+  // Exactly one step of exactly `seconds`: no substeps, no motion-state latency.
+  _impl->world.stepSimulation(seconds, 0, seconds);
+  for (RigidBody* body : bodies) RigidBodyStepping::After(*body);
+  ++_impl->steps;
+  _impl->ReportContacts();
+}
+
+void PhysicsWorld::InterpolateTransforms(float blend) {
+  for (RigidBody* body : _impl->rigidBodies) RigidBodyStepping::Interpolate(*body, blend);
+}
+
+long PhysicsWorld::StepCount() const { return _impl->steps; }
+
+int PhysicsWorld::BodyCount() const { return _impl->world.getNumCollisionObjects(); }
+
+}  // namespace engine

@@ -1,0 +1,308 @@
+#include "platform/physics/rigid_body.h"
+
+#include "platform/physics/physics_internal.h"
+#include "platform/scene/field_binder.h"
+#include "platform/scene/scene.h"
+
+#include <cmath>
+
+namespace engine {
+namespace {
+
+btVector3 LinearFactor(int flags) {
+  return {flags & Constraints::FreezePositionX ? 0.0f : 1.0f, flags & Constraints::FreezePositionY ? 0.0f : 1.0f,
+          flags & Constraints::FreezePositionZ ? 0.0f : 1.0f};
+}
+
+btVector3 AngularFactor(int flags) {
+  return {flags & Constraints::FreezeRotationX ? 0.0f : 1.0f, flags & Constraints::FreezeRotationY ? 0.0f : 1.0f,
+          flags & Constraints::FreezeRotationZ ? 0.0f : 1.0f};
+}
+
+}  // namespace
+
+RigidBody::RigidBody() : _state(std::make_unique<BodyState>()) {}
+
+RigidBody::~RigidBody() {
+  BulletBody& bullet = _state->bullet;
+  if (bullet.world) {
+    std::erase(bullet.world->rigidBodies, this);
+    bullet.world->Remove(bullet);
+  }
+}
+
+void RigidBody::Reflect(FieldBinder& f) {
+  f.Field("Mass", Mass);
+  f.Field("IsKinematic", IsKinematic);
+  f.Field("UseGravity", UseGravity);
+  f.Field("Drag", Drag);
+  f.Field("AngularDrag", AngularDrag);
+  f.Field("Constraints", InitialConstraints);
+  f.Field("ContinuousCollision", ContinuousCollision);
+  f.Field("MaxAngularVelocity", MaxAngularVelocity);
+}
+
+void RigidBody::OnEnable() {
+  BulletBody& bullet = _state->bullet;
+  bool trigger = false;
+  float friction = 0.5f, bounciness = 0.0f, rolling = 0.0f;
+  BuildShape(bullet, Object(), trigger, friction, bounciness, rolling);
+
+  float mass = IsKinematic ? 0.0f : Mass;
+  btVector3 inertia(0, 0, 0);
+  if (mass > 0) bullet.shape->calculateLocalInertia(mass, inertia);
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, bullet.shape.get(), inertia);
+  Transform& transform = GetTransform();
+  info.m_startWorldTransform.setOrigin(ToBullet(transform.Position()));
+  info.m_startWorldTransform.setRotation(ToBullet(transform.Rotation()));
+  info.m_friction = friction;
+  info.m_restitution = bounciness;
+  info.m_rollingFriction = rolling;
+  info.m_linearDamping = Drag;
+  info.m_angularDamping = AngularDrag;
+  bullet.body = std::make_unique<btRigidBody>(info);
+  btRigidBody& body = *bullet.body;
+
+  bullet.link = {&Object(), this};
+  body.setUserPointer(&bullet.link);
+  // The gyroscopic term leaks spin into frozen axes of non-spheres.
+  body.setFlags(body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+  // Bodies never sleep: a sleeping body would miss later gravity changes and kinematic moves.
+  body.setActivationState(DISABLE_DEACTIVATION);
+  int group = CollisionGroup::Dynamic;
+  if (IsKinematic) {
+    body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    group = CollisionGroup::Kinematic;
+  }
+  if (trigger) {
+    body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    group = CollisionGroup::Trigger;
+  }
+  if (!UseGravity) body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  if (ContinuousCollision) {
+    btVector3 center;
+    btScalar radius;
+    bullet.shape->getBoundingSphere(center, radius);
+    body.setCcdMotionThreshold(radius * 0.5f);
+    body.setCcdSweptSphereRadius(radius * 0.9f);
+  }
+
+  auto& world = GetScene().Physics().Internals();
+  world.Add(bullet, group);
+  if (!UseGravity) body.setGravity(btVector3(0, 0, 0));
+  world.rigidBodies.push_back(this);
+  if (!_detectCollisions) SetDetectCollisions(false);
+  SetConstraints(_constraints);
+
+  _state->currentPosition = _state->previousPosition = transform.Position();
+  _state->currentRotation = _state->previousRotation = transform.Rotation();
+  _state->seenTransformVersion = transform.Version();
+}
+
+void RigidBody::OnDisable() {
+  BulletBody& bullet = _state->bullet;
+  if (!bullet.world) return;
+  std::erase(bullet.world->rigidBodies, this);
+  bullet.world->Remove(bullet);
+}
+
+void RigidBody::RebuildShape() {
+  BulletBody& bullet = _state->bullet;
+  if (!bullet.world || !bullet.body) return;
+  Vec3 velocity = Velocity();
+  Vec3 spin = AngularVelocity();
+  OnDisable();
+  OnEnable();
+  SetVelocity(velocity);
+  SetAngularVelocity(spin);
+}
+
+Vec3 RigidBody::Position() const {
+  if (!_state->bullet.body) return GetTransform().Position();
+  return FromBullet(_state->bullet.body->getWorldTransform().getOrigin());
+}
+
+Quat RigidBody::Rotation() const {
+  if (!_state->bullet.body) return GetTransform().Rotation();
+  return FromBullet(_state->bullet.body->getWorldTransform().getRotation());
+}
+
+namespace {
+// Puts a body somewhere new at once: no velocity is derived from the jump and nothing is
+// interpolated across it.
+void Teleport(BodyState& state, const btTransform& pose) {
+  btRigidBody& body = *state.bullet.body;
+  body.setWorldTransform(pose);
+  body.setInterpolationWorldTransform(pose);
+  body.clearForces();
+  body.activate(true);
+  if (!body.isStaticOrKinematicObject()) body.updateInertiaTensor();
+  state.currentPosition = state.previousPosition = FromBullet(pose.getOrigin());
+  state.currentRotation = state.previousRotation = FromBullet(pose.getRotation());
+}
+}  // namespace
+
+void RigidBody::SetPosition(Vec3 position) {
+  if (!_state->bullet.body) {
+    GetTransform().SetPosition(position);
+    return;
+  }
+  btTransform pose = _state->bullet.body->getWorldTransform();
+  pose.setOrigin(ToBullet(position));
+  Teleport(*_state, pose);
+  _state->kinematicTargetPending = false;
+}
+
+void RigidBody::SetRotation(Quat rotation) {
+  if (!_state->bullet.body) {
+    GetTransform().SetRotation(rotation);
+    return;
+  }
+  btTransform pose = _state->bullet.body->getWorldTransform();
+  pose.setRotation(ToBullet(glm::normalize(rotation)));
+  Teleport(*_state, pose);
+  _state->kinematicTargetPending = false;
+}
+
+Vec3 RigidBody::Velocity() const {
+  return _state->bullet.body ? FromBullet(_state->bullet.body->getLinearVelocity()) : Vec3(0.0f);
+}
+
+void RigidBody::SetVelocity(Vec3 velocity) {
+  if (!_state->bullet.body) return;
+  // Bullet ignores the frozen axes here; mask them so the body stays in its plane.
+  _state->bullet.body->setLinearVelocity(ToBullet(velocity) * LinearFactor(_constraints));
+  _state->bullet.body->activate(true);
+}
+
+Vec3 RigidBody::AngularVelocity() const {
+  return _state->bullet.body ? FromBullet(_state->bullet.body->getAngularVelocity()) : Vec3(0.0f);
+}
+
+void RigidBody::SetAngularVelocity(Vec3 velocity) {
+  if (!_state->bullet.body) return;
+  _state->bullet.body->setAngularVelocity(ToBullet(velocity) * AngularFactor(_constraints));
+  _state->bullet.body->activate(true);
+}
+
+void RigidBody::SetMass(float mass) {
+  Mass = mass;
+  btRigidBody* body = _state->bullet.body.get();
+  if (!body || IsKinematic) return;
+  btVector3 inertia(0, 0, 0);
+  body->getCollisionShape()->calculateLocalInertia(mass, inertia);
+  body->setMassProps(mass, inertia);
+  body->setLinearFactor(LinearFactor(_constraints));
+  body->updateInertiaTensor();
+}
+
+void RigidBody::SetConstraints(int flags) {
+  _constraints = flags;
+  btRigidBody* body = _state->bullet.body.get();
+  if (!body) return;
+  btVector3 linear = LinearFactor(flags);
+  btVector3 angular = AngularFactor(flags);
+  body->setLinearFactor(linear);
+  body->setAngularFactor(angular);
+  body->setLinearVelocity(body->getLinearVelocity() * linear);
+  body->setAngularVelocity(body->getAngularVelocity() * angular);
+}
+
+void RigidBody::SetDetectCollisions(bool on) {
+  _detectCollisions = on;
+  BulletBody& bullet = _state->bullet;
+  if (!bullet.world) return;
+  btBroadphaseProxy* proxy = bullet.body->getBroadphaseHandle();
+  proxy->m_collisionFilterMask = on ? CollisionGroup::MaskOf(bullet.group) : 0;
+  if (!on) {
+    bullet.world->world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy,
+                                                                                       &bullet.world->dispatcher);
+  }
+}
+
+void RigidBody::MovePosition(Vec3 position) { _state->movePosition = position; }
+void RigidBody::MoveRotation(Quat rotation) { _state->moveRotation = glm::normalize(rotation); }
+
+void RigidBody::AddForce(Vec3 force, ForceMode mode) {
+  btRigidBody* body = _state->bullet.body.get();
+  if (!body || IsKinematic) return;
+  body->activate(true);
+  switch (mode) {
+    case ForceMode::Force: body->applyCentralForce(ToBullet(force)); break;
+    case ForceMode::Acceleration: body->applyCentralForce(ToBullet(force * Mass)); break;
+    case ForceMode::Impulse: body->applyCentralImpulse(ToBullet(force)); break;
+    case ForceMode::VelocityChange:
+      body->setLinearVelocity(body->getLinearVelocity() + ToBullet(force) * LinearFactor(_constraints));
+      break;
+  }
+}
+
+void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
+  btRigidBody* body = _state->bullet.body.get();
+  if (!body || IsKinematic) return;
+  body->activate(true);
+  switch (mode) {
+    case ForceMode::Force: body->applyTorque(ToBullet(torque)); break;
+    case ForceMode::Acceleration:
+      body->applyTorque(body->getInvInertiaTensorWorld().inverse() * ToBullet(torque));
+      break;
+    // Impulses are masked exactly by the frozen axes; torques through the inertia are not.
+    case ForceMode::Impulse: body->applyTorqueImpulse(ToBullet(torque)); break;
+    case ForceMode::VelocityChange:
+      body->setAngularVelocity(body->getAngularVelocity() + ToBullet(torque) * AngularFactor(_constraints));
+      break;
+  }
+}
+
+void RigidBodyStepping::Before(RigidBody& rigidBody, float seconds) {
+  (void)seconds;
+  BodyState& state = rigidBody.State();
+  btRigidBody& body = *state.bullet.body;
+  Transform& transform = rigidBody.GetTransform();
+  if (transform.Version() != state.seenTransformVersion) {
+    // Game code moved the object itself: the body follows at once.
+    state.seenTransformVersion = transform.Version();
+    btTransform pose(ToBullet(transform.Rotation()), ToBullet(transform.Position()));
+    Teleport(state, pose);
+  }
+  if (!state.movePosition && !state.moveRotation) return;
+  btTransform target = body.getWorldTransform();
+  if (state.movePosition) target.setOrigin(ToBullet(*state.movePosition));
+  if (state.moveRotation) target.setRotation(ToBullet(*state.moveRotation));
+  state.movePosition.reset();
+  state.moveRotation.reset();
+  if (rigidBody.IsKinematic) {
+    state.kinematicTarget = target;
+    state.kinematicTargetPending = true;
+  } else {
+    Teleport(state, target);
+  }
+}
+
+void RigidBodyStepping::After(RigidBody& rigidBody) {
+  BodyState& state = rigidBody.State();
+  btRigidBody& body = *state.bullet.body;
+  if (state.kinematicTargetPending) {
+    // Land exactly on the target; the velocity of the step stays for the contacts it made.
+    body.setWorldTransform(state.kinematicTarget);
+    body.setInterpolationWorldTransform(state.kinematicTarget);
+    state.kinematicTargetPending = false;
+  }
+  float cap = rigidBody.MaxAngularVelocity;
+  btVector3 spin = body.getAngularVelocity();
+  if (std::isfinite(cap) && spin.length() > cap) body.setAngularVelocity(spin * (cap / spin.length()));
+
+  state.previousPosition = state.currentPosition;
+  state.previousRotation = state.currentRotation;
+  state.currentPosition = FromBullet(body.getWorldTransform().getOrigin());
+  state.currentRotation = FromBullet(body.getWorldTransform().getRotation());
+}
+
+void RigidBodyStepping::Interpolate(RigidBody& rigidBody, float blend) {
+  BodyState& state = rigidBody.State();
+  Vec3 position = glm::mix(state.previousPosition, state.currentPosition, blend);
+  Quat rotation = glm::slerp(state.previousRotation, state.currentRotation, blend);
+  rigidBody.GetTransform().SetWorldPoseFromPhysics(position, rotation);
+}
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/system/backend.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct WindowSettings {
+  int Width = 540;
+  int Height = 960;
+  bool Fullscreen = false;
+};
+
+// The SDL2 window with an OpenGL ES 3.0 context, its events and the renderer.
+std::unique_ptr<Backend> MakeDesktopBackend(const WindowSettings& settings);
+
+}  // namespace engine

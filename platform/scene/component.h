@@ -1,0 +1,97 @@
+#pragma once
+#include "platform/scene/routine.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class FieldBinder;
+class Scene;
+class SceneObject;
+class Transform;
+struct Collision;
+struct TriggerEntry;
+struct PointerEventData;
+
+// A piece of behaviour on a scene object. The scene owns it through its object; references to
+// other components are plain pointers found at start.
+//
+// Lifecycle, driven by the engine for components on active objects:
+//   Awake     once, when the scene it belongs to has been built (all fields set)
+//   Start     once, before the first PhysicsTick and the first FrameTick
+//   PhysicsTick  every fixed physics step (before the physics world steps)
+//   OnCollisionBegin / OnTriggerEnter  after the physics step that found the contact
+//   FrameTick every frame, after the frame's physics steps and the input
+//   routines  stepped after the frame tick
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  SceneObject& Object() const { return *_object; }
+  Transform& GetTransform() const;
+  Scene& GetScene() const;
+  Engine& GetEngine() const;
+
+  bool Enabled() const { return _enabled; }
+  void SetEnabled(bool enabled);
+  // Enabled, on an object that is active in the hierarchy, and not destroyed.
+  bool IsActiveAndEnabled() const;
+  bool IsDestroyed() const { return _destroyed; }
+
+  // The registry's class name ("RigidBody", "GoalBehaviour"); set when built by name.
+  const std::string& TypeName() const { return _typeName; }
+
+  // Designer-set fields and named handlers, declared for the scene files.
+  virtual void Reflect(FieldBinder&) {}
+
+  virtual void Awake() {}
+  virtual void Start() {}
+  virtual void PhysicsTick() {}
+  virtual void FrameTick() {}
+  virtual void OnCollisionBegin(const Collision&) {}
+  virtual void OnTriggerEnter(const TriggerEntry&) {}
+  // Called when the component starts or stops taking part (object activation or enabled flag).
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+
+  // Pointer events of the UI layer, delivered to the topmost element that handles them.
+  virtual bool HandlesPointerEvents() const { return false; }
+  virtual void OnPointerDown(PointerEventData&) {}
+  virtual void OnPointerClick(PointerEventData&) {}
+  virtual void OnBeginDrag(PointerEventData&) {}
+  virtual void OnDrag(PointerEventData&) {}
+  virtual void OnEndDrag(PointerEventData&) {}
+
+  // Runs the routine now up to its first wait; it goes on once per frame after the frame tick.
+  void StartRoutine(Routine routine);
+  void StopAllRoutines();
+  size_t RunningRoutineCount() const;
+
+  // The frame's elapsed time in a frame tick, the fixed step in a physics tick, seconds.
+  float DeltaTime() const;
+  float FixedDeltaTime() const;
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  friend class ComponentRegistry;
+  void StepRoutines();
+  void UpdateParticipation();
+
+  SceneObject* _object = nullptr;
+  std::string _typeName;
+  bool _enabled = true;
+  bool _awake = false;
+  bool _started = false;
+  bool _destroyed = false;
+  bool _participating = false;  // OnEnable sent, OnDisable not yet
+  std::vector<Routine> _routines;
+  std::vector<Routine> _newRoutines;
+};
+
+}  // namespace engine

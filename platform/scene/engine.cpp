@@ -1,0 +1,136 @@
+#include "platform/scene/engine.h"
+
+#include "platform/physics/physics_world.h"
+#include "platform/scene/scene.h"
+#include "platform/system/backend.h"
+#include "platform/system/clock.h"
+#include "platform/system/log.h"
+#include "platform/system/main_thread.h"
+#include "platform/system/trace.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+// A long stall (a breakpoint, a slow load) must not be caught up in a burst of physics steps.
+constexpr double MaxFrameSeconds = 1.0 / 3.0;
+}  // namespace
+
+Engine::Engine(EngineSettings settings)
+    : _settings(std::move(settings)), _files(*this, _registry, _settings.Assets) {
+  RegisterEngineComponents(_registry);
+  _prefs = _settings.DataFolder.empty() ? std::make_unique<PreferenceStore>()
+                                        : std::make_unique<PreferenceStore>(_settings.DataFolder);
+  Preferences::Use(_prefs.get());
+  if (_settings.SimulatedFrameSeconds) {
+    Clock::UseSimulatedTime();
+  } else {
+    Clock::UseRealTime();
+  }
+}
+
+Engine::~Engine() {
+  _scene.reset();
+  _prefs->FlushIfDirty();
+  Preferences::Use(nullptr);
+}
+
+bool Engine::LoadSceneNow(const std::string& sceneName, std::string& error) {
+  auto scene = _files.Load(sceneName, error);
+  if (!scene) return false;
+  SwapIn(std::move(scene));
+  return true;
+}
+
+bool Engine::LoadSceneFromJson(const std::string& sceneName, const nlohmann::json& document, std::string& error) {
+  auto scene = _files.Build(sceneName, document, sceneName, error);
+  if (!scene) return false;
+  SwapIn(std::move(scene));
+  return true;
+}
+
+void Engine::LoadScene(const std::string& sceneName) { _pendingLoads.push_back({sceneName, nullptr}); }
+
+std::shared_ptr<SceneLoadOperation> Engine::LoadSceneAsync(const std::string& sceneName) {
+  auto operation = std::make_shared<SceneLoadOperation>();
+  _pendingLoads.push_back({sceneName, operation});
+  return operation;
+}
+
+void Engine::SwapIn(std::unique_ptr<Scene> scene) {
+  if (_scene) {
+    _scene->FlushDestroyed();
+    scene->AdoptRoots(_scene->TakePersistentRoots());
+  }
+  _scene = std::move(scene);  // the old scene and all it owns go here
+  _accumulator = 0;
+  Trace::Emit("scene", {{"name", _scene->Name()}});
+  _scene->AwakeAll();
+}
+
+void Engine::PerformPendingLoad() {
+  if (_pendingLoads.empty()) return;
+  // Several requests in one frame: each is carried out in turn, so the last good one stays.
+  auto loads = std::move(_pendingLoads);
+  _pendingLoads.clear();
+  for (auto& load : loads) {
+    std::string error;
+    bool loaded = LoadSceneNow(load.sceneName, error);
+    if (!loaded) Log::Error("cannot load scene \"" + load.sceneName + "\": " + error);
+    if (load.operation) {
+      load.operation->_done = loaded;
+      load.operation->_failed = !loaded;
+    }
+  }
+}
+
+void Engine::RunPhysicsSteps() {
+  const double step = _settings.FixedStep;
+  // A hair of tolerance so that 3 frames of 1/150 s make exactly one step of 1/50 s.
+  while (_accumulator >= step - 1e-9) {
+    _accumulator -= step;
+    _scene->StartPending();
+    _inPhysicsStep = true;
+    _scene->RunPhysicsTicks();
+    ++_physicsSteps;
+    Trace::SetCounters(_frames, _physicsSteps);
+    _scene->Physics().Step(_settings.FixedStep);
+    _inPhysicsStep = false;
+  }
+  _accumulator = std::max(0.0, _accumulator);
+  _scene->Physics().InterpolateTransforms(static_cast<float>(_accumulator / step));
+}
+
+void Engine::RunFrame(double elapsedSeconds) {
+  ++_frames;
+  Trace::SetCounters(_frames, _physicsSteps);
+  double seconds = std::clamp(elapsedSeconds, 0.0, MaxFrameSeconds);
+  Clock::Advance(TimeSpan::FromSeconds(elapsedSeconds));
+  _frameSeconds = static_cast<float>(seconds);
+  if (!_scene) return;
+
+  _accumulator += seconds;
+  RunPhysicsSteps();
+
+  MainThread::Pump();
+  _input.BeginFrame();
+  if (_backend) _backend->PollEvents(_input);
+  for (auto* source : _inputSources) source->Deliver(_frames, _input);
+  _scene->StartPending();
+  _ui.Process(*_scene, _input);
+
+  _scene->RunFrameTicks();
+  _scene->StepRoutines();
+  _scene->FlushDestroyed();
+  PerformPendingLoad();
+
+  if (_backend) _backend->Render(*_scene);
+  _prefs->FlushIfDirty();
+}
+
+void Engine::RunFrames(int count) {
+  double seconds = _settings.SimulatedFrameSeconds.value_or(1.0 / 60.0);
+  for (int i = 0; i < count; ++i) RunFrame(seconds);
+}
+
+}  // namespace engine

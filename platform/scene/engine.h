@@ -1,0 +1,111 @@
+#pragma once
+#include "platform/input/input.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/scene_file.h"
+#include "platform/system/preferences.h"
+#include "platform/ui/ui_event_system.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Backend;
+class Scene;
+
+struct EngineSettings {
+  std::filesystem::path Assets = QUILLMERE_DEFAULT_ASSETS;
+  // Folder of prefs.json and other saved data; empty keeps preferences in memory (tests).
+  std::filesystem::path DataFolder;
+  float FixedStep = 0.02f;  // seconds per physics step
+  // A simulated clock advancing exactly this many seconds per frame; none: real time.
+  std::optional<double> SimulatedFrameSeconds;
+};
+
+// A scene load requested in the background; done once the new scene has replaced the old one.
+class SceneLoadOperation {
+ public:
+  bool IsDone() const { return _done; }
+  bool Failed() const { return _failed; }
+
+ private:
+  friend class Engine;
+  bool _done = false;
+  bool _failed = false;
+};
+
+// The engine: the current scene, its loop, time, input and preferences.
+//
+// A frame runs zero or more fixed physics steps from an accumulator (in each: physics ticks, one
+// physics step, its contact and trigger notifications), then the platform callbacks that came
+// due, the input with its UI events, the frame tick, the frame-stepped routines, destruction of
+// what was destroyed, a requested scene change, rendering and the preference flush.
+class Engine {
+ public:
+  explicit Engine(EngineSettings settings);
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  ComponentRegistry& Registry() { return _registry; }
+  const SceneFile& Files() const { return _files; }
+  const EngineSettings& Settings() const { return _settings; }
+  PreferenceStore& Prefs() { return *_prefs; }
+  Input& GetInput() { return _input; }
+  void SetBackend(Backend* backend) { _backend = backend; }
+  Backend* GetBackend() const { return _backend; }
+  void AddInputSource(InputSource* source) { _inputSources.push_back(source); }
+
+  // Replaces the current scene now; false and `error` when the file is bad (nothing changes).
+  bool LoadSceneNow(const std::string& sceneName, std::string& error);
+  // Replaces the current scene at the end of this frame. A bad or unknown scene is logged as an
+  // error and the current scene stays.
+  void LoadScene(const std::string& sceneName);
+  std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& sceneName);
+  // For tests and tools: a scene built from a JSON document in memory.
+  bool LoadSceneFromJson(const std::string& sceneName, const nlohmann::json& document, std::string& error);
+
+  Scene* CurrentScene() const { return _scene.get(); }
+
+  // Advances by one frame that took `elapsedSeconds` (clamped to 1/3 s).
+  void RunFrame(double elapsedSeconds);
+  // Runs frames with the simulated frame length (or 1/60 s).
+  void RunFrames(int count);
+
+  float DeltaTime() const { return _inPhysicsStep ? _settings.FixedStep : _frameSeconds; }
+  float FixedDeltaTime() const { return _settings.FixedStep; }
+  long FrameCount() const { return _frames; }
+  long PhysicsStepCount() const { return _physicsSteps; }
+
+ private:
+  void SwapIn(std::unique_ptr<Scene> scene);
+  void RunPhysicsSteps();
+  void PerformPendingLoad();
+
+  EngineSettings _settings;
+  ComponentRegistry _registry;
+  SceneFile _files;
+  std::unique_ptr<PreferenceStore> _prefs;
+  Input _input;
+  UiEventSystem _ui;
+  Backend* _backend = nullptr;
+  std::vector<InputSource*> _inputSources;
+  std::unique_ptr<Scene> _scene;
+
+  struct PendingLoad {
+    std::string sceneName;
+    std::shared_ptr<SceneLoadOperation> operation;
+  };
+  std::vector<PendingLoad> _pendingLoads;
+
+  double _accumulator = 0;
+  float _frameSeconds = 0;
+  bool _inPhysicsStep = false;
+  long _frames = 0;
+  long _physicsSteps = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/sandbox_components.h"
+
+namespace engine {
+
+void RegisterEngineComponents(ComponentRegistry& registry) {
+  registry.Register<RigidBody>("RigidBody");
+  registry.Register<BoxCollider>("BoxCollider");
+  registry.Register<SphereCollider>("SphereCollider");
+  registry.Register<CapsuleCollider>("CapsuleCollider");
+  registry.Register<CylinderCollider>("CylinderCollider");
+  registry.Register<SandboxMover>("SandboxMover");
+  registry.Register<SandboxTriggerLog>("SandboxTriggerLog");
+  RegisterRenderComponents(registry);
+  RegisterUiComponents(registry);
+  RegisterAudioComponents(registry);
+}
+
+}  // namespace engine

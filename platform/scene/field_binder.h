@@ -1,0 +1,114 @@
+#pragma once
+#include "platform/scene/math.h"
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class SceneObject;
+
+// A sound clip named in a scene file ("portal", "goal"); the audio layer plays it by name.
+struct SoundClip {
+  std::string Name;
+  bool IsSet() const { return !Name.empty(); }
+};
+
+// A call bound in a scene file to a named handler of a component: a button's click, a toggle's
+// value-changed. Resolved when the scene is built.
+struct HandlerBinding {
+  std::string Object;     // the target object's name or path; empty: the first such component
+  std::string Component;  // the component's class name
+  std::string Method;     // a handler the component declares in Reflect
+  std::function<void()> Invoke;
+
+  bool IsBound() const { return static_cast<bool>(Invoke); }
+  void operator()() const {
+    if (Invoke) Invoke();
+  }
+};
+
+// The visitor a component declares its designer-set fields and named handlers to:
+//
+//   void Reflect(FieldBinder& f) override {
+//     f.Field("HideFrameTop", HideFrameTop);
+//     f.Field("Sensor", Sensor);                    // SceneObject*, by name in the scene file
+//     f.Field("CubeSide", CubeSide, CubeSideNames); // an enumeration, by name
+//     f.Handler("ButtonNextClicked", [this] { ButtonNextClicked(); });
+//   }
+//
+// The scene loader sets the values from JSON; other binders only collect names or handlers.
+class FieldBinder {
+ public:
+  virtual ~FieldBinder() = default;
+
+  virtual void Field(const char* name, float& value) = 0;
+  virtual void Field(const char* name, int& value) = 0;
+  virtual void Field(const char* name, bool& value) = 0;
+  virtual void Field(const char* name, std::string& value) = 0;
+  virtual void Field(const char* name, Vec2& value) = 0;
+  virtual void Field(const char* name, Vec3& value) = 0;
+  // Colours: "#rrggbb", "#rrggbbaa" or [r, g, b, a] in 0..1.
+  virtual void Field(const char* name, Vec4& value) = 0;
+  virtual void Field(const char* name, std::vector<float>& values) = 0;
+  virtual void Field(const char* name, SoundClip& clip) = 0;
+  virtual void Field(const char* name, HandlerBinding& binding) = 0;
+  virtual void Field(const char* name, SceneObject*& object) = 0;
+  virtual void Field(const char* name, std::vector<SceneObject*>& objects) = 0;
+
+  template <class E>
+    requires std::is_enum_v<E>
+  void Field(const char* name, E& value, std::initializer_list<const char*> names) {
+    int number = static_cast<int>(value);
+    EnumField(name, number, std::vector<const char*>(names));
+    value = static_cast<E>(number);
+  }
+
+  // A component on the named object: `Canvas` of type CanvasBehaviour*.
+  template <class T>
+    requires std::is_base_of_v<Component, T>
+  void Field(const char* name, T*& component) {
+    ComponentField(name, typeid(T).name(), [&component](SceneObject* object) -> bool {
+      component = object ? FindOn<T>(object) : nullptr;
+      return !object || component;
+    });
+  }
+  template <class T>
+    requires std::is_base_of_v<Component, T>
+  void Field(const char* name, std::vector<T*>& components) {
+    ComponentArrayField(
+        name, typeid(T).name(), [&components](size_t count) { components.assign(count, nullptr); },
+        [&components](size_t i, SceneObject* object) -> bool {
+          components[i] = FindOn<T>(object);
+          return components[i] != nullptr;
+        });
+  }
+
+  // A parameterless handler a scene can bind to (HandlerBinding).
+  virtual void Handler(const char*, std::function<void()>) {}
+
+ protected:
+  virtual void EnumField(const char* name, int& value, const std::vector<const char*>& names) = 0;
+  // `assign` takes the resolved object (or nullptr for an unset field) and says whether the
+  // object carried the component.
+  virtual void ComponentField(const char* name, const char* typeName, std::function<bool(SceneObject*)> assign) = 0;
+  virtual void ComponentArrayField(const char* name, const char* typeName, std::function<void(size_t)> resize,
+                                   std::function<bool(size_t, SceneObject*)> assign) = 0;
+
+ private:
+  template <class T>
+  static T* FindOn(SceneObject* object);
+};
+
+}  // namespace engine
+
+#include "platform/scene/scene_object.h"
+
+template <class T>
+T* engine::FieldBinder::FindOn(SceneObject* object) {
+  return object->GetComponent<T>();
+}

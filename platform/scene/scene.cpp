@@ -1,0 +1,178 @@
+#include "platform/scene/scene.h"
+
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Scene::Scene(Engine& engine, std::string name)
+    : _engine(engine), _name(std::move(name)), _physics(std::make_unique<PhysicsWorld>()) {}
+
+Scene::~Scene() {
+  // Objects (and their bodies) go before the physics world they live in.
+  _roots.clear();
+  _physics.reset();
+}
+
+SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
+  StructureChanged();
+  auto object = std::make_unique<SceneObject>(*this, std::move(name));
+  SceneObject* raw = object.get();
+  if (parent) {
+    raw->_parent = parent;
+    parent->_children.push_back(std::move(object));
+  } else {
+    _roots.push_back(std::move(object));
+  }
+  return *raw;
+}
+
+namespace {
+SceneObject* FindByName(const std::vector<std::unique_ptr<SceneObject>>& objects, std::string_view name) {
+  for (auto& object : objects) {
+    if (object->IsDestroyed()) continue;
+    if (object->Name() == name) return object.get();
+    if (auto* found = FindByName(object->Children(), name)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
+SceneObject* Scene::Find(std::string_view nameOrPath) const {
+  auto slash = nameOrPath.find('/');
+  if (slash == std::string_view::npos) return FindByName(_roots, nameOrPath);
+  std::string_view head = nameOrPath.substr(0, slash);
+  for (auto& root : _roots) {
+    if (root->IsDestroyed() || root->Name() != head) continue;
+    if (auto* found = root->FindChild(nameOrPath.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+void Scene::ForEachObject(const std::function<void(SceneObject&)>& visit, bool includeInactive) const {
+  std::function<void(const std::vector<std::unique_ptr<SceneObject>>&)> walk =
+      [&](const std::vector<std::unique_ptr<SceneObject>>& objects) {
+        for (size_t i = 0; i < objects.size(); ++i) {
+          SceneObject& object = *objects[i];
+          if (object.IsDestroyed()) continue;
+          if (!includeInactive && !object.ActiveSelf()) continue;
+          visit(object);
+          walk(object.Children());
+        }
+      };
+  walk(_roots);
+}
+
+const std::vector<Component*>& Scene::LiveComponents() const {
+  if (!_liveComponentsValid) {
+    _liveComponents.clear();
+    ForEachObject(
+        [&](SceneObject& object) {
+          for (auto& component : object.Components()) _liveComponents.push_back(component.get());
+        },
+        false);
+    _liveComponentsValid = true;
+  }
+  return _liveComponents;
+}
+
+void Scene::Destroy(SceneObject& object) {
+  object.MarkDestroyed();
+  _hasDestroyed = true;
+}
+
+void Scene::Destroy(Component& component) {
+  component._destroyed = true;
+  component.UpdateParticipation();
+  _hasDestroyed = true;
+}
+
+void Scene::RemoveDestroyedBelow(std::vector<std::unique_ptr<SceneObject>>& objects) {
+  std::erase_if(objects, [](auto& object) { return object->IsDestroyed(); });
+  for (auto& object : objects) {
+    std::erase_if(object->_components, [](auto& component) { return component->IsDestroyed(); });
+    RemoveDestroyedBelow(object->_children);
+  }
+}
+
+void Scene::FlushDestroyed() {
+  if (!_hasDestroyed) return;
+  _hasDestroyed = false;
+  StructureChanged();
+  RemoveDestroyedBelow(_roots);
+}
+
+void Scene::AwakeAll() {
+  // Every component is awake before any is told it is enabled, so OnEnable may use other
+  // components' fields.
+  std::vector<Component*> all;
+  ForEachObject([&](SceneObject& object) {
+    for (auto& component : object.Components()) all.push_back(component.get());
+  });
+  for (auto* component : all) {
+    if (component->_awake || component->IsDestroyed()) continue;
+    component->_awake = true;
+    component->Awake();
+  }
+  for (auto* component : all) component->UpdateParticipation();
+}
+
+void Scene::StartPending() {
+  // Components added by code since the last pass are woken here as well.
+  AwakeAll();
+  auto components = LiveComponents();  // a Start may add objects
+  for (auto* component : components) {
+    if (component->_started || !component->IsActiveAndEnabled()) continue;
+    component->_started = true;
+    component->Start();
+  }
+}
+
+// The walks below go over a copy of the list: a callback may create, activate or destroy objects.
+// Destroyed components are only marked until the flush, so the raw pointers stay valid.
+void Scene::RunPhysicsTicks() {
+  auto components = LiveComponents();
+  for (auto* component : components) {
+    if (component->_started && component->IsActiveAndEnabled()) component->PhysicsTick();
+  }
+}
+
+void Scene::RunFrameTicks() {
+  auto components = LiveComponents();
+  for (auto* component : components) {
+    if (component->_started && component->IsActiveAndEnabled()) component->FrameTick();
+  }
+}
+
+void Scene::StepRoutines() {
+  auto components = LiveComponents();
+  for (auto* component : components) {
+    if (component->IsActiveAndEnabled()) component->StepRoutines();
+  }
+}
+
+std::vector<std::unique_ptr<SceneObject>> Scene::TakePersistentRoots() {
+  std::vector<std::unique_ptr<SceneObject>> persistent;
+  for (auto& root : _roots) {
+    if (root->IsPersistent() && !root->IsDestroyed()) {
+      // Leave this scene's physics world before the object moves on.
+      root->SuspendParticipation();
+      persistent.push_back(std::move(root));
+    }
+  }
+  std::erase_if(_roots, [](auto& root) { return !root; });
+  StructureChanged();
+  return persistent;
+}
+
+void Scene::AdoptRoots(std::vector<std::unique_ptr<SceneObject>> roots) {
+  StructureChanged();
+  for (auto& root : roots) {
+    root->MoveToScene(*this);
+    _roots.push_back(std::move(root));
+    _roots.back()->NotifyActivationChanged();
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+#include "platform/scene/scene_object.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class PhysicsWorld;
+
+// One loaded scene: its root objects (which own everything below them) and its physics world.
+// Destruction is deferred to a flush point, so callbacks can destroy objects while the scene is
+// being walked.
+class Scene {
+ public:
+  Scene(Engine& engine, std::string name);
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();
+
+  const std::string& Name() const { return _name; }
+  Engine& GetEngine() const { return _engine; }
+  PhysicsWorld& Physics() const { return *_physics; }
+
+  SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+  const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return _roots; }
+
+  // The first object in scene order (depth first) with this name, active or not; a path
+  // ("HUD/ResetButton") starts at a root. Destroyed objects are not found.
+  SceneObject* Find(std::string_view nameOrPath) const;
+
+  // Components of class T on objects active in the hierarchy (or all objects), in scene order.
+  template <class T>
+  std::vector<T*> FindAll(bool includeInactive = false) const {
+    std::vector<T*> found;
+    ForEachObject(
+        [&](SceneObject& object) {
+          for (auto& component : object.Components()) {
+            if (component->IsDestroyed()) continue;
+            if (auto* typed = dynamic_cast<T*>(component.get())) found.push_back(typed);
+          }
+        },
+        includeInactive);
+    return found;
+  }
+  template <class T>
+  T* FindFirst(bool includeInactive = false) const {
+    auto all = FindAll<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
+  }
+
+  // Depth first, parents before children.
+  void ForEachObject(const std::function<void(SceneObject&)>& visit, bool includeInactive = true) const;
+
+  void Destroy(SceneObject& object);
+  void Destroy(Component& component);
+  void FlushDestroyed();
+
+  // The engine's loop drives these.
+  void AwakeAll();
+  void StartPending();
+  void RunPhysicsTicks();
+  void RunFrameTicks();
+  void StepRoutines();
+
+  // Persistent roots leave this scene for the next one.
+  std::vector<std::unique_ptr<SceneObject>> TakePersistentRoots();
+  void AdoptRoots(std::vector<std::unique_ptr<SceneObject>> roots);
+
+ private:
+  friend class SceneObject;
+  // Components of active objects in scene order; cached until the scene's structure changes.
+  const std::vector<Component*>& LiveComponents() const;
+  void StructureChanged() { _liveComponentsValid = false; }
+  void RemoveDestroyedBelow(std::vector<std::unique_ptr<SceneObject>>& objects);
+
+  Engine& _engine;
+  std::string _name;
+  std::unique_ptr<PhysicsWorld> _physics;
+  std::vector<std::unique_ptr<SceneObject>> _roots;
+  bool _hasDestroyed = false;
+  mutable std::vector<Component*> _liveComponents;
+  mutable bool _liveComponentsValid = false;
+};
+
+}  // namespace engine

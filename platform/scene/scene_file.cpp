@@ -1,0 +1,532 @@
+#include "platform/scene/scene_file.h"
+
+#include "platform/audio/sound_library.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/field_binder.h"
+#include "platform/scene/scene.h"
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+// The first problem found in a file, with where it is.
+struct LoadError {
+  std::string file;
+  std::string path;
+  std::string message;
+};
+
+std::string Describe(const json& value) {
+  switch (value.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return "a bool";
+    case json::value_t::string: return "a string";
+    case json::value_t::array: return "an array";
+    case json::value_t::object: return "an object";
+    default: return "a number";
+  }
+}
+
+// Asset names are plain relative names: letters, digits, '_', '-', '/' between parts.
+bool IsSafeAssetName(const std::string& name) {
+  static const std::regex pattern("[A-Za-z0-9_-]+(/[A-Za-z0-9_-]+)*");
+  return std::regex_match(name, pattern);
+}
+
+json ReadJson(const std::filesystem::path& file, const std::string& display) {
+  std::ifstream in(file);
+  if (!in) throw LoadError{display, "", "file not found"};
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    return json::parse(text.str());
+  } catch (const json::parse_error& e) {
+    throw LoadError{display, "", std::string("broken JSON: ") + e.what()};
+  }
+}
+
+// Fields of one component's JSON object, read by the component's Reflect.
+class JsonFieldBinder final : public FieldBinder {
+ public:
+  struct PendingReference {
+    SceneObject* owner;
+    std::string target;
+    std::string path;
+    std::string typeName;  // empty for plain object references
+    std::function<bool(SceneObject*)> assign;
+  };
+  struct PendingHandler {
+    SceneObject* owner;
+    HandlerBinding* binding;
+    std::string path;
+  };
+
+  JsonFieldBinder(const std::string& file, const json& fields, std::string path, SceneObject& owner,
+                  std::vector<PendingReference>& references, std::vector<PendingHandler>& handlers)
+      : _file(file), _fields(fields), _path(std::move(path)), _owner(owner), _references(references),
+        _handlers(handlers) {}
+
+  void Field(const char* name, float& value) override {
+    if (auto* v = Take(name)) value = Number(*v, name);
+  }
+  void Field(const char* name, int& value) override {
+    if (auto* v = Take(name)) {
+      if (!v->is_number_integer()) Fail(name, "expected an integer, found " + Describe(*v));
+      value = v->get<int>();
+    }
+  }
+  void Field(const char* name, bool& value) override {
+    if (auto* v = Take(name)) {
+      if (!v->is_boolean()) Fail(name, "expected a bool, found " + Describe(*v));
+      value = v->get<bool>();
+    }
+  }
+  void Field(const char* name, std::string& value) override {
+    if (auto* v = Take(name)) value = String(*v, name);
+  }
+  void Field(const char* name, Vec2& value) override {
+    if (auto* v = Take(name)) {
+      auto n = Numbers(*v, name, 2, 2);
+      value = {n[0], n[1]};
+    }
+  }
+  void Field(const char* name, Vec3& value) override {
+    if (auto* v = Take(name)) {
+      auto n = Numbers(*v, name, 3, 3);
+      value = {n[0], n[1], n[2]};
+    }
+  }
+  void Field(const char* name, Vec4& value) override {
+    if (auto* v = Take(name)) value = ColorOf(*v, name);
+  }
+  void Field(const char* name, std::vector<float>& values) override {
+    if (auto* v = Take(name)) values = Numbers(*v, name, 0, SIZE_MAX);
+  }
+  void Field(const char* name, SoundClip& clip) override {
+    if (auto* v = Take(name)) {
+      clip.Name = String(*v, name);
+      if (!clip.Name.empty() && !SoundLibrary::Has(clip.Name)) Fail(name, "unknown sound clip \"" + clip.Name + "\"");
+    }
+  }
+  void Field(const char* name, HandlerBinding& binding) override {
+    auto* v = Take(name);
+    if (!v) return;
+    if (!v->is_object()) Fail(name, "expected {\"object\", \"component\", \"method\"}, found " + Describe(*v));
+    for (auto& [key, value] : v->items()) {
+      if (key != "object" && key != "component" && key != "method") Fail(name, "unknown key \"" + key + "\"");
+      if (!value.is_string()) Fail(std::string(name) + "/" + key, "expected a string, found " + Describe(value));
+    }
+    binding.Object = v->value("object", "");
+    binding.Component = v->value("component", "");
+    binding.Method = v->value("method", "");
+    if (binding.Component.empty() || binding.Method.empty()) Fail(name, "needs \"component\" and \"method\"");
+    _handlers.push_back({&_owner, &binding, _path + "/" + name});
+  }
+  void Field(const char* name, SceneObject*& object) override {
+    if (auto* v = Take(name)) {
+      if (v->is_null()) return;
+      Reference(String(*v, name), _path + "/" + name, "", [&object](SceneObject* o) {
+        object = o;
+        return true;
+      });
+    }
+  }
+  void Field(const char* name, std::vector<SceneObject*>& objects) override {
+    auto* v = Take(name);
+    if (!v) return;
+    if (!v->is_array()) Fail(name, "expected an array of object names, found " + Describe(*v));
+    objects.assign(v->size(), nullptr);
+    for (size_t i = 0; i < v->size(); ++i) {
+      std::string item = std::string(name) + "/" + std::to_string(i);
+      Reference(String((*v)[i], item), _path + "/" + item, "", [&objects, i](SceneObject* o) {
+        objects[i] = o;
+        return true;
+      });
+    }
+  }
+
+  // Keys no Reflect asked for.
+  void CheckAllUsed() const {
+    for (auto& [key, value] : _fields.items()) {
+      if (!_used.count(key)) throw LoadError{_file, _path + "/" + key, "unknown field"};
+    }
+  }
+
+ protected:
+  void EnumField(const char* name, int& value, const std::vector<const char*>& names) override {
+    auto* v = Take(name);
+    if (!v) return;
+    std::string text = String(*v, name);
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (text == names[i]) {
+        value = static_cast<int>(i);
+        return;
+      }
+    }
+    std::string allowed;
+    for (auto* n : names) allowed += (allowed.empty() ? "" : ", ") + std::string(n);
+    Fail(name, "unknown value \"" + text + "\" (one of " + allowed + ")");
+  }
+  void ComponentField(const char* name, const char* typeName, std::function<bool(SceneObject*)> assign) override {
+    if (auto* v = Take(name)) {
+      if (v->is_null()) return;
+      Reference(String(*v, name), _path + "/" + name, typeName, std::move(assign));
+    }
+  }
+  void ComponentArrayField(const char* name, const char* typeName, std::function<void(size_t)> resize,
+                           std::function<bool(size_t, SceneObject*)> assign) override {
+    auto* v = Take(name);
+    if (!v) return;
+    if (!v->is_array()) Fail(name, "expected an array of object names, found " + Describe(*v));
+    resize(v->size());
+    for (size_t i = 0; i < v->size(); ++i) {
+      std::string item = std::string(name) + "/" + std::to_string(i);
+      Reference(String((*v)[i], item), _path + "/" + item, typeName,
+                [assign, i](SceneObject* o) { return assign(i, o); });
+    }
+  }
+
+ private:
+  const json* Take(const char* name) {
+    auto it = _fields.find(name);
+    if (it == _fields.end()) return nullptr;
+    _used.insert(name);
+    return &*it;
+  }
+  [[noreturn]] void Fail(const std::string& field, const std::string& message) const {
+    throw LoadError{_file, _path + "/" + field, message};
+  }
+  float Number(const json& v, const std::string& field) const {
+    if (!v.is_number()) Fail(field, "expected a number, found " + Describe(v));
+    return v.get<float>();
+  }
+  std::string String(const json& v, const std::string& field) const {
+    if (!v.is_string()) Fail(field, "expected a string, found " + Describe(v));
+    return v.get<std::string>();
+  }
+  std::vector<float> Numbers(const json& v, const std::string& field, size_t min, size_t max) const {
+    bool sizeOk = v.is_array() && v.size() >= min && v.size() <= max;
+    if (!sizeOk) {
+      std::string want = min == max ? "an array of " + std::to_string(min) + " numbers" : "an array of numbers";
+      Fail(field, "expected " + want + ", found " + Describe(v));
+    }
+    std::vector<float> numbers;
+    for (size_t i = 0; i < v.size(); ++i) numbers.push_back(Number(v[i], field + "/" + std::to_string(i)));
+    return numbers;
+  }
+  Vec4 ColorOf(const json& v, const std::string& field) const {
+    if (v.is_string()) {
+      static const std::regex hex("#([0-9a-fA-F]{6})([0-9a-fA-F]{2})?");
+      std::smatch m;
+      std::string text = v.get<std::string>();
+      if (!std::regex_match(text, m, hex)) Fail(field, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+      unsigned long rgb = std::stoul(m[1].str(), nullptr, 16);
+      unsigned long alpha = m[2].matched ? std::stoul(m[2].str(), nullptr, 16) : 255;
+      return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, alpha / 255.0f};
+    }
+    auto n = Numbers(v, field, 3, 4);
+    return {n[0], n[1], n[2], n.size() == 4 ? n[3] : 1.0f};
+  }
+  void Reference(std::string target, std::string path, std::string typeName, std::function<bool(SceneObject*)> assign) {
+    _references.push_back({&_owner, std::move(target), std::move(path), std::move(typeName), std::move(assign)});
+  }
+
+  const std::string& _file;
+  const json& _fields;
+  std::string _path;
+  SceneObject& _owner;
+  std::vector<PendingReference>& _references;
+  std::vector<PendingHandler>& _handlers;
+  std::set<std::string> _used;
+};
+
+// Collects the named handlers a component declares.
+class HandlerCollector final : public FieldBinder {
+ public:
+  std::map<std::string, std::function<void()>> handlers;
+
+  void Handler(const char* name, std::function<void()> fn) override { handlers[name] = std::move(fn); }
+  void Field(const char*, float&) override {}
+  void Field(const char*, int&) override {}
+  void Field(const char*, bool&) override {}
+  void Field(const char*, std::string&) override {}
+  void Field(const char*, Vec2&) override {}
+  void Field(const char*, Vec3&) override {}
+  void Field(const char*, Vec4&) override {}
+  void Field(const char*, std::vector<float>&) override {}
+  void Field(const char*, SoundClip&) override {}
+  void Field(const char*, HandlerBinding&) override {}
+  void Field(const char*, SceneObject*&) override {}
+  void Field(const char*, std::vector<SceneObject*>&) override {}
+
+ protected:
+  void EnumField(const char*, int&, const std::vector<const char*>&) override {}
+  void ComponentField(const char*, const char*, std::function<bool(SceneObject*)>) override {}
+  void ComponentArrayField(const char*, const char*, std::function<void(size_t)>,
+                           std::function<bool(size_t, SceneObject*)>) override {}
+};
+
+SceneObject* FindBelow(const SceneObject& object, const std::string& name) {
+  for (auto& child : object.Children()) {
+    if (child->IsDestroyed()) continue;
+    if (child->Name() == name) return child.get();
+    if (auto* found = FindBelow(*child, name)) return found;
+  }
+  return nullptr;
+}
+
+// The nearest object of that name: the owner itself or below it, then below each ancestor in
+// turn, then anywhere in the scene. So a prefab's own pieces win over same-named pieces of
+// other instances of it.
+SceneObject* FindNearest(Scene& scene, SceneObject& owner, const std::string& target) {
+  bool isPath = target.find('/') != std::string::npos;
+  for (SceneObject* o = &owner; o; o = o->Parent()) {
+    if (isPath) {
+      if (auto* found = o->FindChild(target)) return found;
+      continue;
+    }
+    if (o->Name() == target) return o;
+    if (auto* found = FindBelow(*o, target)) return found;
+  }
+  return scene.Find(target);
+}
+
+const std::set<std::string> ObjectKeys = {"name",   "prefab",   "position",   "rotation",
+                                          "scale",  "active",   "children",   "components", "comment"};
+
+// Places `over` on top of `base`: scalars replace, components merge field by field, children
+// merge by name.
+json MergeObject(json base, const json& over) {
+  for (auto& [key, value] : over.items()) {
+    if (key == "prefab") continue;
+    if (key == "components" && value.is_object() && base.contains("components") && base["components"].is_object()) {
+      for (auto& [component, fields] : value.items()) {
+        auto& target = base["components"][component];
+        if (target.is_object() && fields.is_object()) {
+          for (auto& [field, fieldValue] : fields.items()) target[field] = fieldValue;
+        } else {
+          target = fields;
+        }
+      }
+    } else if (key == "children" && value.is_array() && base.contains("children") && base["children"].is_array()) {
+      for (auto& child : value) {
+        auto& children = base["children"];
+        auto same = std::find_if(children.begin(), children.end(), [&](const json& c) {
+          return c.is_object() && child.is_object() && c.contains("name") && child.contains("name") &&
+                 c["name"] == child["name"] && !child.contains("prefab");
+        });
+        if (same != children.end()) {
+          *same = MergeObject(*same, child);
+        } else {
+          children.push_back(child);
+        }
+      }
+    } else {
+      base[key] = value;
+    }
+  }
+  return base;
+}
+
+class SceneBuilder {
+ public:
+  SceneBuilder(const SceneFile& files, const ComponentRegistry& registry, std::string file)
+      : _files(files), _registry(registry), _file(std::move(file)) {}
+
+  void BuildAll(Scene& scene, const json& document) {
+    if (!document.is_object()) throw LoadError{_file, "", "expected an object with \"objects\""};
+    for (auto& [key, value] : document.items()) {
+      if (key != "objects" && key != "comment") throw LoadError{_file, "/" + key, "unknown key"};
+    }
+    auto objects = document.find("objects");
+    if (objects == document.end() || !objects->is_array()) throw LoadError{_file, "/objects", "expected an array"};
+    for (size_t i = 0; i < objects->size(); ++i) {
+      BuildObject(scene, nullptr, (*objects)[i], "/objects/" + std::to_string(i), 0);
+    }
+    ResolveReferences(scene);
+    ResolveHandlers(scene);
+  }
+
+ private:
+  json Expand(const json& object, const std::string& path, int depth) {
+    if (!object.is_object()) throw LoadError{_file, path, "expected an object, found " + Describe(object)};
+    auto prefab = object.find("prefab");
+    if (prefab == object.end()) return object;
+    if (!prefab->is_string()) throw LoadError{_file, path + "/prefab", "expected a string"};
+    std::string name = prefab->get<std::string>();
+    if (depth > 8) throw LoadError{_file, path + "/prefab", "prefabs nest too deep (a prefab placing itself?)"};
+    auto file = _files.PrefabPath(name);
+    if (file.empty()) throw LoadError{_file, path + "/prefab", "bad prefab name \"" + name + "\""};
+    json base;
+    try {
+      base = Expand(ReadJson(file, file.string()), path, depth + 1);
+    } catch (const LoadError& inner) {
+      if (inner.file != file.string()) throw;
+      throw LoadError{_file, path + "/prefab", "prefab \"" + name + "\": " + inner.message};
+    }
+    return MergeObject(base, object);
+  }
+
+  void BuildObject(Scene& scene, SceneObject* parent, const json& placed, const std::string& path, int depth) {
+    json object = Expand(placed, path, depth);
+    for (auto& [key, value] : object.items()) {
+      if (!ObjectKeys.count(key)) throw LoadError{_file, path + "/" + key, "unknown key"};
+    }
+    auto name = object.find("name");
+    if (name == object.end() || !name->is_string()) throw LoadError{_file, path + "/name", "expected a string"};
+
+    SceneObject& created = scene.CreateObject(name->get<std::string>(), parent);
+    Transform& transform = created.GetTransform();
+    if (object.contains("position")) transform.SetLocalPosition(Vector(object["position"], path + "/position"));
+    if (object.contains("rotation")) transform.SetLocalEulerAngles(Vector(object["rotation"], path + "/rotation"));
+    if (object.contains("scale")) transform.SetLocalScale(Vector(object["scale"], path + "/scale"));
+    if (object.contains("active")) {
+      if (!object["active"].is_boolean()) throw LoadError{_file, path + "/active", "expected a bool"};
+      created.SetInitialActive(object["active"].get<bool>());
+    }
+    if (object.contains("components")) BuildComponents(created, object["components"], path + "/components");
+    if (object.contains("children")) {
+      auto& children = object["children"];
+      if (!children.is_array()) throw LoadError{_file, path + "/children", "expected an array"};
+      for (size_t i = 0; i < children.size(); ++i) {
+        BuildObject(scene, &created, children[i], path + "/children/" + std::to_string(i), depth);
+      }
+    }
+  }
+
+  void BuildComponents(SceneObject& object, const json& components, const std::string& path) {
+    if (!components.is_object()) throw LoadError{_file, path, "expected an object of components"};
+    for (auto& [className, fields] : components.items()) {
+      std::string componentPath = path + "/" + className;
+      auto component = _registry.Create(className);
+      if (!component) throw LoadError{_file, componentPath, "unknown component"};
+      if (!fields.is_object()) throw LoadError{_file, componentPath, "expected an object of fields"};
+      Component* raw = object.AddComponent(std::move(component));
+      JsonFieldBinder binder(_file, fields, componentPath, object, _references, _handlers);
+      raw->Reflect(binder);
+      binder.CheckAllUsed();
+    }
+  }
+
+  Vec3 Vector(const json& v, const std::string& path) const {
+    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
+      throw LoadError{_file, path, "expected an array of 3 numbers, found " + Describe(v)};
+    }
+    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+  }
+
+  void ResolveReferences(Scene& scene) {
+    for (auto& reference : _references) {
+      SceneObject* target = FindNearest(scene, *reference.owner, reference.target);
+      if (!target) throw LoadError{_file, reference.path, "no object named \"" + reference.target + "\""};
+      if (!reference.assign(target)) {
+        throw LoadError{_file, reference.path,
+                        "object \"" + reference.target + "\" has no component of the field's type"};
+      }
+    }
+  }
+
+  void ResolveHandlers(Scene& scene) {
+    for (auto& pending : _handlers) {
+      HandlerBinding& binding = *pending.binding;
+      Component* target = FindHandlerTarget(scene, *pending.owner, binding, pending.path);
+      HandlerCollector collector;
+      target->Reflect(collector);
+      auto it = collector.handlers.find(binding.Method);
+      if (it == collector.handlers.end()) {
+        throw LoadError{_file, pending.path, binding.Component + " has no handler \"" + binding.Method + "\""};
+      }
+      binding.Invoke = it->second;
+    }
+  }
+
+  Component* FindHandlerTarget(Scene& scene, SceneObject& owner, const HandlerBinding& binding,
+                               const std::string& path) {
+    auto matches = [&](SceneObject& object) -> Component* {
+      for (auto& component : object.Components()) {
+        if (component->TypeName() == binding.Component) return component.get();
+      }
+      return nullptr;
+    };
+    if (!binding.Object.empty()) {
+      SceneObject* object = FindNearest(scene, owner, binding.Object);
+      if (!object) throw LoadError{_file, path + "/object", "no object named \"" + binding.Object + "\""};
+      if (auto* found = matches(*object)) return found;
+      throw LoadError{_file, path, "object \"" + binding.Object + "\" has no " + binding.Component};
+    }
+    Component* found = nullptr;
+    scene.ForEachObject([&](SceneObject& object) {
+      if (!found) found = matches(object);
+    });
+    if (!found) throw LoadError{_file, path, "no " + binding.Component + " in the scene"};
+    return found;
+  }
+
+  const SceneFile& _files;
+  const ComponentRegistry& _registry;
+  std::string _file;
+  std::vector<JsonFieldBinder::PendingReference> _references;
+  std::vector<JsonFieldBinder::PendingHandler> _handlers;
+};
+
+std::string FormatError(const LoadError& error) {
+  return error.path.empty() ? error.file + ": " + error.message : error.file + ": " + error.path + ": " + error.message;
+}
+
+}  // namespace
+
+SceneFile::SceneFile(Engine& engine, const ComponentRegistry& registry, std::filesystem::path assetsRoot)
+    : _engine(engine), _registry(registry), _assetsRoot(std::move(assetsRoot)) {}
+
+std::filesystem::path SceneFile::PathOf(const std::string& sceneName) const {
+  const std::string prefix = "Scenes/";
+  if (sceneName.rfind(prefix, 0) != 0) return {};
+  std::string rest = sceneName.substr(prefix.size());
+  if (!IsSafeAssetName(rest)) return {};
+  return _assetsRoot / "scenes" / (rest + ".json");
+}
+
+std::filesystem::path SceneFile::PrefabPath(const std::string& prefabName) const {
+  if (!IsSafeAssetName(prefabName)) return {};
+  return _assetsRoot / "prefabs" / (prefabName + ".json");
+}
+
+std::unique_ptr<Scene> SceneFile::Load(const std::string& sceneName, std::string& error) const {
+  auto file = PathOf(sceneName);
+  if (file.empty()) {
+    error = "unknown scene \"" + sceneName + "\" (scene names look like \"Scenes/Levels/Level7\")";
+    return nullptr;
+  }
+  if (!std::filesystem::exists(file)) {
+    error = file.string() + ": unknown scene \"" + sceneName + "\" (no such file)";
+    return nullptr;
+  }
+  try {
+    return Build(sceneName, ReadJson(file, file.string()), file.string(), error);
+  } catch (const LoadError& e) {
+    error = FormatError(e);
+    return nullptr;
+  }
+}
+
+std::unique_ptr<Scene> SceneFile::Build(const std::string& sceneName, const nlohmann::json& document,
+                                        const std::string& displayPath, std::string& error) const {
+  auto scene = std::make_unique<Scene>(_engine, sceneName);
+  try {
+    SceneBuilder builder(*this, _registry, displayPath);
+    builder.BuildAll(*scene, document);
+  } catch (const LoadError& e) {
+    error = FormatError(e);
+    return nullptr;
+  }
+  return scene;
+}
+
+}  // namespace engine

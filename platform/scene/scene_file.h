@@ -1,0 +1,44 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class ComponentRegistry;
+class Engine;
+class Scene;
+
+// Scenes and prefabs are JSON under the assets folder:
+//   "Scenes/Levels/Level7"  ->  assets/scenes/Levels/Level7.json
+//   "prefab": "goal_box"    ->  assets/prefabs/goal_box.json
+//
+// A scene file holds {"objects": [...]}; each object has a "name" and optionally "prefab",
+// "position", "rotation" (Euler degrees), "scale", "active", "children" and "components" (class
+// name -> designer-set fields). An object placed from a prefab overrides the prefab's values:
+// fields of the same component merge, children of the same name merge, others are added.
+//
+// A bad file never yields a half-built scene: the first problem is reported as
+// "<file>: <JSON path>: <what is wrong>".
+class SceneFile {
+ public:
+  SceneFile(Engine& engine, const ComponentRegistry& registry, std::filesystem::path assetsRoot);
+
+  std::unique_ptr<Scene> Load(const std::string& sceneName, std::string& error) const;
+  // The same from a JSON document already in memory; `displayPath` names it in errors.
+  std::unique_ptr<Scene> Build(const std::string& sceneName, const nlohmann::json& document,
+                               const std::string& displayPath, std::string& error) const;
+
+  // The file a scene name maps to, or empty when the name is not a scene name.
+  std::filesystem::path PathOf(const std::string& sceneName) const;
+  std::filesystem::path PrefabPath(const std::string& prefabName) const;
+
+ private:
+  Engine& _engine;
+  const ComponentRegistry& _registry;
+  std::filesystem::path _assetsRoot;
+};
+
+}  // namespace engine

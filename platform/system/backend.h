@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+
+namespace engine {
+
+class Input;
+class Scene;
+
+// What the engine needs of the machine it runs on: a window with a GL context, OS events, and
+// presenting frames. One implementation a platform: headless, desktop SDL (later Android).
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual bool Open(std::string& error) = 0;
+  // OS events of this frame: window, keys, mouse and touch.
+  virtual void PollEvents(Input& input) = 0;
+  virtual void Render(Scene& scene) = 0;
+  virtual bool CloseRequested() const = 0;
+  // Writes the last rendered frame as PNG.
+  virtual bool SaveScreenshot(const std::string& path, std::string& error) = 0;
+  virtual bool IsHeadless() const = 0;
+};
+
+// No window, GL or audio; every call is accepted and does nothing.
+class HeadlessBackend final : public Backend {
+ public:
+  bool Open(std::string&) override { return true; }
+  void PollEvents(Input&) override {}
+  void Render(Scene&) override {}
+  bool CloseRequested() const override { return false; }
+  bool SaveScreenshot(const std::string&, std::string& error) override {
+    error = "no screenshot without a window (--headless)";
+    return false;
+  }
+  bool IsHeadless() const override { return true; }
+};
+
+}  // namespace engine

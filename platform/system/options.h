@@ -1,0 +1,32 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace engine {
+
+// The command line of the game binary.
+struct Options {
+  std::string Scene = "Scenes/MainMenu";
+  bool Headless = false;
+  long Frames = 0;  // 0: run until closed
+  std::optional<double> FrameSeconds;  // --dt: simulated time per frame
+  std::string PrefsFolder;            // empty: the user's data folder
+  std::string Assets;                 // empty: the repo's assets
+  std::string TraceFile;
+  bool Stats = false;
+  std::string ReplayFile;
+  std::string ScreenshotFile;
+  int WindowWidth = 540;
+  int WindowHeight = 960;
+  bool Fullscreen = false;
+  std::string Player;                 // empty: the OS user's name
+  std::string Services = "online";    // online, offline, post-fails
+  bool Help = false;
+  bool Version = false;
+};
+
+// False with a message for a bad command line.
+bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
+std::string UsageText();
+
+}  // namespace engine
