@@ -63,6 +63,7 @@ bool HighscoreManager::HandleScore(int level, const ScoreResult& result, int& cu
   currentScore = record ? record->Score : 0;
   if (!record) return false;
 
+  bool firstCompletion = record->Score == 0;
   // An equal result is not stored: its stars are not either.
   bool better = result.Score > record->Score;
   if (!better && !alwaysPost) return false;
@@ -74,6 +75,6 @@ bool HighscoreManager::HandleScore(int level, const ScoreResult& result, int& cu
   }
   repository.Save();
 
-  if (CanPost()) PostStanding(repository, currentScore == 0, std::move(callback));
+  if (CanPost()) PostStanding(repository, firstCompletion, std::move(callback));
   return true;
 }

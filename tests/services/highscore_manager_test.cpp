@@ -28,23 +28,23 @@ class HighscoreManagerTest : public FreshStateTest {
   void SetUp() override {
     FreshStateTest::SetUp();
     Clock::UseSimulatedTime();
-    _folder = std::filesystem::temp_directory_path() /
+    Folder = std::filesystem::temp_directory_path() /
               ("quillmere-highscores-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(_folder);
+    std::filesystem::remove_all(Folder);
   }
 
   void TearDown() override {
-    _services.reset();
+    Services.reset();
     FreshStateTest::TearDown();
-    std::filesystem::remove_all(_folder);
+    std::filesystem::remove_all(Folder);
   }
 
   void UseServices(GameServicesStandIn::Mode mode, bool signIn) {
-    _services.emplace("Ada", _folder, mode, std::vector<GameServicesStandIn::Leaderboard>{});
-    engine::GameServices::Use(&*_services);
+    Services.emplace("Ada", Folder, mode, std::vector<GameServicesStandIn::Leaderboard>{});
+    engine::GameServices::Use(&*Services);
     if (signIn) {
-      _services->SignIn(nullptr);
+      Services->SignIn(nullptr);
       RunFrames(1.0);
     }
     engine::Trace::Capture(true);
@@ -83,12 +83,12 @@ class HighscoreManagerTest : public FreshStateTest {
     ScoreResult result;
     result.Score = score;
     result.Stars = stars;
-    currentScore = -1;
-    size_t callbacksBefore = callbacks.size();
+    CurrentScore = -1;
+    size_t callbacksBefore = Callbacks.size();
     bool stored = HighscoreManager::HandleScore(
-        level, result, currentScore, [this](bool ok) { callbacks.push_back(ok); }, alwaysPost);
+        level, result, CurrentScore, [this](bool ok) { Callbacks.push_back(ok); }, alwaysPost);
     // The callback never comes inside the call.
-    EXPECT_EQ(callbacks.size(), callbacksBefore);
+    EXPECT_EQ(Callbacks.size(), callbacksBefore);
     RunFrames(1.0);
     return stored;
   }
@@ -97,20 +97,20 @@ class HighscoreManagerTest : public FreshStateTest {
   static constexpr const char* Average = GameServiceIds::leaderboard_average_score;
   static constexpr const char* Cleared = GameServiceIds::leaderboard_levels_cleared;
 
-  int currentScore = -1;
-  std::vector<bool> callbacks;
-  std::optional<GameServicesStandIn> _services;
-  std::filesystem::path _folder;
+  int CurrentScore = -1;
+  std::vector<bool> Callbacks;
+  std::optional<GameServicesStandIn> Services;
+  std::filesystem::path Folder;
 };
 
 TEST_F(HighscoreManagerTest, FirstCompletionPostsAllThreeBoards) {
   UseServices(GameServicesStandIn::Mode::Online, true);
   EXPECT_TRUE(Handle(1, 764, 2));
-  EXPECT_EQ(currentScore, 0);
+  EXPECT_EQ(CurrentScore, 0);
   EXPECT_EQ(StoredRecord(1).Score, 764);
   EXPECT_EQ(StoredRecord(1).Stars, 2);
   EXPECT_EQ(Posts(), (std::vector<Post>{{Total, 764}, {Average, 764}, {Cleared, 1}}));
-  EXPECT_EQ(callbacks, std::vector<bool>{true});
+  EXPECT_EQ(Callbacks, std::vector<bool>{true});
 }
 
 TEST_F(HighscoreManagerTest, OnlyABetterResultIsStoredAndPosted) {
@@ -129,13 +129,13 @@ TEST_F(HighscoreManagerTest, OnlyABetterResultIsStoredAndPosted) {
            Case{800, 2, true, 800, {{Total, 1800}, {Average, 900}}},
        }) {
     engine::Trace::ClearCaptured();
-    callbacks.clear();
+    Callbacks.clear();
     EXPECT_EQ(Handle(1, c.score, c.stars), c.stored) << c.score;
-    EXPECT_EQ(currentScore, 764) << c.score;
+    EXPECT_EQ(CurrentScore, 764) << c.score;
     EXPECT_EQ(StoredRecord(1).Score, c.storedAfter) << c.score;
     EXPECT_EQ(StoredRecord(1).Stars, 2) << c.score;
     EXPECT_EQ(Posts(), c.posts) << c.score;
-    EXPECT_EQ(callbacks, c.stored ? std::vector<bool>{true} : std::vector<bool>{}) << c.score;
+    EXPECT_EQ(Callbacks, c.stored ? std::vector<bool>{true} : std::vector<bool>{}) << c.score;
   }
 }
 
@@ -157,11 +157,11 @@ TEST_F(HighscoreManagerTest, NothingIsPostedWhileSignedOutOrPostingIsOff) {
     UseServices(GameServicesStandIn::Mode::Online, c.signedIn);
     AppSettings::SetPostScores(c.postScores);
     Store(LevelScoreRepository::InitialValue());
-    callbacks.clear();
+    Callbacks.clear();
     EXPECT_TRUE(Handle(3, 900, 2)) << c.signedIn;
     EXPECT_EQ(StoredRecord(3).Score, 900) << c.signedIn;
     EXPECT_TRUE(Posts().empty()) << c.signedIn;
-    EXPECT_TRUE(callbacks.empty()) << c.signedIn;
+    EXPECT_TRUE(Callbacks.empty()) << c.signedIn;
   }
 }
 
@@ -170,31 +170,31 @@ TEST_F(HighscoreManagerTest, AlwaysPostAfterALateSignInPostsButLeavesLevelsClear
   EXPECT_TRUE(Handle(1, 764, 2));
   EXPECT_TRUE(Posts().empty());
 
-  _services->SignIn(nullptr);
+  Services->SignIn(nullptr);
   RunFrames(1.0);
   engine::Trace::ClearCaptured();
   EXPECT_TRUE(Handle(1, 764, 2, true));
-  EXPECT_EQ(currentScore, 764);
+  EXPECT_EQ(CurrentScore, 764);
   EXPECT_EQ(Posts(), (std::vector<Post>{{Total, 764}, {Average, 764}}));
-  EXPECT_EQ(callbacks, std::vector<bool>{true});
+  EXPECT_EQ(Callbacks, std::vector<bool>{true});
 }
 
 TEST_F(HighscoreManagerTest, AlwaysPostNeverLowersTheStoredBest) {
   UseServices(GameServicesStandIn::Mode::Online, true);
   Store("1|900|2;2|0|0;");
   EXPECT_TRUE(Handle(1, 700, 2, true));
-  EXPECT_EQ(currentScore, 900);
+  EXPECT_EQ(CurrentScore, 900);
   EXPECT_EQ(StoredRecord(1).Score, 900);
   EXPECT_EQ(Posts(), (std::vector<Post>{{Total, 900}, {Average, 900}}));
-  EXPECT_EQ(callbacks, std::vector<bool>{true});
+  EXPECT_EQ(Callbacks, std::vector<bool>{true});
 }
 
 TEST_F(HighscoreManagerTest, FailedPostReachesTheCallbackAndKeepsTheStoredBest) {
   UseServices(GameServicesStandIn::Mode::PostFails, true);
-  ASSERT_TRUE(_services->IsAuthenticated());
+  ASSERT_TRUE(Services->IsAuthenticated());
   EXPECT_TRUE(Handle(4, 1100, 3));
   EXPECT_EQ(Posts().size(), 3u);
-  EXPECT_EQ(callbacks, std::vector<bool>{false});
+  EXPECT_EQ(Callbacks, std::vector<bool>{false});
   EXPECT_EQ(StoredRecord(4).Score, 1100);
 }
 
@@ -202,11 +202,11 @@ TEST_F(HighscoreManagerTest, LevelWithoutARecordStoresNothing) {
   UseServices(GameServicesStandIn::Mode::Online, true);
   for (int level : {0, 201}) {
     EXPECT_FALSE(Handle(level, 900, 2)) << level;
-    EXPECT_EQ(currentScore, 0) << level;
+    EXPECT_EQ(CurrentScore, 0) << level;
   }
   EXPECT_FALSE(Preferences::HasKey(LevelScoreRepository::SettingKey));
   EXPECT_TRUE(Posts().empty());
-  EXPECT_TRUE(callbacks.empty());
+  EXPECT_TRUE(Callbacks.empty());
 }
 
 TEST_F(HighscoreManagerTest, DamagedProgressIsKeptAndEveryGoodRecordSurvives) {
@@ -215,7 +215,7 @@ TEST_F(HighscoreManagerTest, DamagedProgressIsKeptAndEveryGoodRecordSurvives) {
   Store(damaged);
 
   EXPECT_TRUE(Handle(3, 800, 2));
-  EXPECT_EQ(currentScore, 0);
+  EXPECT_EQ(CurrentScore, 0);
   EXPECT_EQ(Preferences::GetString(LevelScoreRepository::DamagedSettingKey), damaged);
 
   LevelScoreRepository repository;
