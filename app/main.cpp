@@ -1,4 +1,10 @@
 #include "app/game_components.h"
 #include "platform/system/runner.h"
+#include "services/game_service_ids.h"
 
-int main(int argc, char** argv) { return engine::RunFromCommandLine(argc, argv, RegisterGameComponents); }
+int main(int argc, char** argv) {
+  engine::GameDescription game;
+  game.RegisterComponents = RegisterGameComponents;
+  for (auto& board : GameServiceIds::Leaderboards) game.Leaderboards.push_back({board.Id, board.Title});
+  return engine::RunFromCommandLine(argc, argv, game);
+}

@@ -35,29 +35,24 @@ void Component::UpdateParticipation() {
 }
 
 void Component::StartRoutine(Routine routine) {
-  if (!routine.Done()) _newRoutines.push_back(std::move(routine));
+  if (!routine.Done()) _routines.push_back({std::move(routine), GetEngine().FrameCount()});
 }
 
-void Component::StopAllRoutines() {
-  _routines.clear();
-  _newRoutines.clear();
-}
+void Component::StopAllRoutines() { _routines.clear(); }
 
 size_t Component::RunningRoutineCount() const {
-  auto running = [](const Routine& r) { return !r.Done(); };
-  return std::count_if(_routines.begin(), _routines.end(), running) +
-         std::count_if(_newRoutines.begin(), _newRoutines.end(), running);
+  return std::count_if(_routines.begin(), _routines.end(), [](auto& r) { return !r.routine.Done(); });
 }
 
 void Component::StepRoutines() {
-  // Routines started this frame already ran up to their first wait; they step from next frame on.
+  long frame = GetEngine().FrameCount();
+  // By index: a step may start further routines on this component.
   for (size_t i = 0; i < _routines.size(); ++i) {
-    _routines[i].Step();
+    if (_routines[i].startedInFrame >= frame) continue;
+    _routines[i].routine.Step();
     if (_destroyed) return;
   }
-  std::erase_if(_routines, [](const Routine& r) { return r.Done(); });
-  for (auto& routine : _newRoutines) _routines.push_back(std::move(routine));
-  _newRoutines.clear();
+  std::erase_if(_routines, [](auto& r) { return r.routine.Done(); });
 }
 
 float Component::DeltaTime() const { return GetEngine().DeltaTime(); }

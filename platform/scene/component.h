@@ -67,7 +67,8 @@ class Component {
   virtual void OnDrag(PointerEventData&) {}
   virtual void OnEndDrag(PointerEventData&) {}
 
-  // Runs the routine now up to its first wait; it goes on once per frame after the frame tick.
+  // Runs the routine now up to its first wait; it goes on once per frame after the frame tick,
+  // from the frame after the one it was started in.
   void StartRoutine(Routine routine);
   void StopAllRoutines();
   size_t RunningRoutineCount() const;
@@ -90,8 +91,11 @@ class Component {
   bool _started = false;
   bool _destroyed = false;
   bool _participating = false;  // OnEnable sent, OnDisable not yet
-  std::vector<Routine> _routines;
-  std::vector<Routine> _newRoutines;
+  struct RunningRoutine {
+    Routine routine;
+    long startedInFrame;
+  };
+  std::vector<RunningRoutine> _routines;
 };
 
 }  // namespace engine

@@ -43,8 +43,7 @@ void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
 
 }  // namespace
 
-int RunFromCommandLine(int argc, const char* const* argv,
-                       const std::function<void(ComponentRegistry&)>& registerGameComponents) {
+int RunFromCommandLine(int argc, const char* const* argv, const GameDescription& game) {
   Options options;
   std::string error;
   if (!ParseOptions(argc, argv, options, error)) return Fail(error + "\n" + UsageText());
@@ -65,7 +64,15 @@ int RunFromCommandLine(int argc, const char* const* argv,
   settings.DataFolder = DataFolder(options);
   settings.SimulatedFrameSeconds = options.FrameSeconds;
   Engine engine(settings);
-  registerGameComponents(engine.Registry());
+  game.RegisterComponents(engine.Registry());
+
+  auto mode = GameServicesStandIn::ParseMode(options.Services).value_or(GameServicesStandIn::Mode::Online);
+  GameServicesStandIn services(options.Player.empty() ? GameServicesStandIn::OsUserName() : options.Player,
+                               settings.DataFolder, mode, game.Leaderboards);
+  GameServices::Use(&services);
+  struct UninstallServices {
+    ~UninstallServices() { GameServices::Use(nullptr); }
+  } uninstallServices;
 
   std::unique_ptr<Backend> backend;
   if (options.Headless) {
