@@ -3,6 +3,7 @@
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_file.h"
 #include "platform/system/preferences.h"
+#include "platform/ui/canvas_metrics.h"
 #include "platform/ui/ui_event_system.h"
 
 #include <filesystem>
@@ -58,6 +59,10 @@ class Engine {
   void SetBackend(Backend* backend) { _backend = backend; }
   Backend* GetBackend() const { return _backend; }
   void AddInputSource(InputSource* source) { _inputSources.push_back(source); }
+  // How the UI canvas maps onto the screen: the reference size headless, the window's otherwise
+  // (the backend sets it when the window opens or changes size).
+  const CanvasMetrics& Canvas() const { return _canvas; }
+  void SetCanvasMetrics(const CanvasMetrics& metrics) { _canvas = metrics; }
 
   // Replaces the current scene now; false and `error` when the file is bad (nothing changes).
   bool LoadSceneNow(const std::string& sceneName, std::string& error);
@@ -90,6 +95,7 @@ class Engine {
   SceneFile _files;
   std::unique_ptr<PreferenceStore> _prefs;
   Input _input;
+  CanvasMetrics _canvas = CanvasMetrics::Reference();
   UiEventSystem _ui;
   Backend* _backend = nullptr;
   std::vector<InputSource*> _inputSources;

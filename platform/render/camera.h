@@ -1,0 +1,25 @@
+#pragma once
+#include "platform/scene/component.h"
+
+namespace engine {
+
+// The scene's perspective camera, looking along its object's +z (the world is drawn left-handed:
+// +x right, +y up, +z away from the viewer). Its vertical field of view is chosen every frame so
+// that a span of FitWidth world units at FitDistance in front of it just fits the window's width,
+// and never narrower than MinVerticalFov, so a cube face fits in portrait and in landscape.
+class Camera : public Component {
+ public:
+  float FitWidth = 14.0f;       // world units across: a 12-unit face and a unit to spare each side
+  float FitDistance = 21.5f;    // world units from the camera to the face it frames
+  float MinVerticalFov = 40.0f; // degrees; landscape windows get at least this
+  float NearPlane = 0.3f;
+  float FarPlane = 200.0f;
+  Color Background{0.106f, 0.122f, 0.231f, 1.0f};  // top of the night gradient
+  Color BackgroundBottom{0.176f, 0.208f, 0.380f, 1.0f};
+
+  void Reflect(FieldBinder& f) override;
+  // Degrees, for a window of the given aspect (width / height).
+  float VerticalFovFor(float aspect) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+#include "platform/scene/component.h"
+
+#include <vector>
+
+namespace engine {
+
+// A burst of small glowing particles on request (a death, the goal, a portal). Particles are
+// simulated in frame ticks with the frame's elapsed time; with LocalSpace they travel with the
+// object (a ball's death burst follows the ball), otherwise they stay where they were emitted.
+class ParticleEffect : public Component {
+ public:
+  Color Colour{1.0f};  // field "Color"
+  int Count = 24;
+  float Speed = 3.0f;       // world units per second at emission
+  float Lifetime = 0.8f;    // seconds
+  float Size = 0.18f;       // world units
+  float Gravity = 0.0f;     // world units per second squared, downwards
+  bool LocalSpace = false;
+  bool PlayOnStart = false;
+
+  void Reflect(FieldBinder& f) override;
+  void Start() override;
+  void FrameTick() override;
+
+  void Play();
+  void Stop();
+  bool IsPlaying() const { return !_particles.empty(); }
+
+  struct Particle {
+    Vec3 Position;  // world, or local with LocalSpace
+    Vec3 Velocity;
+    float Age;
+  };
+  const std::vector<Particle>& Particles() const { return _particles; }
+
+ private:
+  std::vector<Particle> _particles;
+  unsigned _seed = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+#include "platform/scene/component.h"
+#include "platform/scene/field_binder.h"
+
+namespace engine {
+
+// An on/off element. A click flips IsOn and calls OnValueChanged; Graphic (a check mark, a
+// knob) is shown only while on. SetIsOn from code calls OnValueChanged when the value changes,
+// SetIsOnWithoutNotify does not.
+class Toggle : public Component {
+ public:
+  bool IsOn = false;
+  bool Interactable = true;
+  SceneObject* Graphic = nullptr;
+  HandlerBinding OnValueChanged;
+
+  void Reflect(FieldBinder& f) override;
+  void Start() override;
+  bool HandlesPointerEvents() const override { return true; }
+  void OnPointerClick(PointerEventData& data) override;
+
+  void SetIsOn(bool on);
+  void SetIsOnWithoutNotify(bool on);
+};
+
+}  // namespace engine
