@@ -1,0 +1,5 @@
+#include "level/level_components.h"
+
+#include "platform/scene/component_registry.h"
+
+void RegisterLevelComponents(engine::ComponentRegistry& /*registry*/) {}

@@ -1,0 +1,5 @@
+#include "overlays/overlay_components.h"
+
+#include "platform/scene/component_registry.h"
+
+void RegisterOverlayComponents(engine::ComponentRegistry& /*registry*/) {}
