@@ -198,6 +198,25 @@ void PhysicsWorld::InterpolateTransforms(float blend) {
   for (RigidBody* body : _impl->rigidBodies) RigidBodyStepping::Interpolate(*body, blend);
 }
 
+std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 from, Vec3 to) const {
+  struct SolidOnly : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      return object->hasContactResponse() && ClosestRayResultCallback::needsCollision(proxy);
+    }
+  };
+  SolidOnly result(ToBullet(from), ToBullet(to));
+  _impl->world.rayTest(ToBullet(from), ToBullet(to), result);
+  if (!result.hasHit()) return std::nullopt;
+  RaycastHit hit;
+  hit.Point = FromBullet(result.m_hitPointWorld);
+  hit.Normal = FromBullet(result.m_hitNormalWorld);
+  hit.Distance = glm::length(to - from) * result.m_closestHitFraction;
+  if (auto* link = static_cast<const BodyLink*>(result.m_collisionObject->getUserPointer())) hit.Object = link->object;
+  return hit;
+}
+
 long PhysicsWorld::StepCount() const { return _impl->steps; }
 
 int PhysicsWorld::BodyCount() const { return _impl->world.getNumCollisionObjects(); }

@@ -3,11 +3,20 @@
 #include "platform/scene/math.h"
 
 #include <memory>
+#include <optional>
 
 namespace engine {
 
 class Collider;
 class RigidBody;
+class SceneObject;
+
+struct RaycastHit {
+  Vec3 Point{0.0f};
+  Vec3 Normal{0.0f};
+  float Distance = 0.0f;
+  SceneObject* Object = nullptr;
+};
 
 // The physics of one scene, on Bullet. The engine steps it at a fixed rate: every step carries out
 // the bodies' move requests, steps the simulation exactly once, then reports the contact pairs
@@ -28,6 +37,8 @@ class PhysicsWorld {
   // After the rendered frame's last step: place every body's object between its last two poses.
   void InterpolateTransforms(float blend);
   long StepCount() const;
+  // The nearest solid surface on the segment from `from` to `to` (triggers are not hit), or none.
+  std::optional<RaycastHit> Raycast(Vec3 from, Vec3 to) const;
   int BodyCount() const;
 
   // Bodies join and leave as their components are enabled and disabled.
