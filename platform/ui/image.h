@@ -1,5 +1,8 @@
 #pragma once
 #include "platform/scene/component.h"
+#include "platform/scene/math.h"
+
+#include <initializer_list>
 
 namespace engine {
 

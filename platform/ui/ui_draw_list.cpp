@@ -1,0 +1,7 @@
+#include "platform/ui/ui_draw_list.h"
+
+namespace engine {
+
+std::vector<UiDrawCommand> CollectUiDrawCommands(Scene&, const CanvasMetrics&) { return {}; }
+
+}  // namespace engine
