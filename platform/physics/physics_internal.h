@@ -78,6 +78,7 @@ struct PhysicsWorld::Impl {
   void Remove(BulletBody& body);
   void ApplyGravity(Vec3 gravity);
   void ReportContacts();
+  bool ShapesOverlap(const btCollisionObject* a, const btCollisionObject* b);
 
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};

@@ -126,6 +126,19 @@ void SendTriggerEntry(const BodyLink& self, const BodyLink& other) {
 
 }  // namespace
 
+bool PhysicsWorld::Impl::ShapesOverlap(const btCollisionObject* a, const btCollisionObject* b) {
+  struct AnyPenetration : btCollisionWorld::ContactResultCallback {
+    bool found = false;
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+      if (point.getDistance() <= 0) found = true;
+      return 0;
+    }
+  } result;
+  world.contactPairTest(const_cast<btCollisionObject*>(a), const_cast<btCollisionObject*>(b), result);
+  return result.found;
+}
+
 void PhysicsWorld::Impl::ReportContacts() {
   // A pair counts as touching while its manifold holds a contact; testing the distance instead
   // flickers for a rolling ball. Pairs that were not touching after the last step have begun.
@@ -134,11 +147,15 @@ void PhysicsWorld::Impl::ReportContacts() {
   int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
-    if (manifold->getNumContacts() == 0) continue;
+    bool trigger = !manifold->getBody0()->hasContactResponse() || !manifold->getBody1()->hasContactResponse();
+    // A trigger's manifold loses its points now and then while a body passes through it, which
+    // would read as leaving and entering again; its overlap is tested on the bodies' shapes.
+    bool overlapping = trigger ? ShapesOverlap(manifold->getBody0(), manifold->getBody1())
+                               : manifold->getNumContacts() > 0;
+    if (!overlapping) continue;
     auto key = std::minmax(manifold->getBody0(), manifold->getBody1());
     touching.insert(key);
     if (touchingPairs.count(key)) continue;
-    bool trigger = !manifold->getBody0()->hasContactResponse() || !manifold->getBody1()->hasContactResponse();
     began.push_back({manifold, trigger});
   }
   touchingPairs = std::move(touching);

@@ -300,6 +300,8 @@ void RigidBodyStepping::After(RigidBody& rigidBody) {
 
 void RigidBodyStepping::Interpolate(RigidBody& rigidBody, float blend) {
   BodyState& state = rigidBody.State();
+  // Game code placed the object since the last step: show it there; the next step moves the body.
+  if (rigidBody.GetTransform().Version() != state.seenTransformVersion) return;
   Vec3 position = glm::mix(state.previousPosition, state.currentPosition, blend);
   Quat rotation = glm::slerp(state.previousRotation, state.currentRotation, blend);
   rigidBody.GetTransform().SetWorldPoseFromPhysics(position, rotation);
