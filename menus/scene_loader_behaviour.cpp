@@ -1,0 +1,34 @@
+#include "menus/scene_loader_behaviour.h"
+
+#include "platform/render/animator.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/field_binder.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/image.h"
+
+void SceneLoaderBehaviour::Reflect(engine::FieldBinder& f) {
+  f.Field("FadeImage", FadeImage);
+  f.Field("LoadingImage", LoadingImage);
+  f.Field("FadeAnimator", FadeAnimator);
+}
+
+void SceneLoaderBehaviour::FrameTick() {
+  if (!LoadingImage || !LoadingImage->IsActiveAndEnabled()) return;
+  LoadingImage->GetTransform().Rotate({0.0f, 0.0f, LoadingImageDegreesPerSecond * DeltaTime()});
+}
+
+void SceneLoaderBehaviour::LoadScene(const std::string& sceneName) { StartRoutine(FadeAndLoadScene(sceneName)); }
+
+engine::Routine SceneLoaderBehaviour::FadeAndLoadScene(std::string sceneName) {
+  LoadingImage->Object().SetActive(true);
+  FadeAnimator->SetBool("Fade", true);
+  // Exactly 1: the animator lands on its end value, and anything less still shows the old screen.
+  while (FadeImage->GetColor().a != 1.0f) co_await engine::NextFrame{};
+  StartRoutine(LoadNewScene(std::move(sceneName)));
+}
+
+engine::Routine SceneLoaderBehaviour::LoadNewScene(std::string sceneName) {
+  auto operation = GetEngine().LoadSceneAsync(sceneName);
+  // A failed load keeps this scene (the engine logs it), so there is nothing more to wait for.
+  while (!operation->IsDone() && !operation->Failed()) co_await engine::NextFrame{};
+}

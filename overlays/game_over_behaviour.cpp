@@ -1,0 +1,221 @@
+#include "overlays/game_over_behaviour.h"
+
+#include "core/app_settings.h"
+#include "core/game.h"
+#include "core/level_score_repository.h"
+#include "overlays/stage_unlocked_behaviour.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/field_binder.h"
+#include "platform/scene/scene_object.h"
+#include "platform/system/game_services.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "services/highscore_manager.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* LevelSelectScene = "Scenes/LevelSelect";
+constexpr const char* SigningInText = "Signing in...";
+constexpr const char* SignInOfferText = "Sign in to post scores";
+constexpr int StarSlots = 3;
+
+void Show(engine::SceneObject* object, bool shown) { object->SetActive(shown); }
+template <class C>
+void Show(C* component, bool shown) {
+  component->Object().SetActive(shown);
+}
+
+// The decimal number with at least two digits ("00" as a custom number format).
+std::string TwoDigitsAtLeast(int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d", value);
+  return text;
+}
+
+int StagesOpened() {
+  LevelScoreRepository repository;
+  repository.Load();
+  return repository.GetStagesOpened();
+}
+
+}  // namespace
+
+void GameOverBehaviour::Reflect(engine::FieldBinder& f) {
+  f.Field("NextLevelButton", NextLevelButton);
+  f.Field("NextLevelLock", NextLevelLock);
+  f.Field("HeaderText", HeaderText);
+  f.Field("ScoreText", ScoreText);
+  f.Field("GravityText", GravityText);
+  f.Field("TimeText", TimeText);
+  f.Field("HighscoreImage", HighscoreImage);
+  f.Field("HighscoreText", HighscoreText);
+  f.Field("StarOn", StarOn);
+  f.Field("StarOff", StarOff);
+  f.Field("ScorePanel", ScorePanel);
+  f.Field("GravityPanel", GravityPanel);
+  f.Field("TimePanel", TimePanel);
+  f.Field("StageUnlocked", StageUnlocked);
+  f.Field("GameFinishedCallout", GameFinishedCallout);
+  f.Field("ScorePostedPanel", ScorePostedPanel);
+  f.Field("SignInPanel", SignInPanel);
+  f.Handler("ButtonListClicked", [this] { ButtonListClicked(); });
+  f.Handler("ButtonRestartClicked", [this] { ButtonRestartClicked(); });
+  f.Handler("ButtonNextClicked", [this] { ButtonNextClicked(); });
+  f.Handler("SignInClicked", [this] { SignInClicked(); });
+}
+
+void GameOverBehaviour::Start() {
+  // Hidden or shown, the sign-in panel's first label is the one the sign-in flow rewrites.
+  _signInText = SignInPanel->GetComponentInChildren<engine::Text>(true);
+}
+
+void GameOverBehaviour::ShowGameOver(const Game& game) {
+  StageUnlocked->GetComponent<StageUnlockedBehaviour>()->HideStageOpened();
+
+  _isOpen = true;
+  _closeDisabledCounter = CloseDisabledFrames;
+  _animateScorePostedWaitCounter = 0.0f;
+  ScorePostedPanel->GetTransform().SetLocalPosition({0.0f, ScorePostPanelBottom, 0.0f});
+
+  ScoreResult result = game.CalculateScore();
+  _score = result;
+  _level = game.Level;
+  engine::TimeSpan taken = game.EndTime - game.StartTime;
+
+  int stagesOpenedBefore = StagesOpened();
+  int currentScore = 0;
+  bool isNewBest = HighscoreManager::HandleScore(
+      game.Level, result, currentScore,
+      [this](bool success) {
+        if (success) StartScorePostedAnimation();
+      },
+      false);
+
+  ShowBestScore(currentScore, isNewBest);
+  Show(SignInPanel, isNewBest && !engine::GameServices::Current().IsAuthenticated() && AppSettings::PostScores());
+
+  Object().SetActive(true);
+  ShowStars(result.Stars);
+  HeaderText->SetText("Level " + std::to_string(_level));
+  ScoreText->SetText(std::to_string(_score.Score));
+  GravityText->SetText(std::to_string(game.GravityCount));
+  TimeText->SetText(FormatTime(taken));
+  Show(ScorePanel, true);
+  Show(GravityPanel, true);
+  Show(TimePanel, true);
+
+  // Read again: it now holds this result if it was stored.
+  LevelScoreRepository after;
+  after.Load();
+  NextLevelButton->Interactable = after.IsLevelOpen(_level + 1);
+  Show(NextLevelLock, !NextLevelButton->Interactable);
+  if (_level == LastLevel) {
+    Show(NextLevelButton, false);
+    Show(NextLevelLock, false);
+    Show(GameFinishedCallout, true);
+  }
+  int stagesOpenedAfter = after.GetStagesOpened();
+  if (stagesOpenedAfter > stagesOpenedBefore) {
+    StageUnlocked->GetComponent<StageUnlockedBehaviour>()->ShowStageOpened(stagesOpenedAfter);
+  }
+}
+
+void GameOverBehaviour::CloseGameOver() {
+  if (_closeDisabledCounter > 0) return;
+  _isOpen = false;
+  Object().SetActive(false);
+  GameOverClosed.Raise(this);
+}
+
+void GameOverBehaviour::FrameTick() {
+  if (_closeDisabledCounter > 0) --_closeDisabledCounter;
+  if (_animateScorePostedWaitCounter > 0.0f) {
+    _animateScorePostedWaitCounter -= 1.0f;
+    return;
+  }
+  if (!_isAnimatingScorePosted) return;
+  StepScorePostedAnimation();
+}
+
+void GameOverBehaviour::ShowStars(int starsOn) {
+  HideAllStars();
+  if (starsOn < 0 || starsOn > StarSlots) return;
+  for (int slot = 0; slot < StarSlots; ++slot) {
+    Show(slot < starsOn ? StarOn[slot] : StarOff[slot], true);
+  }
+}
+
+void GameOverBehaviour::HideAllStars() {
+  for (int slot = 0; slot < StarSlots; ++slot) {
+    Show(StarOn[slot], false);
+    Show(StarOff[slot], false);
+  }
+}
+
+void GameOverBehaviour::ButtonListClicked() { GetEngine().LoadScene(LevelSelectScene); }
+
+void GameOverBehaviour::ButtonRestartClicked() { RestartClicked.Raise(this); }
+
+void GameOverBehaviour::ButtonNextClicked() { NextClicked.Raise(this); }
+
+void GameOverBehaviour::SignInClicked() {
+  auto& services = engine::GameServices::Current();
+  if (services.IsAuthenticated()) return;
+  _signInText->SetText(SigningInText);
+  services.Activate();
+  services.SignIn([this](bool) { OnSignedIn(); });
+}
+
+void GameOverBehaviour::OnSignedIn() {
+  bool signedIn = engine::GameServices::Current().IsAuthenticated();
+  Show(SignInPanel, !signedIn);
+  if (!signedIn) return;  // the label keeps "Signing in..."; another tap tries again
+  int currentScore = 0;
+  HighscoreManager::HandleScore(
+      _level, _score, currentScore,
+      [this](bool scoreSuccess) {
+        if (scoreSuccess) StartScorePostedAnimation();
+      },
+      true);
+  _signInText->SetText(SignInOfferText);
+}
+
+std::string GameOverBehaviour::FormatTime(engine::TimeSpan taken) {
+  std::string prefix = taken.Minutes() > 0 ? std::to_string(taken.Minutes()) + ":" : "";
+  // The part after the point counts milliseconds, not hundredths: 7 ms is "07", 700 ms "700".
+  return prefix + TwoDigitsAtLeast(taken.Seconds()) + "." + TwoDigitsAtLeast(taken.Milliseconds());
+}
+
+void GameOverBehaviour::ShowBestScore(int currentScore, bool isNewBest) {
+  bool finishedBefore = currentScore > 0;
+  Show(HighscoreImage, finishedBefore && isNewBest);
+  Show(HighscoreText, finishedBefore && !isNewBest);
+  HighscoreText->SetText("High: " + std::to_string(currentScore));
+}
+
+void GameOverBehaviour::StartScorePostedAnimation() {
+  _isAnimatingScorePosted = true;
+  _isAnimatingScorePostedUp = true;
+}
+
+void GameOverBehaviour::StepScorePostedAnimation() {
+  float step = DeltaTime() * ScorePostedUnitsPerSecond;
+  engine::Transform& strip = ScorePostedPanel->GetTransform();
+  engine::Vec3 position = strip.LocalPosition();
+  if (_isAnimatingScorePostedUp) {
+    position.y += step;
+    strip.SetLocalPosition(position);
+    if (position.y >= ScorePostPanelTop) {
+      _isAnimatingScorePostedUp = false;
+      // One second's worth of frames at the current frame rate.
+      _animateScorePostedWaitCounter = 1.0f / DeltaTime();
+    }
+    return;
+  }
+  position.y -= step;
+  strip.SetLocalPosition(position);
+  if (position.y <= ScorePostPanelBottom) _isAnimatingScorePosted = false;
+}

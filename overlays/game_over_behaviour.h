@@ -1,0 +1,101 @@
+#pragma once
+#include "core/score_result.h"
+#include "platform/scene/component.h"
+#include "platform/scene/event.h"
+#include "platform/system/clock.h"
+
+#include <string>
+#include <vector>
+
+class Game;
+namespace engine {
+class Button;
+class FieldBinder;
+class Image;
+class SceneObject;
+class Text;
+}  // namespace engine
+
+// The result panel of a finished level. Opened by the level controller with the finished Game:
+// scores it, has it stored and posted (HighscoreManager::HandleScore) and shows the level, score,
+// stars, inversions, time, the previous best or a new-best badge, a sign-in offer, a score-posted
+// strip, the stage-unlocked banner and, after the last level, the game-finished callout.
+//
+// It never closes itself; CloseGameOver is refused during its first 30 frame ticks after opening.
+// The component sits on the panel's own object, which the scene may keep inactive until opened
+// (find it with Scene::FindFirst<GameOverBehaviour>(true)).
+class GameOverBehaviour : public engine::Component {
+ public:
+  // Designer-set.
+  engine::Button* NextLevelButton = nullptr;
+  engine::Image* NextLevelLock = nullptr;
+  engine::Text* HeaderText = nullptr;
+  engine::Text* ScoreText = nullptr;
+  engine::Text* GravityText = nullptr;
+  engine::Text* TimeText = nullptr;
+  engine::Image* HighscoreImage = nullptr;  // new-best badge
+  engine::Text* HighscoreText = nullptr;    // previous best
+  std::vector<engine::Image*> StarOn;       // slots 0, 1, 2
+  std::vector<engine::Image*> StarOff;
+  engine::SceneObject* ScorePanel = nullptr;
+  engine::SceneObject* GravityPanel = nullptr;
+  engine::SceneObject* TimePanel = nullptr;
+  engine::SceneObject* StageUnlocked = nullptr;  // carries the StageUnlockedBehaviour
+  engine::SceneObject* GameFinishedCallout = nullptr;
+  engine::SceneObject* ScorePostedPanel = nullptr;
+  engine::SceneObject* SignInPanel = nullptr;
+
+  // Local y of the score-posted strip at the top and bottom of its slide, UI units.
+  static constexpr float ScorePostPanelTop = 160.0f;
+  static constexpr float ScorePostPanelBottom = 70.0f;
+  static constexpr float ScorePostedUnitsPerSecond = 50.0f;
+  // Frame ticks after opening during which closing is refused.
+  static constexpr int CloseDisabledFrames = 30;
+  static constexpr int LastLevel = 48;
+
+  // Each with the panel as sender. The controller subscribes to RestartClicked and NextClicked.
+  engine::Event<> GameOverClosed;
+  engine::Event<> RestartClicked;
+  engine::Event<> NextClicked;
+
+  void Reflect(engine::FieldBinder& f) override;
+  void Start() override;
+  void FrameTick() override;
+
+  // Opens the panel for a finished attempt; again when the goal reports the ball once more.
+  void ShowGameOver(const Game& game);
+  // Closes unless refused; then raises GameOverClosed.
+  void CloseGameOver();
+  bool IsOpen() const { return _isOpen; }
+  // 0 to 3 lit stars; any other value hides all six images.
+  void ShowStars(int starsOn);
+
+  // Bound in the scene to the panel's buttons.
+  void ButtonListClicked();
+  void ButtonRestartClicked();
+  void ButtonNextClicked();
+  void SignInClicked();
+
+  // "05.42", "1:05.420": minutes (hours dropped) only when above 0, seconds with two digits,
+  // then the milliseconds with at least two.
+  static std::string FormatTime(engine::TimeSpan taken);
+
+  const ScoreResult& Score() const { return _score; }
+  bool IsAnimatingScorePosted() const { return _isAnimatingScorePosted; }
+
+ private:
+  void HideAllStars();
+  void StartScorePostedAnimation();
+  void StepScorePostedAnimation();
+  void ShowBestScore(int currentScore, bool isNewBest);
+  void OnSignedIn();
+
+  engine::Text* _signInText = nullptr;
+  bool _isOpen = false;
+  int _closeDisabledCounter = 0;
+  bool _isAnimatingScorePosted = false;
+  bool _isAnimatingScorePostedUp = false;
+  float _animateScorePostedWaitCounter = 0.0f;  // frames
+  ScoreResult _score;
+  int _level = 0;
+};

@@ -1,0 +1,69 @@
+#pragma once
+#include "overlays/tutorial_type.h"
+#include "platform/scene/component.h"
+#include "platform/scene/math.h"
+
+namespace engine {
+class FieldBinder;
+class Image;
+class Text;
+}  // namespace engine
+
+// The hint layer over a level: a hand sweeping across the screen with "Swipe to start" until
+// the launch swipe, and on tutorial levels a tapping hand with an expanding ring and "Tap to
+// invert gravity". Both loop, each loop ending in a 4 s pause; the level controller starts and
+// stops them. All motion runs in frame ticks.
+class TutorialBehaviour : public engine::Component {
+ public:
+  // Designer-set.
+  engine::Image* TapHandImage = nullptr;
+  engine::Image* TapCircleImage = nullptr;
+  engine::Image* SwipeRightToLeftImage = nullptr;  // used by SwipeRightStart
+  engine::Image* SwipeLeftToRightImage = nullptr;  // used by SwipeLeftStart
+  engine::Text* Text = nullptr;
+  // Pauses left, seconds; set by the component itself (public so a scene can inspect them).
+  float _animateWait = 0.0f;
+  float _swipeStartPositionWait = 0.0f;
+
+  // Sweep: starts at local x -/+350, half way at 0, finished beyond +/-350 (UI units).
+  static constexpr float SwipeStartX = 350.0f;
+  // The hand moves this many units per frame for each second since the sweep began.
+  static constexpr float SwipeUnitsPerFramePerSecond = 20.0f;
+  static constexpr float SwipeFinishedPause = 0.5f;  // seconds
+  static constexpr float LoopPause = 4.0f;           // seconds
+
+  void Reflect(engine::FieldBinder& f) override;
+  void FrameTick() override;
+
+  // Shows the overlay and starts the given hint from its beginning.
+  void StartTutorial(TutorialType tutorialType);
+  // Hides the overlay and stops the animation.
+  void StopTutorial();
+
+  bool IsAnimating() const { return _isAnimating; }
+  TutorialType CurrentType() const { return _tutorialType; }
+
+ private:
+  void StartTapTutorial();
+  void StartSwipeTutorial();
+  void StepTapTutorial(float t);
+  void StepSwipeTutorial(float t);
+  bool IsSwipeFinished(float x) const;
+  bool IsSwipeHalfWay(float x) const;
+  static void SetAlpha(engine::Image& image, float alpha);
+  static void SetScale(engine::Image& image, float scale);
+
+  bool _isAnimating = false;
+  TutorialType _tutorialType = TutorialType::SwipeRightStart;
+  float _currentLerpTime = 0.0f;  // seconds since the current phase began
+  engine::Vec3 _startPositionSwipe{0.0f};
+  engine::Image* _swipeImage = nullptr;
+  bool _isAnimatingTapOn = true;
+
+  const float _tapOnLerpTime = 0.2f;  // seconds
+  const float _tapOffLerpTime = 0.5f;
+  const float _tapHandStartScale = 1.1f;
+  const float _tapHandEndScale = 0.7f;
+  const float _circleStartScale = 0.3f;
+  const float _circleEndScale = 2.2f;
+};
