@@ -1,7 +1,8 @@
+#include "platform/audio/audio_source.h"
 #include "platform/scene/component_registry.h"
 
 namespace engine {
 
-void RegisterAudioComponents(ComponentRegistry&) {}
+void RegisterAudioComponents(ComponentRegistry& registry) { registry.Register<AudioSource>("AudioSource"); }
 
 }  // namespace engine

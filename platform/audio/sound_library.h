@@ -10,6 +10,8 @@ class SoundLibrary {
  public:
   static const std::vector<std::string>& Names();
   static bool Has(const std::string& name);
+  // The clip as mono samples in -1..1 at `sampleRate` per second; empty for an unknown name.
+  static std::vector<float> Synthesize(const std::string& name, int sampleRate);
 };
 
 }  // namespace engine

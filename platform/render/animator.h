@@ -28,6 +28,8 @@ class Animator : public Component {
   bool GetBool(const std::string& name) const;
 
  private:
+  void ApplyAlpha();
+
   std::map<std::string, bool> _parameters;
   float _progress = 0.0f;  // 0 at FromAlpha, 1 at ToAlpha
 };

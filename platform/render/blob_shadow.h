@@ -1,5 +1,8 @@
 #pragma once
 #include "platform/scene/component.h"
+#include "platform/scene/math.h"
+
+#include <optional>
 
 namespace engine {
 
@@ -12,6 +15,16 @@ class BlobShadow : public Component {
   float Opacity = 0.35f;
 
   void Reflect(FieldBinder& f) override;
+
+  // Where the shadow lies this frame: raycast from the object along the current gravity.
+  struct Placement {
+    Vec3 Point{0.0f};
+    Vec3 Normal{0.0f, 1.0f, 0.0f};
+    float Radius = 0.0f;   // world units
+    float Opacity = 0.0f;  // 0..1
+  };
+  // None when nothing solid lies within MaxDistance below.
+  std::optional<Placement> Place() const;
 };
 
 }  // namespace engine

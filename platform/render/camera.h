@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/scene/component.h"
+#include "platform/scene/math.h"
 
 namespace engine {
 
@@ -16,6 +17,9 @@ class Camera : public Component {
   float FarPlane = 200.0f;
   Color Background{0.106f, 0.122f, 0.231f, 1.0f};  // top of the night gradient
   Color BackgroundBottom{0.176f, 0.208f, 0.380f, 1.0f};
+  // Renderers more than 2 units off the framed face (the plane at FitDistance) are drawn
+  // translucent at a quarter of their alpha, so the cube's other faces show faintly.
+  bool FadeOtherFaces = true;
 
   void Reflect(FieldBinder& f) override;
   // Degrees, for a window of the given aspect (width / height).

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/scene/component.h"
+#include "platform/scene/math.h"
 
 #include <vector>
 
@@ -33,8 +34,11 @@ class ParticleEffect : public Component {
     float Age;
   };
   const std::vector<Particle>& Particles() const { return _particles; }
+  Vec3 WorldPosition(const Particle& particle) const;
 
  private:
+  float NextRandom();  // 0..1
+
   std::vector<Particle> _particles;
   unsigned _seed = 1;
 };

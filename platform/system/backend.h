@@ -3,6 +3,7 @@
 
 namespace engine {
 
+class Engine;
 class Input;
 class Scene;
 
@@ -12,7 +13,10 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
+  // Opens the window (and the audio device, where there is one); tells `engine` the canvas size.
   virtual bool Open(std::string& error) = 0;
+  // Called once the engine exists and whenever the window changes size.
+  virtual void Attach(Engine&) {}
   // OS events of this frame: window, keys, mouse and touch.
   virtual void PollEvents(Input& input) = 0;
   virtual void Render(Scene& scene) = 0;
@@ -20,6 +24,8 @@ class Backend {
   // Writes the last rendered frame as PNG.
   virtual bool SaveScreenshot(const std::string& path, std::string& error) = 0;
   virtual bool IsHeadless() const = 0;
+  // Plays a synthesized clip once at a volume in 0..1; silent without an audio device.
+  virtual void PlaySound(const std::string& /*clip*/, float /*volume*/) {}
 };
 
 // No window, GL or audio; every call is accepted and does nothing.
