@@ -1,0 +1,112 @@
+// The binary's own contract: exit statuses, bad files named, the trace of a headless run.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string output;  // stdout and stderr
+};
+
+RunResult RunBinary(const std::string& arguments) {
+  std::string command = std::string(QUILLMERE_BINARY) + " " + arguments + " 2>&1";
+  RunResult result;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return result;
+  std::array<char, 4096> buffer{};
+  size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
+  int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+class CommandLine : public ::testing::Test {
+ protected:
+  CommandLine() {
+    _folder = fs::temp_directory_path() / ("quillmere-cli-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(_folder);
+    fs::create_directories(_folder / "assets/scenes");
+  }
+  ~CommandLine() override { fs::remove_all(_folder); }
+
+  std::string Common() const { return "--headless --frames 5 --prefs " + (_folder / "prefs").string(); }
+  void WriteScene(const std::string& name, const std::string& text) {
+    std::ofstream(_folder / "assets/scenes" / (name + ".json")) << text;
+  }
+  fs::path _folder;
+};
+
+TEST_F(CommandLine, TheSandboxRunsHeadlessAndTracesItsScene) {
+  fs::path trace = _folder / "t.jsonl";
+  auto result = RunBinary(Common() + " --scene Scenes/Sandbox --dt 0.0166667 --trace " + trace.string());
+  ASSERT_EQ(result.status, 0) << result.output;
+  std::ifstream lines(trace);
+  std::string line;
+  bool sceneLine = false;
+  while (std::getline(lines, line)) {
+    auto entry = nlohmann::json::parse(line);
+    EXPECT_TRUE(entry.contains("frame") && entry.contains("step") && entry.contains("event")) << line;
+    sceneLine |= entry["event"] == "scene" && entry["name"] == "Scenes/Sandbox";
+  }
+  EXPECT_TRUE(sceneLine);
+}
+
+TEST_F(CommandLine, BadStartScenesExitWithStatus2NamingTheFileAndField) {
+  struct Case {
+    const char* scene;
+    const char* text;
+    const char* mentions;
+  } cases[] = {
+      {"Broken", "{\"objects\": [", "Broken.json"},
+      {"UnknownComponent", R"({"objects": [{"name": "A", "components": {"NoSuchBehaviour": {}}}]})",
+       "/objects/0/components/NoSuchBehaviour"},
+      {"WrongType", R"({"objects": [{"name": "A", "components": {"RigidBody": {"Mass": "heavy"}}}]})",
+       "/objects/0/components/RigidBody/Mass: expected a number"},
+      {"UnknownField", R"({"objects": [{"name": "A", "components": {"RigidBody": {"Weight": 1}}}]})",
+       "/objects/0/components/RigidBody/Weight"},
+      {"NoObjects", R"({"things": []})", "/things"},
+  };
+  for (const auto& c : cases) {
+    WriteScene(c.scene, c.text);
+    auto result = RunBinary(Common() + " --assets " + (_folder / "assets").string() + " --scene Scenes/" + c.scene);
+    EXPECT_EQ(result.status, 2) << c.scene << ": " << result.output;
+    EXPECT_NE(result.output.find(std::string("assets/scenes/") + c.scene + ".json"), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find(c.mentions), std::string::npos) << result.output;
+  }
+  auto missing = RunBinary(Common() + " --scene Scenes/NoSuchScene");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.output.find("NoSuchScene"), std::string::npos) << missing.output;
+}
+
+TEST_F(CommandLine, BadArgumentsExitWithStatus2AndHelpWith0) {
+  EXPECT_EQ(RunBinary("--frames many").status, 2);
+  EXPECT_EQ(RunBinary("--no-such-option").status, 2);
+  EXPECT_EQ(RunBinary("--help").status, 0);
+  auto version = RunBinary("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_NE(version.output.find("1.0.0"), std::string::npos);
+}
+
+TEST_F(CommandLine, StatsLineHasEveryFigure) {
+  auto result = RunBinary(Common() + " --scene Scenes/Sandbox --dt 0.0166667 --stats");
+  ASSERT_EQ(result.status, 0) << result.output;
+  for (const char* figure : {"stats: frames=5 ", "physics_steps=", "median_frame_ms=", "p99_frame_ms=", "peak_rss_mb="}) {
+    EXPECT_NE(result.output.find(figure), std::string::npos) << result.output;
+  }
+}
+
+}  // namespace
