@@ -1,16 +1,47 @@
 #include "platform/ui/button.h"
 
+#include "platform/scene/engine.h"
 #include "platform/scene/field_binder.h"
+#include "platform/system/trace.h"
 
 namespace engine {
+namespace {
+// A tap (down and up in one frame) still shows as pressed for a few frames.
+constexpr long PressedShowFrames = 6;
+const Color NormalTint{1.0f, 1.0f, 1.0f, 1.0f};
+const Color PressedTint{0.75f, 0.75f, 0.75f, 1.0f};
+const Color DisabledTint{0.6f, 0.6f, 0.6f, 0.5f};
+}  // namespace
 
 void Button::Reflect(FieldBinder& f) {
   f.Field("Interactable", Interactable);
   f.Field("OnClick", OnClick);
 }
 
-void Button::OnPointerDown(PointerEventData&) {}
-void Button::OnPointerClick(PointerEventData&) {}
-Color Button::CurrentTint() const { return Color(1.0f); }
+void Button::OnPointerDown(PointerEventData&) {
+  if (!Interactable) return;
+  _pressed = true;
+  _pressedFrame = GetEngine().FrameCount();
+}
+
+void Button::OnPointerUp() { _pressed = false; }
+
+void Button::OnPointerClick(PointerEventData&) {
+  _pressed = false;
+  if (!Interactable) return;
+  Trace::Emit("click", {{"object", Object().Name()}});
+  Engine& engine = GetEngine();
+  const Scene* scene = &GetScene();
+  OnClick();
+  // The bound handler may have destroyed this button or replaced the scene.
+  if (engine.CurrentScene() != scene || IsDestroyed()) return;
+  Clicked.Raise(this);
+}
+
+Color Button::CurrentTint() const {
+  if (!Interactable) return DisabledTint;
+  bool recentlyPressed = _pressedFrame >= 0 && GetEngine().FrameCount() - _pressedFrame < PressedShowFrames;
+  return _pressed || recentlyPressed ? PressedTint : NormalTint;
+}
 
 }  // namespace engine

@@ -19,6 +19,9 @@ class Button : public Component {
   bool HandlesPointerEvents() const override { return true; }
   void OnPointerDown(PointerEventData& data) override;
   void OnPointerClick(PointerEventData& data) override;
+  // The pointer that pressed it went up (the UI layer tells it, clicked or not).
+  void OnPointerUp();
+  void OnDisable() override { _pressed = false; }
   // Code can listen too (tests, the game's own wiring), after the bound handler.
   Event<EventArgs> Clicked;
   // The tint multiplier applied to the image for the current state.

@@ -3,6 +3,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene_object.h"
+#include "platform/ui/ui_layout.h"
 
 namespace engine {
 
@@ -14,6 +15,8 @@ void RectTransform::Reflect(FieldBinder& f) {
   f.Field("SizeDelta", SizeDelta);
 }
 
-Rect RectTransform::CanvasRect() const { return {}; }
+Rect RectTransform::CanvasRect() const {
+  return FrameOf(Object(), GetEngine().Canvas().CanvasSize).CanvasRect();
+}
 
 }  // namespace engine

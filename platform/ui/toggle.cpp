@@ -1,6 +1,9 @@
 #include "platform/ui/toggle.h"
 
+#include "platform/scene/engine.h"
 #include "platform/scene/field_binder.h"
+#include "platform/scene/scene_object.h"
+#include "platform/system/trace.h"
 
 namespace engine {
 
@@ -11,9 +14,31 @@ void Toggle::Reflect(FieldBinder& f) {
   f.Field("OnValueChanged", OnValueChanged);
 }
 
-void Toggle::Start() {}
-void Toggle::OnPointerClick(PointerEventData&) {}
-void Toggle::SetIsOn(bool on) { IsOn = on; }
-void Toggle::SetIsOnWithoutNotify(bool on) { IsOn = on; }
+void Toggle::Start() { ShowGraphic(); }
+
+void Toggle::OnPointerClick(PointerEventData&) {
+  if (!Interactable) return;
+  Trace::Emit("click", {{"object", Object().Name()}});
+  SetIsOn(!IsOn);
+}
+
+void Toggle::SetIsOn(bool on) {
+  if (on == IsOn) return;
+  SetIsOnWithoutNotify(on);
+  Engine& engine = GetEngine();
+  const Scene* scene = &GetScene();
+  OnValueChanged();
+  if (engine.CurrentScene() != scene || IsDestroyed()) return;
+  ValueChanged.Raise(this);
+}
+
+void Toggle::SetIsOnWithoutNotify(bool on) {
+  IsOn = on;
+  ShowGraphic();
+}
+
+void Toggle::ShowGraphic() {
+  if (Graphic && !Graphic->IsDestroyed()) Graphic->SetActive(IsOn);
+}
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/scene/component.h"
 #include "platform/scene/math.h"
+#include "platform/scene/event.h"
 #include "platform/scene/field_binder.h"
 
 namespace engine {
@@ -22,6 +23,11 @@ class Toggle : public Component {
 
   void SetIsOn(bool on);
   void SetIsOnWithoutNotify(bool on);
+  // Code can listen too, after the bound handler; read IsOn for the new value.
+  Event<EventArgs> ValueChanged;
+
+ private:
+  void ShowGraphic();
 };
 
 }  // namespace engine
