@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/input/input.h"
 #include "platform/scene/component.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/pointer_event_data.h"
@@ -19,6 +20,7 @@ class PointerLog : public engine::Component {
   int Clicks = 0;
   std::vector<std::string> Log;
   std::vector<engine::PointerEventData> Data;
+  std::vector<long> Frames;  // the engine frame of each entry
 
   void Reflect(engine::FieldBinder& f) override {
     f.Field("DropDrag", DropDrag);
@@ -38,6 +40,7 @@ class PointerLog : public engine::Component {
   void Record(const std::string& what, const engine::PointerEventData& d) {
     Log.push_back(what);
     Data.push_back(d);
+    Frames.push_back(GetEngine().FrameCount());
   }
 };
 
