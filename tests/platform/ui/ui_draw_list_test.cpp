@@ -1,6 +1,10 @@
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/toggle.h"
 #include "platform/ui/ui_draw_list.h"
 #include "ui_test_support.h"
+
+#include <set>
 
 using namespace engine;
 using nlohmann::json;
@@ -120,6 +124,38 @@ TEST_F(UiDrawListTest, ASpinningImageDrawsAtItsZAngle) {
     // The area stays put; only the drawing turns.
     EXPECT_EQ(commands[0].Area.Center(), Vec2(540, 960)) << c.z;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiDrawListTest, TheSandboxHudShowsEveryShapeBothTextWeightsAndItsControlsWork) {
+  Load({{"objects", json::array({{{"name", "SandboxHud"}, {"prefab", "SandboxHud"}}})}});
+  Frames(1);
+  std::set<int> shapes;
+  bool plainText = false, boldText = false;
+  for (auto& c : Commands()) {
+    if (c.Type == UiDrawCommand::Kind::Shape) shapes.insert(static_cast<int>(c.Shape));
+    if (c.Type == UiDrawCommand::Kind::Label) (c.Bold ? boldText : plainText) = true;
+    EXPECT_GE(c.Area.Min.x, 0);
+    EXPECT_LE(c.Area.Max.x, 1080);
+    EXPECT_LE(c.Area.Max.y, 1920);
+  }
+  EXPECT_EQ(shapes.size(), ImageShapeNames.size());
+  EXPECT_TRUE(plainText);
+  EXPECT_TRUE(boldText);
+
+  auto& demo = Get<Button>("DemoButton");
+  int clicks = 0;
+  demo.Clicked.Subscribe([&](Component*, const EventArgs&) { ++clicks; });
+  Tap(Get<RectTransform>("DemoButton").CanvasRect().Center());
+  Tap(Get<RectTransform>("DisabledButton").CanvasRect().Center());
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(Object("DemoToggleCheck").ActiveInHierarchy());
+  Tap(Get<RectTransform>("DemoToggleLabel").CanvasRect().Center());
+  EXPECT_FALSE(Get<Toggle>("DemoToggle").IsOn);
+  EXPECT_FALSE(Object("DemoToggleCheck").ActiveInHierarchy());
 }
 
 }  // namespace
