@@ -1,5 +1,10 @@
 #include "level/level_components.h"
 
+#include "level/camera_behaviour.h"
+#include "level/canvas_behaviour.h"
 #include "platform/scene/component_registry.h"
 
-void RegisterLevelComponents(engine::ComponentRegistry& /*registry*/) {}
+void RegisterLevelComponents(engine::ComponentRegistry& registry) {
+  registry.Register<CameraBehaviour>("CameraBehaviour");
+  registry.Register<CanvasBehaviour>("CanvasBehaviour");
+}

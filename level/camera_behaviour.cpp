@@ -1,0 +1,365 @@
+#include "level/camera_behaviour.h"
+
+#include "actors/ball_behaviour.h"
+#include "actors/goal_behaviour.h"
+#include "actors/gravity_tap_tutorial_sensor_behaviour.h"
+#include "level/canvas_behaviour.h"
+#include "overlays/game_over_behaviour.h"
+#include "overlays/tutorial_behaviour.h"
+#include "platform/audio/audio_source.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene.h"
+#include "platform/system/application.h"
+#include "platform/system/trace.h"
+#include "platform/ui/text.h"
+
+#include <cmath>
+#include <string>
+
+using engine::Vec3;
+
+namespace {
+
+constexpr int TargetFrameRate = 60;
+constexpr float EndingWaitSeconds = 1.0f;
+// The launch push: force = swipe speed (px/ms) x mass x this, for one physics step.
+constexpr float LaunchForcePerSpeed = 60.0f;
+// An inversion brakes a ball moving against the new gravity by this factor of its vertical speed.
+constexpr float GravityToggleBrake = 20.0f;
+// Horizontal movement below this, world units per frame, counts as still.
+constexpr float IdleDistance = 0.01f;
+
+constexpr float VolumePortal = 0.9f;
+constexpr float VolumeButton = 0.9f;
+constexpr float VolumeGoal = 0.15f;
+constexpr float VolumeGameOver = 0.4f;
+constexpr float VolumeGravity = 0.04f;
+constexpr float VolumeHelperBallDie = 0.3f;
+
+}  // namespace
+
+CameraBehaviour::CameraBehaviour() { engine::Application::SetTargetFrameRate(TargetFrameRate); }
+
+void CameraBehaviour::Reflect(engine::FieldBinder& f) {
+  f.Field("Ball", Ball);
+  f.Field("Goal", Goal);
+  f.Field("Canvas", Canvas);
+  f.Field("GameOverCanvas", GameOverCanvas);
+  f.Field("SwipeLeftTutorial", SwipeLeftTutorial);
+  f.Field("TutorialLevel", TutorialLevel);
+  f.Field("AudioEnabled", AudioEnabled);
+  f.Field("AudioPortal", AudioPortal);
+  f.Field("AudioButton", AudioButton);
+  f.Field("AudioButtonDouble", AudioButtonDouble);
+  f.Field("AudioGoal", AudioGoal);
+  f.Field("AudioGameOver", AudioGameOver);
+  f.Field("AudioGravity", AudioGravity);
+  f.Field("AudioHelperBallDie", AudioHelperBallDie);
+  f.Field("DebugText", DebugText);
+  f.Field("Level", Level);
+  f.Field("TargetGravity", TargetGravity);
+  f.Field("TargetSeconds", TargetSeconds);
+  f.Field("Light", Light);
+  f.Field("LightAngleX", LightAngleX);
+  f.Handler("ToggleGravity", [this] { ToggleGravity(); });
+  f.Handler("Reset", [this] { Reset(); });
+  f.Handler("AddForce", [this] { AddForce(); });
+  f.Handler("RotateToRight", [this] { RotateToRight(); });
+  f.Handler("RotateToLeft", [this] { RotateToLeft(); });
+  f.Handler("RotateToFront", [this] { RotateToFront(); });
+  f.Handler("RotateToBack", [this] { RotateToBack(); });
+}
+
+// ---- Start -------------------------------------------------------------------------------------
+
+void CameraBehaviour::Start() {
+  FindAdObject();
+  _audioSource = Object().GetComponent<engine::AudioSource>();
+  CreateGame();
+  _currentCubeSide = CubeSide::Front;
+  _currentLightAngle = StartLightAngle;
+  _ballRigidBody = Ball->GetComponent<engine::RigidBody>();
+  // Portals and floor buttons belong to later levels; their wiring joins here with them.
+  SubscribeToHud();
+  SubscribeToGoalAndPanel();
+  SubscribeToBalls();
+  if (TutorialLevel) _isGravityToggleDisabledForTutorial = true;
+  // Gravity is process-wide and may still point up from an earlier level: the first physics step
+  // turns it down and counts that as an inversion.
+  if (engine::PhysicsWorld::Gravity().y > 0) _doGravityToggle = true;
+  engine::Trace::Emit("level-start", {{"level", Level}, {"targetGravity", TargetGravity}, {"targetSeconds", TargetSeconds}});
+}
+
+void CameraBehaviour::FindAdObject() {
+  // The scene-persistent "adGameObject" and its banner calls join with the ad controller; a
+  // level without it skips every ad step, as it does now.
+}
+
+void CameraBehaviour::CreateGame() {
+  _game.Level = Level;
+  _game.TargetGravity = TargetGravity;
+  _game.TargetTimeSeconds = TargetSeconds;
+  _game.GravityCount = 0;
+  _game.IsStarting = true;
+  _game.IsPlaying = false;
+  _game.Died = false;
+  Game::SetGlobalSelectedStageForLevel(Level);
+}
+
+void CameraBehaviour::SubscribeToHud() {
+  if (!Canvas) return;
+  _canvasBehaviour = Canvas->GetComponentInChildren<CanvasBehaviour>();
+  if (!_canvasBehaviour) return;
+  _canvasBehaviour->DragFinished.Subscribe(
+      [this](engine::Component*, const DragEventArgs& args) { _canvasBehaviour_DragFinished(args); });
+  _canvasBehaviour->PointerDown.Subscribe([this](engine::Component*, const engine::EventArgs&) { _canvasBehaviour_PointerDown(); });
+  _canvasBehaviour->ResetClicked.Subscribe([this](engine::Component*, const engine::EventArgs&) { _canvasBehaviour_ResetClicked(); });
+  _canvasBehaviour->SetLevel(Level);
+  _tutorial = _canvasBehaviour->Tutorial ? _canvasBehaviour->Tutorial->GetComponentInChildren<TutorialBehaviour>() : nullptr;
+  if (_tutorial) _tutorial->StartTutorial(LaunchTutorialType());
+  if (TutorialLevel) {
+    for (auto* sensor : GetScene().FindAll<GravityTapTutorialSensorBehaviour>()) {
+      sensor->SensorHit.Subscribe([this](engine::Component*, const engine::EventArgs&) { GravityTapTutorialSensor_SensorHit(); });
+    }
+  }
+}
+
+void CameraBehaviour::SubscribeToGoalAndPanel() {
+  if (Goal) {
+    if (auto* goal = Goal->GetComponent<GoalBehaviour>()) {
+      goal->GoalHit.Subscribe([this](engine::Component*, const engine::EventArgs&) { CameraBehaviour_GoalHit(); });
+    }
+  }
+  _gameOver = GameOverCanvas ? GameOverCanvas->GetComponentInChildren<GameOverBehaviour>() : nullptr;
+  if (_gameOver) {
+    _gameOver->RestartClicked.Subscribe([this](engine::Component*, const engine::EventArgs&) { _gameOver_RestartClicked(); });
+    _gameOver->NextClicked.Subscribe([this](engine::Component*, const engine::EventArgs&) { _gameOver_NextClicked(); });
+  }
+}
+
+void CameraBehaviour::SubscribeToBalls() {
+  Ball->GetComponent<BallBehaviour>()->BallDied.Subscribe(
+      [this](engine::Component*, const engine::EventArgs&) { CameraBehaviour_BallDied(); });
+  _ballHelperRigidBody.clear();
+  for (auto* ball : GetScene().FindAll<BallBehaviour>()) {
+    if (!ball->IsHelperBall) continue;
+    ball->BallDied.Subscribe([this](engine::Component*, const engine::EventArgs&) { HelperBall_BallDied(); });
+    if (auto* body = ball->Object().GetComponent<engine::RigidBody>()) _ballHelperRigidBody.push_back(body);
+  }
+}
+
+TutorialType CameraBehaviour::LaunchTutorialType() const {
+  return SwipeLeftTutorial ? TutorialType::SwipeLeftStart : TutorialType::SwipeRightStart;
+}
+
+// ---- Input and actors --------------------------------------------------------------------------
+
+void CameraBehaviour::_canvasBehaviour_DragFinished(const DragEventArgs& args) {
+  if (!_game.IsStarting) return;
+  if (_tutorial) _tutorial->StopTutorial();
+  double speed = args.DurationMilliseconds > 0.0 ? args.Distance / args.DurationMilliseconds : 0.0;  // px/ms
+  float mass = _ballRigidBody->GetMass();
+  // The screen direction is the world direction: an upward swipe pushes the ball up.
+  float perSpeedX = mass * LaunchForcePerSpeed * args.DirectionNormalized.x;
+  float perSpeedY = mass * LaunchForcePerSpeed * args.DirectionNormalized.y;
+  Vec3 force(static_cast<float>(speed * perSpeedX), static_cast<float>(speed * perSpeedY), 0.0f);
+  _ballRigidBody->AddForce(force, engine::ForceMode::Force);
+  _game.StartPlaying();
+  if (_canvasBehaviour) _canvasBehaviour->DragDisabled = true;
+  engine::Trace::Emit("launch", {{"speed", speed}, {"x", force.x}, {"y", force.y}});
+}
+
+void CameraBehaviour::_canvasBehaviour_PointerDown() {
+  if (_game.IsPlaying) ToggleGravity();
+}
+
+void CameraBehaviour::_canvasBehaviour_ResetClicked() {
+  if (!_isGameEnding) Reset();
+}
+
+void CameraBehaviour::GravityTapTutorialSensor_SensorHit() {
+  if (_tutorial) _tutorial->StartTutorial(TutorialType::TapInvertGravity);
+  _isGravityToggleDisabledForTutorial = false;
+}
+
+void CameraBehaviour::CameraBehaviour_GoalHit() {
+  PlayCue(AudioGoal, VolumeGoal);
+  BeginEndingWait();
+  _game.Died = false;
+}
+
+void CameraBehaviour::CameraBehaviour_BallDied() {
+  PlayCue(AudioGameOver, VolumeGameOver);
+  BeginEndingWait();
+  _game.Died = true;
+}
+
+void CameraBehaviour::HelperBall_BallDied() { PlayCue(AudioHelperBallDie, VolumeHelperBallDie); }
+
+void CameraBehaviour::_gameOver_RestartClicked() {
+  Reset();
+  _gameOver->CloseGameOver();
+}
+
+void CameraBehaviour::_gameOver_NextClicked() {
+  if (!_canvasBehaviour) return;
+  _gameOver->CloseGameOver();
+  _canvasBehaviour->LoadNextScene("Scenes/Levels/Level" + std::to_string(Level + 1));
+}
+
+// Every goal or death restarts the wait, also one that arrives while it runs or the panel is
+// open; EndPlaying keeps the first end time, so a repeated goal scores the same.
+void CameraBehaviour::BeginEndingWait() {
+  _isGameEnding = true;
+  _gameEndingWaitTime = EndingWaitSeconds;
+  _game.EndPlaying();
+}
+
+void CameraBehaviour::FinishEndingWait() {
+  _isGameEnding = false;
+  _gameEndingWaitTime = 0.0f;
+  if (!_game.Died) {
+    engine::Trace::Emit("show-game-over", {{"level", Level}, {"gravityCount", _game.GravityCount}});
+    if (_gameOver) _gameOver->ShowGameOver(_game);
+  } else {
+    Reset();
+  }
+}
+
+// ---- Gravity -----------------------------------------------------------------------------------
+
+void CameraBehaviour::ToggleGravity() {
+  if (TutorialLevel && _isGravityToggleDisabledForTutorial) return;
+  _doGravityToggle = true;
+  PlayCue(AudioGravity, VolumeGravity);
+  if (TutorialLevel) {
+    if (_tutorial) _tutorial->StopTutorial();
+    // Each gravity-tap sensor hit allows exactly one inversion.
+    _isGravityToggleDisabledForTutorial = true;
+  }
+}
+
+void CameraBehaviour::PhysicsTick() {
+  if (_doGravityToggle) InvertGravity();
+}
+
+void CameraBehaviour::InvertGravity() {
+  _game.GravityCount += 1;
+  Vec3 gravity = engine::PhysicsWorld::Gravity();
+  Vec3 inverted(0.0f, -gravity.y, 0.0f);
+  engine::PhysicsWorld::SetGravity(inverted);
+  ApplyGravityToggleBallForce(*_ballRigidBody, false);
+  for (auto* helper : _ballHelperRigidBody) ApplyGravityToggleBallForce(*helper, true);
+  if (_canvasBehaviour) {
+    if (inverted.y > 0) {
+      _canvasBehaviour->SetGravityUp();
+    } else {
+      _canvasBehaviour->SetGravityDown();
+    }
+  }
+  _doGravityToggle = false;
+  engine::Trace::Emit("gravity-inverted", {{"GravityCount", _game.GravityCount}, {"y", inverted.y}});
+}
+
+void CameraBehaviour::ApplyGravityToggleBallForce(engine::RigidBody& body, bool /*isHelperBall*/) {
+  float vy = body.Velocity().y;
+  float gy = engine::PhysicsWorld::Gravity().y;
+  bool againstGravity = (vy < 0 && gy > 0) || (vy > 0 && gy < 0);
+  if (!againstGravity) return;
+  // Over one step of dt this changes the vertical speed by -20 vy dt on top of gravity.
+  body.AddForce(Vec3(0.0f, -GravityToggleBrake * body.GetMass() * vy, 0.0f), engine::ForceMode::Force);
+}
+
+void CameraBehaviour::AddForce() {
+  _ballRigidBody->AddTorque(Vec3(-0.05f, 0.0f, 0.0f), engine::ForceMode::Impulse);
+}
+
+// ---- Restart -----------------------------------------------------------------------------------
+
+void CameraBehaviour::Reset() {
+  if (engine::PhysicsWorld::Gravity().y > 0) _doGravityToggle = true;
+  _isRotatingToReset = true;
+  // A running turn ends on its own side first; the arrival then turns on to the front.
+  if (IsRotating()) _isResetTurnPending = true;
+  RotateTo(CubeSide::Front);
+
+  Ball->GetComponent<BallBehaviour>()->Reset();
+  for (auto* ball : GetScene().FindAll<BallBehaviour>()) {
+    if (ball->IsHelperBall) ball->Reset();
+  }
+
+  _game.GravityCount = 0;
+  _game.IsStarting = true;
+  _game.IsPlaying = false;
+  _game.Died = false;
+
+  if (_canvasBehaviour) {
+    _canvasBehaviour->StopResetHint();
+    _canvasBehaviour->SetGravityDown();
+    _canvasBehaviour->DragDisabled = false;
+    if (_tutorial) _tutorial->StartTutorial(LaunchTutorialType());
+  }
+  if (TutorialLevel) _isGravityToggleDisabledForTutorial = true;
+  engine::Trace::Emit("level-reset", {{"level", Level}});
+}
+
+// ---- Frame tick --------------------------------------------------------------------------------
+
+void CameraBehaviour::FrameTick() {
+  if (StepEndingWait()) return;
+  if (HandleBackKey()) return;
+  UpdateLight();
+  UpdateRotation();
+  UpdateCameraToBall();
+  if (!IsRotating() && !_isAnimatingPortal && !_isAnimatingCameraToBall) PlaceCameraAtFollowPose();
+  DetectHorizontalIdle();
+}
+
+// True while the wait runs and in the frame it ends: nothing else happens in those frames.
+bool CameraBehaviour::StepEndingWait() {
+  if (!_isGameEnding) return false;
+  _gameEndingWaitTime -= DeltaTime();
+  if (_gameEndingWaitTime > 0) return true;
+  FinishEndingWait();
+  return true;
+}
+
+bool CameraBehaviour::HandleBackKey() {
+  if (!GetEngine().GetInput().BackKeyDown()) return false;
+  if (_gameOver && _gameOver->IsOpen()) {
+    Reset();
+    _gameOver->CloseGameOver();
+    return true;
+  }
+  if (Level > 0) {
+    GetEngine().LoadScene("Scenes/LevelSelect");
+    return true;
+  }
+  return false;
+}
+
+void CameraBehaviour::PlaceCameraAtFollowPose() {
+  GetTransform().SetEulerAngles(GetAngleForCameraToBall());
+  GetTransform().SetPosition(GetPositionForCameraToBall());
+}
+
+// Height is ignored, so a ball bouncing straight up and down counts as still.
+void CameraBehaviour::DetectHorizontalIdle() {
+  if (!_game.IsPlaying || !_canvasBehaviour) return;
+  Vec3 p = _ballRigidBody->Position();
+  if (std::fabs(p.x - _previusBallPosition.x) < IdleDistance && std::fabs(p.z - _previusBallPosition.z) < IdleDistance) {
+    _ballHorizontalIdleTime += DeltaTime();
+    if (_ballHorizontalIdleTime > _resetHintHorizontalIdleTreshold) _canvasBehaviour->StartResetHint();
+  } else {
+    _canvasBehaviour->StopResetHint();
+    _ballHorizontalIdleTime = 0.0f;
+  }
+  _previusBallPosition = p;
+}
+
+void CameraBehaviour::PlayCue(const engine::SoundClip& clip, float volumeScale) {
+  if (!AudioEnabled || !_audioSource) return;
+  _audioSource->PlayOneShot(clip, volumeScale);
+}

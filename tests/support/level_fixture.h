@@ -1,0 +1,70 @@
+#pragma once
+#include "actors/ball_behaviour.h"
+#include "app/game_components.h"
+#include "core/game.h"
+#include "level/camera_behaviour.h"
+#include "level/canvas_behaviour.h"
+#include "platform/input/replay.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/component_registry.h"
+#include "tests/support/engine_fixture.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+// A headless engine with every game component registered, for driving the level scenes (or small
+// inline ones built from the level prefabs) through the real loop. The process-wide values a level
+// touches (gravity, the first-drag flag, the selected stage) start fresh.
+class LevelFixture : public EngineFixture {
+ protected:
+  LevelFixture() {
+    RegisterGameComponents(Engine().Registry());
+    Game::GlobalIsFirstDrag = true;
+    Game::GlobalSelectedStage = 0;
+    engine::Clock::UseSimulatedTime();
+  }
+  ~LevelFixture() override { Game::GlobalIsFirstDrag = true; }
+
+  CameraBehaviour& Controller() { return *CurrentScene().FindFirst<CameraBehaviour>(); }
+  BallBehaviour& MainBall() { return Get<BallBehaviour>("Ball"); }
+  engine::RigidBody& BallBody() { return Get<engine::RigidBody>("Ball"); }
+  CanvasBehaviour& Hud() { return *CurrentScene().FindFirst<CanvasBehaviour>(true); }
+
+  // Plays a replay file from the assets folder from the next frame on.
+  void UseReplay(const std::string& relativePath) {
+    std::string error;
+    auto path = std::filesystem::path(QUILLMERE_DEFAULT_ASSETS) / relativePath;
+    _replay = engine::ReplayInputSource::Load(path.string(), Engine(), error);
+    ASSERT_TRUE(_replay) << error;
+    Engine().AddInputSource(_replay.get());
+  }
+
+  // A replay written in the test: {"events": [...]}.
+  void UseReplayText(const std::string& text) {
+    auto path = std::filesystem::temp_directory_path() /
+                ("quillmere-replay-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".json");
+    {
+      std::FILE* file = std::fopen(path.c_str(), "w");
+      ASSERT_TRUE(file);
+      std::fputs(text.c_str(), file);
+      std::fclose(file);
+    }
+    std::string error;
+    _replay = engine::ReplayInputSource::Load(path.string(), Engine(), error);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(_replay) << error;
+    Engine().AddInputSource(_replay.get());
+  }
+
+  static long CountTrace(const std::string& event) { return static_cast<long>(TraceLines(event).size()); }
+  static long CountSound(const std::string& clip) {
+    long n = 0;
+    for (auto& line : TraceLines("sound")) n += line.value("clip", "") == clip;
+    return n;
+  }
+
+ private:
+  std::unique_ptr<engine::ReplayInputSource> _replay;
+};
