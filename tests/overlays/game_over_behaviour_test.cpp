@@ -1,0 +1,369 @@
+#include "overlays/game_over_behaviour.h"
+
+#include "core/app_settings.h"
+#include "core/game.h"
+#include "core/level_score_repository.h"
+#include "overlays/level_ui_fixture.h"
+#include "overlays/stage_unlocked_behaviour.h"
+#include "platform/system/game_services_stand_in.h"
+#include "platform/system/preferences.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+#include <filesystem>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+using engine::GameServicesStandIn;
+using engine::TimeSpan;
+
+namespace {
+
+class GameOverBehaviourTest : public LevelUiFixture {
+ protected:
+  GameOverBehaviourTest() {
+    _folder = std::filesystem::temp_directory_path() /
+              ("quillmere-gameover-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(_folder);
+    LoadPrefabs({"GameOverCanvas"});
+    Panel = CurrentScene().FindFirst<GameOverBehaviour>(true);
+    Panel->RestartClicked.Subscribe([this](engine::Component*, const engine::EventArgs&) { ++Restarts; });
+    Panel->NextClicked.Subscribe([this](engine::Component*, const engine::EventArgs&) { ++Nexts; });
+    Panel->GameOverClosed.Subscribe([this](engine::Component*, const engine::EventArgs&) { ++Closes; });
+  }
+  ~GameOverBehaviourTest() override {
+    engine::GameServices::Use(nullptr);
+    _services.reset();
+    std::filesystem::remove_all(_folder);
+  }
+
+  void UseServices(GameServicesStandIn::Mode mode, bool signedIn) {
+    _services.emplace("Ada", _folder, mode, std::vector<GameServicesStandIn::Leaderboard>{});
+    engine::GameServices::Use(&*_services);
+    if (signedIn) {
+      _services->SignIn(nullptr);
+      Frames(30);
+    }
+  }
+
+  // Stored bests before the attempt: levels 1 .. `finished` at `score` each, and `level` at `best`.
+  static void StoreProgress(int finished, int level = 0, int best = 0) {
+    LevelScoreRepository repository;
+    repository.Load();
+    for (int n = 1; n <= finished; ++n) *repository.GetLevelScoreForNumber(n) = {n, 500, 1};
+    if (level > 0) *repository.GetLevelScoreForNumber(level) = {level, best, best > 0 ? 1 : 0};
+    repository.Save();
+  }
+  static void ClearProgress() {
+    engine::Preferences::SetString(LevelScoreRepository::SettingKey, LevelScoreRepository::InitialValue());
+  }
+  static int StoredBest(int level) {
+    LevelScoreRepository repository;
+    repository.Load();
+    return repository.GetLevelScoreForNumber(level)->Score;
+  }
+
+  // A finished attempt: `seconds` taken with `inversions` against targets of 20 s and 4.
+  static Game Finished(int level, double seconds, int inversions = 4) {
+    Game game;
+    game.Level = level;
+    game.TargetGravity = 4;
+    game.TargetTimeSeconds = 20;
+    game.GravityCount = inversions;
+    game.StartTime = engine::Clock::Now();
+    game.EndTime = game.StartTime + TimeSpan::FromSeconds(seconds);
+    return game;
+  }
+
+  bool Shown(const std::string& name) { return Object(name).ActiveInHierarchy(); }
+  std::string TextOf(const std::string& name) { return Get<engine::Text>(name).GetText(); }
+  float StripY() { return Panel->ScorePostedPanel->GetTransform().LocalPosition().y; }
+
+  GameOverBehaviour* Panel = nullptr;
+  int Restarts = 0;
+  int Nexts = 0;
+  int Closes = 0;
+
+ private:
+  std::filesystem::path _folder;
+  std::optional<GameServicesStandIn> _services;
+};
+
+TEST_F(GameOverBehaviourTest, TimeTextCountsMillisecondsAndDropsHours) {
+  struct Case {
+    double seconds;
+    const char* text;
+  };
+  for (const auto& c : std::vector<Case>{{5.042, "05.42"},
+                                         {9.005, "09.05"},
+                                         {65.420, "1:05.420"},
+                                         {720.007, "12:00.07"},
+                                         {3723.0, "2:03.00"},
+                                         {0.070, "00.70"},
+                                         {59.700, "59.700"},
+                                         {0.0, "00.00"}}) {
+    // Whole ticks, so that 5.042 s holds exactly 42 ms.
+    TimeSpan taken{static_cast<int64_t>(c.seconds * 1000 + 0.5) * TimeSpan::TicksPerMillisecond};
+    EXPECT_EQ(GameOverBehaviour::FormatTime(taken), c.text) << c.seconds << " s";
+  }
+}
+
+TEST_F(GameOverBehaviourTest, OpeningShowsTheResultOfTheAttempt) {
+  Game game = Finished(3, 65.42, 6);
+  game.EndTime = game.StartTime + TimeSpan{65420 * TimeSpan::TicksPerMillisecond};
+  Panel->ShowGameOver(game);
+  ScoreResult expected = game.CalculateScore();
+  EXPECT_TRUE(Panel->IsOpen());
+  EXPECT_TRUE(Object("GameOverPanel").ActiveSelf());
+  EXPECT_EQ(TextOf("HeaderText"), "Level 3");
+  EXPECT_EQ(TextOf("ScoreText"), std::to_string(expected.Score));
+  EXPECT_EQ(TextOf("GravityText"), "6");
+  EXPECT_EQ(TextOf("TimeText"), "1:05.420");
+  for (const char* row : {"ScorePanel", "GravityPanel", "TimePanel"}) EXPECT_TRUE(Shown(row)) << row;
+  for (int slot = 0; slot < 3; ++slot) {
+    EXPECT_EQ(Shown("StarOn" + std::to_string(slot)), slot < expected.Stars);
+    EXPECT_EQ(Shown("StarOff" + std::to_string(slot)), slot >= expected.Stars);
+  }
+  EXPECT_EQ(StoredBest(3), expected.Score);
+}
+
+TEST_F(GameOverBehaviourTest, StarsShowLitThenUnlitSlotsAndNothingOutsideZeroToThree) {
+  Panel->ShowGameOver(Finished(1, 20));
+  struct Case {
+    int starsOn;
+    const char* slots;  // per slot: '+' lit, '-' unlit, '.' none
+  };
+  for (const auto& c : std::vector<Case>{{0, "---"}, {1, "+--"}, {2, "++-"}, {3, "+++"}, {4, "..."}, {-1, "..."}}) {
+    Panel->ShowStars(c.starsOn);
+    for (int slot = 0; slot < 3; ++slot) {
+      std::string on = "StarOn" + std::to_string(slot), off = "StarOff" + std::to_string(slot);
+      EXPECT_EQ(Shown(on), c.slots[slot] == '+') << c.starsOn << " slot " << slot;
+      EXPECT_EQ(Shown(off), c.slots[slot] == '-') << c.starsOn << " slot " << slot;
+    }
+  }
+}
+
+TEST_F(GameOverBehaviourTest, BestScoreShowsBadgeOrPreviousBest) {
+  const int score = Finished(2, 20).CalculateScore().Score;  // on target
+  struct Case {
+    int storedBest;
+    bool badge;
+    bool previousBest;
+    int storedAfter;
+  };
+  const std::vector<Case> cases = {
+      {0, false, false, score},               // first finish
+      {score - 100, true, false, score},      // beats the best
+      {score, false, true, score},            // equal is not better
+      {score + 100, false, true, score + 100} // worse: the best stays
+  };
+  for (const auto& c : cases) {
+    StoreProgress(0, 2, c.storedBest);
+    Panel->ShowGameOver(Finished(2, 20));
+    EXPECT_EQ(Shown("HighscoreImage"), c.badge) << "stored " << c.storedBest;
+    EXPECT_EQ(Shown("HighscoreText"), c.previousBest) << "stored " << c.storedBest;
+    EXPECT_EQ(TextOf("HighscoreText"), "High: " + std::to_string(c.storedBest));
+    EXPECT_EQ(StoredBest(2), c.storedAfter);
+  }
+}
+
+TEST_F(GameOverBehaviourTest, SignInIsOfferedForANewBestWhileSignedOutWithPostingOn) {
+  struct Case {
+    bool newBest;
+    bool signedIn;
+    bool postScores;
+    bool offered;
+  };
+  const std::vector<Case> cases = {
+      {true, false, true, true},   {true, true, true, false},  {true, false, false, false},
+      {false, false, true, false}, {false, true, false, false},
+  };
+  for (const auto& c : cases) {
+    UseServices(GameServicesStandIn::Mode::Online, c.signedIn);
+    AppSettings::SetPostScores(c.postScores);
+    StoreProgress(0, 5, c.newBest ? 0 : 1500);
+    Panel->ShowGameOver(Finished(5, 20));
+    EXPECT_EQ(Shown("SignInPanel"), c.offered)
+        << "new best " << c.newBest << ", signed in " << c.signedIn << ", posting " << c.postScores;
+  }
+}
+
+TEST_F(GameOverBehaviourTest, ASecondOpeningForTheSameAttemptFindsItStored) {
+  StoreProgress(7);  // the eighth finished level opens stage 2
+  UseServices(GameServicesStandIn::Mode::Online, false);
+  Game game = Finished(8, 20);
+  Panel->ShowGameOver(game);
+  EXPECT_TRUE(Shown("StageUnlocked"));
+  EXPECT_TRUE(Shown("SignInPanel"));
+  Panel->ShowGameOver(game);
+  EXPECT_FALSE(Shown("HighscoreImage"));
+  EXPECT_FALSE(Shown("SignInPanel"));
+  EXPECT_FALSE(Shown("StageUnlocked"));
+  EXPECT_TRUE(Shown("HighscoreText"));
+  EXPECT_EQ(TextOf("HighscoreText"), "High: " + std::to_string(game.CalculateScore().Score));
+}
+
+TEST_F(GameOverBehaviourTest, TheBannerShowsOnlyWhenTheResultOpensAStage) {
+  struct Case {
+    int finishedBefore;
+    int level;
+    bool banner;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {1, 2, true, "Stage 1 unlocked"},   // the second finished level opens all of stage 1
+      {7, 8, true, "Stage 2 unlocked"},
+      {3, 4, false, nullptr},
+      {7, 3, false, nullptr},             // a replayed level adds no finished level
+  };
+  for (const auto& c : cases) {
+    ClearProgress();
+    StoreProgress(c.finishedBefore);
+    Panel->ShowGameOver(Finished(c.level, 15));
+    EXPECT_EQ(Shown("StageUnlocked"), c.banner) << c.finishedBefore << " then level " << c.level;
+    if (c.text) EXPECT_EQ(TextOf("StageUnlockedText"), c.text);
+  }
+}
+
+TEST_F(GameOverBehaviourTest, NextLevelButtonFollowsWhetherTheNextLevelIsOpen) {
+  struct Case {
+    int finishedBefore;
+    int level;
+    bool nextOpen;
+  };
+  const std::vector<Case> cases = {
+      {0, 1, true},    // finishing level 1 opens level 2
+      {6, 12, false},  // level 13 waits for the eighth finished level...
+      {7, 12, true},   // ...which this result is
+      {24, 36, false},
+      {25, 36, true},
+  };
+  for (const auto& c : cases) {
+    ClearProgress();
+    StoreProgress(c.finishedBefore);
+    Panel->ShowGameOver(Finished(c.level, 25));
+    EXPECT_EQ(Panel->NextLevelButton->Interactable, c.nextOpen) << "level " << c.level;
+    EXPECT_TRUE(Shown("NextLevelButton"));
+    EXPECT_EQ(Shown("NextLevelLock"), !c.nextOpen) << "level " << c.level;
+    EXPECT_FALSE(Shown("GameFinishedCallout"));
+  }
+}
+
+TEST_F(GameOverBehaviourTest, TheLastLevelShowsTheGameFinishedCallout) {
+  StoreProgress(47);
+  Panel->ShowGameOver(Finished(48, 20));
+  EXPECT_FALSE(Shown("NextLevelButton"));
+  EXPECT_FALSE(Shown("NextLevelLock"));
+  EXPECT_TRUE(Shown("GameFinishedCallout"));
+}
+
+TEST_F(GameOverBehaviourTest, ClosingIsRefusedForThirtyFramesButTheButtonsStillWork) {
+  Panel->ShowGameOver(Finished(1, 20));
+  Frames(1);
+  for (int frame = 1; frame < 30; ++frame) {
+    Panel->CloseGameOver();
+    ASSERT_TRUE(Panel->IsOpen()) << "frame " << frame;
+    Frames(1);
+  }
+  Get<engine::Button>("RestartButton").OnClick();
+  Get<engine::Button>("NextLevelButton").OnClick();
+  EXPECT_EQ(Restarts, 1);
+  EXPECT_EQ(Nexts, 1);
+  EXPECT_TRUE(Panel->IsOpen());
+  EXPECT_EQ(Closes, 0);
+
+  Panel->CloseGameOver();  // after the 30th frame tick
+  EXPECT_FALSE(Panel->IsOpen());
+  EXPECT_FALSE(Object("GameOverPanel").ActiveSelf());
+  EXPECT_EQ(Closes, 1);
+}
+
+TEST_F(GameOverBehaviourTest, TheListButtonLoadsTheLevelScreenAtOnce) {
+  Panel->ShowGameOver(Finished(1, 20));
+  Get<engine::Button>("ListButton").OnClick();
+  Frames(1);
+  // The level screen belongs to the menus; until it exists the engine logs the attempt.
+  bool asked = CurrentScene().Name() == "Scenes/LevelSelect";
+  for (const auto& line : TraceLines("log")) asked |= line.dump().find("Scenes/LevelSelect") != std::string::npos;
+  EXPECT_TRUE(asked);
+}
+
+TEST_F(GameOverBehaviourTest, TheScorePostedStripRisesWaitsAndFallsAfterASuccessfulPost) {
+  UseServices(GameServicesStandIn::Mode::Online, true);
+  Panel->ShowGameOver(Finished(1, 20));
+  EXPECT_EQ(StripY(), GameOverBehaviour::ScorePostPanelBottom);
+  // 50 units a second: 90 units up take 1.8 s, then about a second's wait, then 1.8 s down.
+  int frames = 0;
+  float top = 0;
+  while (!Panel->IsAnimatingScorePosted() && frames < 10) Frames(1), ++frames;
+  ASSERT_TRUE(Panel->IsAnimatingScorePosted());
+  while (StripY() < GameOverBehaviour::ScorePostPanelTop && frames < 400) Frames(1), ++frames;
+  top = StripY();
+  EXPECT_NEAR(frames, 108, 3);
+  EXPECT_LT(top, GameOverBehaviour::ScorePostPanelTop + 1);
+  Frames(55);
+  frames += 55;
+  EXPECT_EQ(StripY(), top);  // waiting at the top
+  while (Panel->IsAnimatingScorePosted() && frames < 600) Frames(1), ++frames;
+  EXPECT_NEAR(frames, 108 + 60 + 108, 6);
+  EXPECT_LE(StripY(), GameOverBehaviour::ScorePostPanelBottom);
+  EXPECT_GT(StripY(), GameOverBehaviour::ScorePostPanelBottom - 1);
+}
+
+TEST_F(GameOverBehaviourTest, NoPostNoStrip) {
+  struct Case {
+    GameServicesStandIn::Mode mode;
+    bool signedIn;
+    bool postScores;
+  };
+  for (const auto& c : std::vector<Case>{{GameServicesStandIn::Mode::Online, false, true},
+                                         {GameServicesStandIn::Mode::Online, true, false},
+                                         {GameServicesStandIn::Mode::PostFails, true, true}}) {
+    ClearProgress();
+    UseServices(c.mode, c.signedIn);
+    AppSettings::SetPostScores(c.postScores);
+    Panel->ShowGameOver(Finished(1, 20));
+    Frames(120);
+    EXPECT_FALSE(Panel->IsAnimatingScorePosted());
+    EXPECT_EQ(StripY(), GameOverBehaviour::ScorePostPanelBottom);
+    EXPECT_EQ(StoredBest(1), Finished(1, 20).CalculateScore().Score);  // stored locally all the same
+  }
+}
+
+TEST_F(GameOverBehaviourTest, SigningInFromThePanelPostsTheStoredResult) {
+  UseServices(GameServicesStandIn::Mode::Online, false);
+  Panel->ShowGameOver(Finished(1, 20));
+  ASSERT_TRUE(Shown("SignInPanel"));
+  Frames(1);
+  Get<engine::Button>("SignInButton").OnClick();
+  EXPECT_EQ(TextOf("SignInText"), "Signing in...");
+  Frames(30);  // the platform answers after 0.3 s
+  EXPECT_FALSE(Shown("SignInPanel"));
+  EXPECT_EQ(TextOf("SignInText"), "Sign in to post scores");
+  Frames(5);
+  EXPECT_TRUE(Panel->IsAnimatingScorePosted());
+  EXPECT_GT(StripY(), GameOverBehaviour::ScorePostPanelBottom);
+  // Signed in now: a second tap does nothing.
+  Get<engine::Button>("SignInButton").OnClick();
+  EXPECT_EQ(TextOf("SignInText"), "Sign in to post scores");
+}
+
+TEST_F(GameOverBehaviourTest, AFailedSignInKeepsTheOfferForAnotherTry) {
+  UseServices(GameServicesStandIn::Mode::Offline, false);
+  Panel->ShowGameOver(Finished(1, 20));
+  Frames(1);
+  Get<engine::Button>("SignInButton").OnClick();
+  Frames(40);
+  EXPECT_TRUE(Shown("SignInPanel"));
+  EXPECT_EQ(TextOf("SignInText"), "Signing in...");
+  EXPECT_FALSE(Panel->IsAnimatingScorePosted());
+  auto signIns = 0;
+  Get<engine::Button>("SignInButton").OnClick();
+  for (const auto& line : TraceLines("services")) signIns += line["call"] == "sign-in";
+  EXPECT_EQ(signIns, 2);
+}
+
+}  // namespace
