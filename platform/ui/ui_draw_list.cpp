@@ -9,6 +9,24 @@
 namespace engine {
 namespace {
 
+// A button that is not interactable draws grey: its colours lose most of their hue before the
+// button's tint dims them.
+Color Desaturated(Color colour) {
+  float luminance = 0.3f * colour.r + 0.59f * colour.g + 0.11f * colour.b;
+  Vec3 grey = glm::mix(Vec3(colour), Vec3(luminance), 0.8f);
+  return {grey, colour.a};
+}
+
+// The nearest button up the chain (the element itself first) that is turned off for clicks.
+const Button* GreyingButton(const SceneObject& object) {
+  for (const SceneObject* o = &object; o; o = o->Parent()) {
+    if (auto* button = o->GetComponent<Button>(); button && button->IsActiveAndEnabled()) {
+      return button->Interactable ? nullptr : button;
+    }
+  }
+  return nullptr;
+}
+
 float ScaleOfSizes(const UiFrame& frame) { return std::min(std::abs(frame.Scale.x), std::abs(frame.Scale.y)); }
 
 UiDrawCommand ShapeCommand(const Image& image, const UiFrame& frame, float rotation) {
@@ -18,7 +36,10 @@ UiDrawCommand ShapeCommand(const Image& image, const UiFrame& frame, float rotat
   command.RotationDegrees = rotation;
   command.Colour = image.Colour;
   if (auto* button = image.Object().GetComponent<Button>(); button && button->IsActiveAndEnabled()) {
+    if (!button->Interactable) command.Colour = Desaturated(command.Colour);
     command.Colour *= button->CurrentTint();
+  } else if (auto* greying = GreyingButton(image.Object())) {
+    command.Colour = Desaturated(command.Colour) * greying->CurrentTint();
   }
   command.Shape = image.Shape;
   command.CornerRadius = image.CornerRadius * ScaleOfSizes(frame);
@@ -31,6 +52,7 @@ UiDrawCommand LabelCommand(const Text& text, const UiFrame& frame, float rotatio
   command.Area = frame.CanvasRect();
   command.RotationDegrees = rotation;
   command.Colour = text.Colour;
+  if (auto* greying = GreyingButton(text.Object())) command.Colour = Desaturated(command.Colour) * greying->CurrentTint();
   command.Text = text.Value;
   command.FontSize = text.FontSize * std::abs(frame.Scale.y);
   command.Bold = text.Bold;

@@ -83,12 +83,16 @@ TEST_F(UiDrawListTest, CommandsCarryAreaColourShapeAndTextStyle) {
 
 TEST_F(UiDrawListTest, AButtonTintsItsImage) {
   json button = UiElement("Play", {0.5f, 0.5f}, {0, 0}, {400, 200},
-                          {{"Image", {{"Color", "#80ff40"}}}, {"Button", json::object()}});
+                          {{"Image", {{"Color", "#80ff40"}}}, {"Button", json::object()}},
+                          json::array({UiElement("Caption", {0.5f, 0.5f}, {0, 0}, {400, 200},
+                                                 {{"Text", {{"Text", "Go"}, {"Color", "#ffcc00"}}}})}));
   json label = UiElement("Label", {0.5f, 0.5f}, {0, -300}, {400, 200}, {{"Image", {{"Color", "#80ff40"}}}});
   Load({{"objects", json::array({CanvasObject("Hud", json::array({button, label}))})}});
   Frames(1);
-  Color plain = Commands()[1].Colour;
+  Color plain = Commands()[2].Colour;
   EXPECT_EQ(Commands()[0].Colour, plain);
+  Color caption = Commands()[1].Colour;
+  EXPECT_EQ(caption, Color(1, 0.8f, 0, 1));
 
   // Pressed: darker, alpha kept, while held and for a few frames after a quick tap.
   Press({540, 960});
@@ -105,6 +109,11 @@ TEST_F(UiDrawListTest, AButtonTintsItsImage) {
   Color greyed = Commands()[0].Colour;
   EXPECT_LT(greyed.g, plain.g);
   EXPECT_LT(greyed.a, plain.a);
+  EXPECT_LT(std::abs(greyed.r - greyed.g), std::abs(plain.r - plain.g) / 2) << "greyed loses its hue";
+  // Its caption greys with it.
+  Color captionGreyed = Commands()[1].Colour;
+  EXPECT_LT(captionGreyed.a, caption.a);
+  EXPECT_LT(std::abs(captionGreyed.r - captionGreyed.b), std::abs(caption.r - caption.b) / 2);
   Press({540, 960});
   EXPECT_EQ(Commands()[0].Colour, greyed);
 }
