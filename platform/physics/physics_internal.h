@@ -7,7 +7,7 @@
 
 #include <memory>
 #include <optional>
-#include <set>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -87,7 +87,12 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
   std::vector<RigidBody*> rigidBodies;  // in the order they joined
-  std::set<std::pair<const btCollisionObject*, const btCollisionObject*>> touchingPairs;
+  // Pairs touching after the last step, sorted; the next step's list is built in `touchingScratch`.
+  using BodyPair = std::pair<const btCollisionObject*, const btCollisionObject*>;
+  std::vector<BodyPair> touchingPairs, touchingScratch;
+  bool WasTouching(const BodyPair& pair) const {
+    return std::binary_search(touchingPairs.begin(), touchingPairs.end(), pair);
+  }
   float stepSeconds = 0.02f;
   long steps = 0;
 };

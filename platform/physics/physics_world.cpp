@@ -142,23 +142,25 @@ bool PhysicsWorld::Impl::ShapesOverlap(const btCollisionObject* a, const btColli
 void PhysicsWorld::Impl::ReportContacts() {
   // A pair counts as touching while its manifold holds a contact; testing the distance instead
   // flickers for a rolling ball. Pairs that were not touching after the last step have begun.
-  std::set<std::pair<const btCollisionObject*, const btCollisionObject*>> touching;
+  std::vector<BodyPair>& touching = touchingScratch;
+  touching.clear();
   std::vector<BeganPair> began;
   int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+    BodyPair key = std::minmax(manifold->getBody0(), manifold->getBody1());
     bool trigger = !manifold->getBody0()->hasContactResponse() || !manifold->getBody1()->hasContactResponse();
+    bool wasTouching = WasTouching(key);
     // A trigger's manifold loses its points now and then while a body passes through it, which
-    // would read as leaving and entering again; its overlap is tested on the bodies' shapes.
-    bool overlapping = trigger ? ShapesOverlap(manifold->getBody0(), manifold->getBody1())
-                               : manifold->getNumContacts() > 0;
+    // would read as leaving and entering again: an overlap it had is confirmed on the shapes.
+    bool overlapping = manifold->getNumContacts() > 0 ||
+                       (trigger && wasTouching && ShapesOverlap(manifold->getBody0(), manifold->getBody1()));
     if (!overlapping) continue;
-    auto key = std::minmax(manifold->getBody0(), manifold->getBody1());
-    touching.insert(key);
-    if (touchingPairs.count(key)) continue;
-    began.push_back({manifold, trigger});
+    touching.push_back(key);
+    if (!wasTouching) began.push_back({manifold, trigger});
   }
-  touchingPairs = std::move(touching);
+  std::sort(touching.begin(), touching.end());
+  std::swap(touchingPairs, touchingScratch);
 
   // Read everything first: handlers may move, hide or destroy bodies.
   struct Notice {

@@ -15,6 +15,7 @@ Engine& Component::GetEngine() const { return _object->GetScene().GetEngine(); }
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;
   _enabled = enabled;
+  if (_object) _object->GetScene().StructureChanged();
   UpdateParticipation();
 }
 

@@ -51,8 +51,10 @@ class Component {
 
   virtual void Awake() {}
   virtual void Start() {}
-  virtual void PhysicsTick() {}
-  virtual void FrameTick() {}
+  // The base versions only note that this component has no such tick, so the scene stops calling
+  // it (most components, colliders say, have none); an override never needs to call them.
+  virtual void PhysicsTick() { _hasPhysicsTick = false; }
+  virtual void FrameTick() { _hasFrameTick = false; }
   virtual void OnCollisionBegin(const Collision&) {}
   virtual void OnTriggerEnter(const TriggerEntry&) {}
   // Called when the component starts or stops taking part (object activation or enabled flag).
@@ -89,6 +91,8 @@ class Component {
   bool _enabled = true;
   bool _awake = false;
   bool _started = false;
+  bool _hasPhysicsTick = true;
+  bool _hasFrameTick = true;
   bool _destroyed = false;
   bool _participating = false;  // OnEnable sent, OnDisable not yet
   struct RunningRoutine {

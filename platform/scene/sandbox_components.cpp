@@ -15,13 +15,15 @@ void SandboxMover::Reflect(FieldBinder& f) {
   f.Field("Period", Period);
 }
 
-void SandboxMover::Start() { _origin = GetTransform().Position(); }
+void SandboxMover::Start() {
+  _origin = GetTransform().Position();
+  _body = Object().GetComponent<RigidBody>();
+}
 
 void SandboxMover::PhysicsTick() {
-  auto* body = Object().GetComponent<RigidBody>();
-  if (!body || Period <= 0) return;
+  if (!_body || Period <= 0) return;
   _time += FixedDeltaTime();
-  body->MovePosition(_origin + Offset * std::sin(_time * 6.2831853f / Period));
+  _body->MovePosition(_origin + Offset * std::sin(_time * 6.2831853f / Period));
 }
 
 void SandboxTriggerLog::OnTriggerEnter(const TriggerEntry& entry) {

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+class RigidBody;
+
 // Small engine-only behaviours for the Sandbox scene and the engine's own tests.
 
 // Moves its kinematic body back and forth along Offset on a sine, one cycle every Period seconds.
@@ -19,6 +21,7 @@ class SandboxMover : public Component {
  private:
   Vec3 _origin{0.0f};
   float _time = 0;
+  RigidBody* _body = nullptr;
 };
 
 // Writes a debug line for every body entering its trigger volume.

@@ -64,6 +64,12 @@ void Scene::ForEachObject(const std::function<void(SceneObject&)>& visit, bool i
   walk(_roots);
 }
 
+const std::vector<Component*>& Scene::Snapshot(std::vector<Component*>& buffer) const {
+  const auto& live = LiveComponents();
+  buffer.assign(live.begin(), live.end());  // keeps its capacity: no allocation per tick
+  return buffer;
+}
+
 const std::vector<Component*>& Scene::LiveComponents() const {
   if (!_liveComponentsValid) {
     _liveComponents.clear();
@@ -119,9 +125,12 @@ void Scene::AwakeAll() {
 }
 
 void Scene::StartPending() {
+  // Runs before every physics step and frame tick; most of the time nothing changed since the last.
+  if (!_startPassNeeded) return;
+  _startPassNeeded = false;
   // Components added by code since the last pass are woken here as well.
   AwakeAll();
-  auto components = LiveComponents();  // a Start may add objects
+  const auto& components = Snapshot(_startWalk);  // a Start may add objects; they start in the next pass
   for (auto* component : components) {
     if (component->_started || !component->IsActiveAndEnabled()) continue;
     component->_started = true;
@@ -132,23 +141,23 @@ void Scene::StartPending() {
 // The walks below go over a copy of the list: a callback may create, activate or destroy objects.
 // Destroyed components are only marked until the flush, so the raw pointers stay valid.
 void Scene::RunPhysicsTicks() {
-  auto components = LiveComponents();
+  const auto& components = Snapshot(_physicsWalk);
   for (auto* component : components) {
-    if (component->_started && component->IsActiveAndEnabled()) component->PhysicsTick();
+    if (component->_hasPhysicsTick && component->_started && component->IsActiveAndEnabled()) component->PhysicsTick();
   }
 }
 
 void Scene::RunFrameTicks() {
-  auto components = LiveComponents();
+  const auto& components = Snapshot(_frameWalk);
   for (auto* component : components) {
-    if (component->_started && component->IsActiveAndEnabled()) component->FrameTick();
+    if (component->_hasFrameTick && component->_started && component->IsActiveAndEnabled()) component->FrameTick();
   }
 }
 
 void Scene::StepRoutines() {
-  auto components = LiveComponents();
+  const auto& components = Snapshot(_routineWalk);
   for (auto* component : components) {
-    if (component->IsActiveAndEnabled()) component->StepRoutines();
+    if (!component->_routines.empty() && component->IsActiveAndEnabled()) component->StepRoutines();
   }
 }
 

@@ -73,9 +73,16 @@ class Scene {
 
  private:
   friend class SceneObject;
+  friend class Component;
   // Components of active objects in scene order; cached until the scene's structure changes.
   const std::vector<Component*>& LiveComponents() const;
-  void StructureChanged() { _liveComponentsValid = false; }
+  // Objects or components came, went, or were switched on or off: the cached component list is
+  // rebuilt, and the next start pass looks for components to wake and start.
+  void StructureChanged() {
+    ++_structureEpoch;
+    _liveComponentsValid = false;
+    _startPassNeeded = true;
+  }
   void RemoveDestroyedBelow(std::vector<std::unique_ptr<SceneObject>>& objects);
 
   Engine& _engine;
@@ -85,6 +92,11 @@ class Scene {
   bool _hasDestroyed = false;
   mutable std::vector<Component*> _liveComponents;
   mutable bool _liveComponentsValid = false;
+  // Copies of the component list for the walks, which callbacks may change under them.
+  const std::vector<Component*>& Snapshot(std::vector<Component*>& buffer) const;
+  std::vector<Component*> _startWalk, _physicsWalk, _frameWalk, _routineWalk;
+  bool _startPassNeeded = true;
+  uint64_t _structureEpoch = 0;
 };
 
 }  // namespace engine

@@ -22,10 +22,23 @@ SceneObject::~SceneObject() {
 }
 
 bool SceneObject::ActiveInHierarchy() const {
+  uint64_t epoch = _scene->_structureEpoch;
+  if (_activeCacheEpoch == epoch) return _activeCache;
+  bool active = true;
   for (const SceneObject* o = this; o; o = o->_parent) {
-    if (!o->_activeSelf) return false;
+    if (!o->_activeSelf) {
+      active = false;
+      break;
+    }
   }
-  return true;
+  _activeCache = active;
+  _activeCacheEpoch = epoch;
+  return active;
+}
+
+void SceneObject::SetInitialActive(bool active) {
+  _activeSelf = active;
+  _scene->StructureChanged();
 }
 
 void SceneObject::SetActive(bool active) {
@@ -103,6 +116,7 @@ void SceneObject::SuspendParticipation() {
 
 void SceneObject::MoveToScene(Scene& scene) {
   _scene = &scene;
+  _activeCacheEpoch = ~uint64_t{0};
   for (auto& child : _children) child->MoveToScene(scene);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,7 +28,7 @@ class SceneObject {
   bool ActiveInHierarchy() const;
   void SetActive(bool active);
   // The scene loader's form: the flag only, while the scene is being built and still inert.
-  void SetInitialActive(bool active) { _activeSelf = active; }
+  void SetInitialActive(bool active);
 
   Transform& GetTransform() { return _transform; }
   const Transform& GetTransform() const { return _transform; }
@@ -87,6 +88,10 @@ class SceneObject {
   std::vector<std::unique_ptr<SceneObject>> _children;
   std::vector<std::unique_ptr<Component>> _components;
   bool _activeSelf = true;
+  // ActiveInHierarchy is asked for every component on every tick; it is kept until the scene's
+  // structure or any active flag changes.
+  mutable uint64_t _activeCacheEpoch = ~uint64_t{0};
+  mutable bool _activeCache = false;
   bool _persistent = false;
   bool _destroyed = false;
 };

@@ -1,0 +1,220 @@
+// What the engine adds to a physics step: one level-sized scene (a ball, 40 static boxes, 6
+// kinematic movers, 5 triggers) stepped through the engine's loop, against the same bodies stepped
+// by Bullet alone with the bookkeeping any game needs (moving the kinematic bodies, finding the
+// contacts that began). Gravity flips every 60 steps in both, as taps do in play.
+#include "platform/scene/engine.h"
+#include "platform/scene/scene.h"
+#include "platform/physics/physics_world.h"
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float StepSeconds = 0.02f;
+constexpr int GravityFlipSteps = 60;
+
+struct BoxSpec {
+  btVector3 center, halfExtents;
+};
+
+// The walls of a 12 x 24 arena with ledges: 40 static boxes in all.
+std::vector<BoxSpec> StaticBoxes() {
+  std::vector<BoxSpec> boxes = {{{0, -0.5f, 0}, {6, 0.5f, 1}},  {{0, 24.5f, 0}, {6, 0.5f, 1}},
+                                {{-6.5f, 12, 0}, {0.5f, 12, 1}}, {{6.5f, 12, 0}, {0.5f, 12, 1}}};
+  for (int i = 0; i < 36; ++i) {
+    float x = -4.5f + (i % 6) * 1.8f;
+    float y = 2.0f + (i / 6) * 3.5f;
+    boxes.push_back({{x, y, 0}, {0.4f, 0.15f, 1}});
+  }
+  return boxes;
+}
+std::vector<BoxSpec> MoverBoxes() {
+  std::vector<BoxSpec> boxes;
+  for (int i = 0; i < 6; ++i) boxes.push_back({{-3.0f + (i % 2) * 6.0f, 3.5f + i * 3.5f, 0}, {0.8f, 0.2f, 1}});
+  return boxes;
+}
+std::vector<BoxSpec> TriggerBoxes() {
+  std::vector<BoxSpec> boxes;
+  for (int i = 0; i < 5; ++i) boxes.push_back({{-4.0f + i * 2.0f, 1.0f + i * 4.0f, 0}, {0.6f, 0.6f, 1}});
+  return boxes;
+}
+btVector3 MoverOffset(int step, int index) {
+  return {2.0f * std::sin(step * StepSeconds * 1.5f + index), 0, 0};
+}
+
+// --- Through the engine -------------------------------------------------------------------------
+
+nlohmann::json Box(const std::string& name, const BoxSpec& spec, nlohmann::json components) {
+  return {{"name", name},
+          {"position", {spec.center.x(), spec.center.y(), spec.center.z()}},
+          {"scale", {spec.halfExtents.x() * 2, spec.halfExtents.y() * 2, spec.halfExtents.z() * 2}},
+          {"components", components}};
+}
+
+nlohmann::json EngineScene() {
+  nlohmann::json objects = nlohmann::json::array();
+  int n = 0;
+  for (auto& box : StaticBoxes()) objects.push_back(Box("Wall" + std::to_string(n++), box, {{"BoxCollider", nlohmann::json::object()}}));
+  n = 0;
+  for (auto& box : MoverBoxes()) {
+    objects.push_back(Box("Mover" + std::to_string(n++), box,
+                          {{"RigidBody", {{"IsKinematic", true}}},
+                           {"BoxCollider", nlohmann::json::object()},
+                           {"SandboxMover", {{"Offset", {2, 0, 0}}, {"Period", 4.19}}}}));
+  }
+  n = 0;
+  for (auto& box : TriggerBoxes()) {
+    objects.push_back(Box("Trigger" + std::to_string(n++), box, {{"BoxCollider", {{"IsTrigger", true}}}}));
+  }
+  objects.push_back({{"name", "Ball"},
+                     {"position", {0.3, 12, 0}},
+                     {"components",
+                      {{"RigidBody", {{"Mass", 1}, {"Constraints", 56}, {"ContinuousCollision", true}}},
+                       {"SphereCollider", {{"Radius", 0.4}, {"Bounciness", 0.6}}}}}});
+  return {{"objects", objects}};
+}
+
+void EngineStep(benchmark::State& state) {
+  engine::EngineSettings settings;
+  settings.FixedStep = StepSeconds;
+  engine::Engine engine(settings);
+  std::string error;
+  if (!engine.LoadSceneFromJson("Scenes/Bench", EngineScene(), error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  engine::PhysicsWorld::ResetGravity();
+  for (auto _ : state) {
+    if (engine.PhysicsStepCount() % GravityFlipSteps == 0) {
+      engine::Vec3 g = engine::PhysicsWorld::Gravity();
+      engine::PhysicsWorld::SetGravity({g.x, -g.y, g.z});
+    }
+    // One frame of exactly one physics step: the loop's whole cost per step.
+    engine.RunFrame(StepSeconds);
+  }
+  state.counters["steps"] = static_cast<double>(engine.PhysicsStepCount());
+  engine::PhysicsWorld::ResetGravity();
+}
+
+// --- Bullet alone -------------------------------------------------------------------------------
+
+struct RawWorld {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  std::vector<btRigidBody*> movers;
+  std::vector<btTransform> moverOrigins;
+  std::set<std::pair<const btCollisionObject*, const btCollisionObject*>> touching;
+  int steps = 0;
+
+  btRigidBody* Add(const BoxSpec& spec, float mass, int flags, int group, int mask) {
+    shapes.push_back(std::make_unique<btBoxShape>(spec.halfExtents));
+    btTransform pose(btQuaternion::getIdentity(), spec.center);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shapes.back().get());
+    info.m_startWorldTransform = pose;
+    bodies.push_back(std::make_unique<btRigidBody>(info));
+    btRigidBody* body = bodies.back().get();
+    body->setCollisionFlags(body->getCollisionFlags() | flags);
+    world.addRigidBody(body, group, mask);
+    return body;
+  }
+
+  RawWorld() {
+    for (auto& box : StaticBoxes()) Add(box, 0, btCollisionObject::CF_STATIC_OBJECT, 2, 1);
+    for (auto& box : MoverBoxes()) {
+      btRigidBody* mover = Add(box, 0, btCollisionObject::CF_KINEMATIC_OBJECT, 4, 1 | 8);
+      mover->setActivationState(DISABLE_DEACTIVATION);
+      movers.push_back(mover);
+      moverOrigins.push_back(mover->getWorldTransform());
+    }
+    for (auto& box : TriggerBoxes()) Add(box, 0, btCollisionObject::CF_NO_CONTACT_RESPONSE, 8, 1 | 4);
+    shapes.push_back(std::make_unique<btSphereShape>(0.4f));
+    btVector3 inertia;
+    shapes.back()->calculateLocalInertia(1, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shapes.back().get(), inertia);
+    info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), {0.3f, 12, 0});
+    info.m_restitution = 0.6f;
+    bodies.push_back(std::make_unique<btRigidBody>(info));
+    btRigidBody* ball = bodies.back().get();
+    ball->setLinearFactor({1, 1, 0});
+    ball->setAngularFactor({0, 0, 1});
+    ball->setActivationState(DISABLE_DEACTIVATION);
+    ball->setCcdMotionThreshold(0.2f);
+    ball->setCcdSweptSphereRadius(0.35f);
+    world.addRigidBody(ball, 1, 1 | 2 | 4 | 8);
+    world.setGravity({0, -9.81f, 0});
+  }
+
+  void Step() {
+    if (steps % GravityFlipSteps == 0) world.setGravity(-world.getGravity());
+    for (size_t i = 0; i < movers.size(); ++i) {
+      btTransform target = moverOrigins[i];
+      target.setOrigin(target.getOrigin() + MoverOffset(steps + 1, static_cast<int>(i)));
+      btVector3 linear, angular;
+      btTransformUtil::calculateVelocity(movers[i]->getWorldTransform(), target, StepSeconds, linear, angular);
+      movers[i]->setLinearVelocity(linear);
+      movers[i]->setAngularVelocity(angular);
+    }
+    world.stepSimulation(StepSeconds, 0, StepSeconds);
+    std::set<std::pair<const btCollisionObject*, const btCollisionObject*>> now;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+      const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+      if (manifold->getNumContacts() > 0) now.insert(std::minmax(manifold->getBody0(), manifold->getBody1()));
+    }
+    int began = 0;
+    for (auto& pair : now) began += touching.count(pair) == 0;
+    benchmark::DoNotOptimize(began);
+    touching = std::move(now);
+    ++steps;
+  }
+};
+
+void BulletStep(benchmark::State& state) {
+  RawWorld raw;
+  for (auto _ : state) raw.Step();
+  state.counters["steps"] = raw.steps;
+}
+
+BENCHMARK(EngineStep)->Name("engine/step")->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BulletStep)->Name("bullet/step")->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// Prints the usual table, then the ratio of the two per-step costs as the last line.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      costs[run.run_name.function_name] = run.GetAdjustedCPUTime();
+    }
+  }
+  std::map<std::string, double> costs;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  auto engineCost = reporter.costs.find("engine/step");
+  auto bulletCost = reporter.costs.find("bullet/step");
+  if (engineCost == reporter.costs.end() || bulletCost == reporter.costs.end() || bulletCost->second <= 0) return 0;
+  std::printf("engine/bullet step cost ratio: %.2f\n", engineCost->second / bulletCost->second);
+  return 0;
+}
