@@ -19,7 +19,8 @@ class Text : public Component {
 
   void Reflect(FieldBinder& f) override;
   const std::string& GetText() const { return Value; }
-  void SetText(std::string text) { Value = std::move(text); }
+  // Traced as `text` with the object's name, so runs can be checked from their trace.
+  void SetText(std::string text);
 };
 
 }  // namespace engine
