@@ -51,6 +51,12 @@ UiFrame ChildFrame(const UiFrame& parent, const SceneObject& object) {
     local.Min = pivot - size * rect->Pivot;
     local.Max = local.Min + size;
   }
+  // The transform's local position moves the element on from its layout place (a sweeping hint
+  // hand, a sliding strip), in its parent's layout units.
+  Vec2 moved(object.GetTransform().LocalPosition());
+  local.Min += moved;
+  local.Max += moved;
+  pivot += moved;
   Vec3 scale3 = object.GetTransform().LocalScale();
   Vec2 scale(scale3.x, scale3.y);
   // x -> parent(pivot + scale * (x - pivot))

@@ -231,3 +231,78 @@ TEST_F(CanvasBehaviourTest, LoadNextSceneShowsThePanelThenFadesAndLoads) {
 }
 
 }  // namespace
+
+#include "platform/ui/ui_event_system.h"
+#include "platform/ui/ui_test_support.h"
+
+namespace {
+
+// The same HUD with real pointer input through the engine's UI layer.
+class CanvasBehaviourPointerTest : public CanvasBehaviourTest {
+ protected:
+  CanvasBehaviourPointerTest() { Engine().AddInputSource(&Script); }
+
+  // Down in one frame, then one move a frame, then up: `moves` frames of dragging.
+  void SwipeThroughUi(Vec2 from, Vec2 to, int moves) {
+    Script.Down(from);
+    Frames(1);
+    for (int i = 1; i <= moves; ++i) {
+      Script.Move(from + (to - from) * (float(i) / float(moves)));
+      Frames(1);
+    }
+    Script.Up(to);
+    Frames(1);
+  }
+
+  PointerScript Script;
+};
+
+TEST_F(CanvasBehaviourPointerTest, ASwipeAnywhereOffTheButtonsReachesTheHud) {
+  Game::GlobalIsFirstDrag = false;
+  SwipeThroughUi({300, 900}, {700, 1200}, 10);
+  EXPECT_EQ(PointerDowns, 1);
+  ASSERT_EQ(Drags.size(), 1u);
+  EXPECT_NEAR(Drags[0].Distance, 500.0, 1e-3);
+  EXPECT_NEAR(Drags[0].DirectionNormalized.x, 0.8f, 1e-6);
+  EXPECT_NEAR(Drags[0].DirectionNormalized.y, 0.6f, 1e-6);
+  // Measured from the move that crossed the drag threshold (the first) to the up, 10 frames on.
+  EXPECT_NEAR(Drags[0].DurationMilliseconds, 10 * engine::TimeSpan::FromSeconds(1.0 / 60.0).TotalMilliseconds(), 1e-6);
+}
+
+TEST_F(CanvasBehaviourPointerTest, TapsOverTheLevelTextAndArrowStillReachTheHud) {
+  struct Case {
+    const char* where;
+    Vec2 at;
+  };
+  const std::vector<Case> cases = {
+      {"middle", {540, 960}}, {"level text", {150, 1820}}, {"gravity arrow", {970, 1810}}, {"bottom left", {60, 60}}};
+  int expected = 0;
+  for (const auto& c : cases) {
+    Script.Down(c.at);
+    Frames(1);
+    Script.Up(c.at);
+    Frames(1);
+    EXPECT_EQ(PointerDowns, ++expected) << c.where;
+  }
+  EXPECT_TRUE(Drags.empty());
+}
+
+TEST_F(CanvasBehaviourPointerTest, TheResetButtonTakesItsTapsAwayFromTheHud) {
+  Vec2 reset{1080 - 130, 130};
+  Script.Down(reset);
+  Frames(1);
+  Script.Up(reset);
+  Frames(1);
+  EXPECT_EQ(ResetClicks, 1);
+  EXPECT_EQ(PointerDowns, 0);
+}
+
+TEST_F(CanvasBehaviourPointerTest, ADisabledDragStillCountsItsTouchButReportsNoSwipe) {
+  Hud->DragDisabled = true;
+  SwipeThroughUi({200, 600}, {900, 600}, 8);
+  EXPECT_EQ(PointerDowns, 1);
+  EXPECT_TRUE(Drags.empty());
+  EXPECT_TRUE(Game::GlobalIsFirstDrag);
+}
+
+}  // namespace
