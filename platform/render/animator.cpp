@@ -13,9 +13,10 @@ void Animator::Reflect(FieldBinder& f) {
   f.Field("FromAlpha", FromAlpha);
   f.Field("ToAlpha", ToAlpha);
   f.Field("Duration", Duration);
+  f.Field("InitialValue", InitialValue);
 }
 
-void Animator::Start() { _parameters.try_emplace(Parameter, false); }
+void Animator::Start() { _parameters.try_emplace(Parameter, InitialValue); }
 
 void Animator::SetBool(const std::string& name, bool value) { _parameters[name] = value; }
 

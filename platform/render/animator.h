@@ -19,6 +19,7 @@ class Animator : public Component {
   float FromAlpha = 0.0f;
   float ToAlpha = 1.0f;
   float Duration = 0.4f;  // seconds
+  bool InitialValue = false;  // the parameter's value when the scene starts
 
   void Reflect(FieldBinder& f) override;
   void Start() override;

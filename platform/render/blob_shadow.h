@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/physics/physics_world.h"
 #include "platform/scene/component.h"
 #include "platform/scene/math.h"
 
@@ -25,6 +26,9 @@ class BlobShadow : public Component {
   };
   // None when nothing solid lies within MaxDistance below.
   std::optional<Placement> Place() const;
+
+ private:
+  std::optional<RaycastHit> FirstStaticSurface(Vec3 from, Vec3 down) const;
 };
 
 }  // namespace engine

@@ -1,7 +1,246 @@
 #include "platform/render/desktop_backend.h"
 
-namespace engine {
+#include "platform/audio/audio_player.h"
+#include "platform/input/input.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/render/screenshot.h"
+#include "platform/render/ui_renderer.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene.h"
+#include "platform/system/log.h"
+#include "platform/ui/canvas_metrics.h"
+#include "platform/ui/ui_draw_list.h"
 
-std::unique_ptr<Backend> MakeDesktopBackend(const WindowSettings&) { return std::make_unique<HeadlessBackend>(); }
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include <optional>
+
+namespace engine {
+namespace {
+
+// The window, its GL ES 3.0 context and its events. The mouse acts as a finger; touches come as
+// SDL finger events (their duplicated mouse events are dropped). One finger is followed at a
+// time, as the game needs no more.
+class DesktopBackend final : public Backend {
+ public:
+  explicit DesktopBackend(const WindowSettings& settings) : _settings(settings) {}
+  ~DesktopBackend() override;
+
+  bool Open(std::string& error) override;
+  void Attach(Engine& engine) override;
+  void PollEvents(Input& input) override;
+  void Render(Scene& scene) override;
+  bool CloseRequested() const override { return _closeRequested; }
+  bool SaveScreenshot(const std::string& path, std::string& error) override;
+  bool IsHeadless() const override { return false; }
+  void PlaySound(const std::string& clip, float volume) override { _audio.Play(clip, volume); }
+
+ private:
+  void DrawFrame(Scene& scene);
+  void UpdateSizes();
+  void HandleWindowEvent(const SDL_WindowEvent& event);
+  void HandleKey(const SDL_KeyboardEvent& event, Input& input);
+  void HandleMouse(const SDL_Event& event, Input& input);
+  void HandleFinger(const SDL_TouchFingerEvent& event, Input& input);
+  void QueuePointer(PointerInput::Kind kind, Vec2 windowPoint, Input& input);
+  void ToggleFullscreen();
+
+  WindowSettings _settings;
+  SDL_Window* _window = nullptr;
+  SDL_GLContext _context = nullptr;
+  Engine* _engine = nullptr;
+  SceneRenderer _scene;
+  UiRenderer _ui;
+  AudioPlayer _audio;
+  Vec2 _windowPoints{540.0f, 960.0f};     // what the OS reports pointer positions in
+  Vec2 _drawablePixels{540.0f, 960.0f};   // what GL draws into (larger on HiDPI screens)
+  bool _closeRequested = false;
+  bool _mouseDown = false;
+  std::optional<SDL_FingerID> _finger;
+  bool _videoStarted = false;
+};
+
+DesktopBackend::~DesktopBackend() {
+  if (_context) SDL_GL_DeleteContext(_context);
+  if (_window) SDL_DestroyWindow(_window);
+  if (_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool DesktopBackend::Open(std::string& error) {
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)";
+    return false;
+  }
+  _videoStarted = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (_settings.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  _window = SDL_CreateWindow("Quillmere", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _settings.Width,
+                             _settings.Height, flags);
+  if (!_window) {
+    error = std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)";
+    return false;
+  }
+  _context = SDL_GL_CreateContext(_window);
+  if (!_context) {
+    error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_MakeCurrent(_window, _context);
+  // Paced by the display; where there is none (Xvfb) the runner's frame pacing takes over.
+  if (SDL_GL_SetSwapInterval(1) != 0) Log::Debug(std::string("no vsync: ") + SDL_GetError());
+  if (!_scene.Build(error) || !_ui.Build(error)) return false;
+  std::string reason;
+  if (!_audio.Open(reason)) Log::Debug("no audio device, sounds are silent: " + reason);
+  UpdateSizes();
+  return true;
+}
+
+void DesktopBackend::Attach(Engine& engine) {
+  _engine = &engine;
+  UpdateSizes();
+}
+
+void DesktopBackend::UpdateSizes() {
+  if (!_window) return;
+  int width = 0, height = 0, pixelsWide = 0, pixelsHigh = 0;
+  SDL_GetWindowSize(_window, &width, &height);
+  SDL_GL_GetDrawableSize(_window, &pixelsWide, &pixelsHigh);
+  _windowPoints = Vec2(static_cast<float>(width), static_cast<float>(height));
+  _drawablePixels = Vec2(static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh));
+  // Pointer positions come in window points, so the engine's metrics are in points; the canvas
+  // size is the same either way.
+  if (_engine) _engine->SetCanvasMetrics(CanvasMetrics::ForWindow(_windowPoints));
+}
+
+void DesktopBackend::PollEvents(Input& input) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        _closeRequested = true;
+        break;
+      case SDL_WINDOWEVENT:
+        HandleWindowEvent(event.window);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        HandleKey(event.key, input);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION:
+        HandleMouse(event, input);
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION:
+        HandleFinger(event.tfinger, input);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void DesktopBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
+  if (event.event == SDL_WINDOWEVENT_CLOSE) _closeRequested = true;
+  if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_RESIZED) UpdateSizes();
+}
+
+void DesktopBackend::HandleKey(const SDL_KeyboardEvent& event, Input& input) {
+  SDL_Scancode key = event.keysym.scancode;
+  bool down = event.type == SDL_KEYDOWN;
+  if (key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_AC_BACK) {
+    if (down) {
+      input.PressBack();
+    } else {
+      input.ReleaseBack();
+    }
+  } else if (key == SDL_SCANCODE_F11 && down && !event.repeat) {
+    ToggleFullscreen();
+  }
+}
+
+void DesktopBackend::ToggleFullscreen() {
+  bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  UpdateSizes();
+}
+
+void DesktopBackend::HandleMouse(const SDL_Event& event, Input& input) {
+  if (event.type == SDL_MOUSEMOTION) {
+    if (event.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown) return;
+    QueuePointer(PointerInput::Kind::Move, {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}, input);
+    return;
+  }
+  const SDL_MouseButtonEvent& button = event.button;
+  if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT) return;
+  bool down = event.type == SDL_MOUSEBUTTONDOWN;
+  if (down == _mouseDown) return;
+  _mouseDown = down;
+  QueuePointer(down ? PointerInput::Kind::Down : PointerInput::Kind::Up,
+               {static_cast<float>(button.x), static_cast<float>(button.y)}, input);
+}
+
+void DesktopBackend::HandleFinger(const SDL_TouchFingerEvent& event, Input& input) {
+  if (event.touchId == SDL_MOUSE_TOUCHID) return;
+  // Finger positions are 0..1 across the window.
+  Vec2 point(event.x * _windowPoints.x, event.y * _windowPoints.y);
+  if (event.type == SDL_FINGERDOWN) {
+    if (_finger) return;
+    _finger = event.fingerId;
+    QueuePointer(PointerInput::Kind::Down, point, input);
+  } else if (_finger && *_finger == event.fingerId) {
+    bool up = event.type == SDL_FINGERUP;
+    QueuePointer(up ? PointerInput::Kind::Up : PointerInput::Kind::Move, point, input);
+    if (up) _finger.reset();
+  }
+}
+
+void DesktopBackend::QueuePointer(PointerInput::Kind kind, Vec2 windowPoint, Input& input) {
+  CanvasMetrics metrics = _engine ? _engine->Canvas() : CanvasMetrics::ForWindow(_windowPoints);
+  input.QueuePointer({kind, metrics.WindowToCanvas(windowPoint)});
+}
+
+void DesktopBackend::DrawFrame(Scene& scene) {
+  glViewport(0, 0, static_cast<GLsizei>(_drawablePixels.x), static_cast<GLsizei>(_drawablePixels.y));
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  _scene.Draw(scene, _drawablePixels);
+  CanvasMetrics pixels = CanvasMetrics::ForWindow(_drawablePixels);
+  _ui.Draw(CollectUiDrawCommands(scene, pixels), pixels);
+}
+
+void DesktopBackend::Render(Scene& scene) {
+  DrawFrame(scene);
+  SDL_GL_SwapWindow(_window);
+}
+
+bool DesktopBackend::SaveScreenshot(const std::string& path, std::string& error) {
+  Scene* scene = _engine ? _engine->CurrentScene() : nullptr;
+  if (!scene) {
+    error = "no frame to write: no scene";
+    return false;
+  }
+  // The last frame is drawn once more into the back buffer, which a swap leaves undefined.
+  DrawFrame(*scene);
+  glFinish();
+  return WriteFramebufferPng(path, static_cast<int>(_drawablePixels.x), static_cast<int>(_drawablePixels.y), error);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeDesktopBackend(const WindowSettings& settings) {
+  return std::make_unique<DesktopBackend>(settings);
+}
 
 }  // namespace engine

@@ -17,6 +17,7 @@ void ParticleEffect::Reflect(FieldBinder& f) {
   f.Field("Gravity", Gravity);
   f.Field("LocalSpace", LocalSpace);
   f.Field("PlayOnStart", PlayOnStart);
+  f.Field("RepeatSeconds", RepeatSeconds);
 }
 
 void ParticleEffect::Start() {
@@ -24,8 +25,12 @@ void ParticleEffect::Start() {
 }
 
 void ParticleEffect::FrameTick() {
-  if (_particles.empty()) return;
   float seconds = DeltaTime();
+  if (_repeating && RepeatSeconds > 0.0f) {
+    _sinceBurst += seconds;
+    if (_sinceBurst >= RepeatSeconds) Play();
+  }
+  if (_particles.empty()) return;
   Vec3 fall(0.0f, -Gravity, 0.0f);
   for (auto& particle : _particles) {
     particle.Age += seconds;
@@ -42,6 +47,8 @@ float ParticleEffect::NextRandom() {
 }
 
 void ParticleEffect::Play() {
+  _repeating = true;
+  _sinceBurst = 0.0f;
   Vec3 origin = LocalSpace ? Vec3(0.0f) : GetTransform().Position();
   for (int i = 0; i < std::max(Count, 0); ++i) {
     // Uniform on the sphere, at 60 % to 100 % of the speed so the burst has depth.
@@ -54,7 +61,10 @@ void ParticleEffect::Play() {
   }
 }
 
-void ParticleEffect::Stop() { _particles.clear(); }
+void ParticleEffect::Stop() {
+  _particles.clear();
+  _repeating = false;
+}
 
 Vec3 ParticleEffect::WorldPosition(const Particle& particle) const {
   if (!LocalSpace) return particle.Position;

@@ -19,6 +19,7 @@ class ParticleEffect : public Component {
   float Gravity = 0.0f;     // world units per second squared, downwards
   bool LocalSpace = false;
   bool PlayOnStart = false;
+  float RepeatSeconds = 0.0f;  // > 0: a new burst every so many seconds after the first (demos)
 
   void Reflect(FieldBinder& f) override;
   void Start() override;
@@ -41,6 +42,8 @@ class ParticleEffect : public Component {
 
   std::vector<Particle> _particles;
   unsigned _seed = 1;
+  float _sinceBurst = 0.0f;  // seconds, for RepeatSeconds
+  bool _repeating = false;
 };
 
 }  // namespace engine

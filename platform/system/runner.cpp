@@ -82,6 +82,7 @@ int RunFromCommandLine(int argc, const char* const* argv, const GameDescription&
   }
   if (!backend->Open(error)) return Fail(error);
   engine.SetBackend(backend.get());
+  backend->Attach(engine);
 
   std::unique_ptr<ReplayInputSource> replay;
   if (!options.ReplayFile.empty()) {

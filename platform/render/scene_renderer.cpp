@@ -1,0 +1,238 @@
+#include "platform/render/scene_renderer.h"
+
+#include "platform/render/blob_shadow.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/particle_effect.h"
+#include "platform/render/scene_shaders.h"
+#include "platform/scene/scene.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+
+namespace {
+
+// Renderers this far off the framed face are the cube's other faces (world units).
+constexpr float FaceDepthTolerance = 2.0f;
+constexpr float OtherFaceAlpha = 0.25f;
+// Boxes thinner than this (world units) are panes: drawn with their outer faces only.
+constexpr float ThinPaneWidth = 0.25f;
+constexpr float MinVisibleAlpha = 0.03f;
+
+}  // namespace
+
+ViewSetup ViewSetup::For(const Camera* camera, float aspect) {
+  ViewSetup view;
+  float fov = 60.0f, nearPlane = 0.3f, farPlane = 200.0f;
+  Mat4 pose = glm::translate(Mat4(1.0f), view.Position);
+  if (camera) {
+    const Transform& transform = camera->GetTransform();
+    pose = glm::translate(Mat4(1.0f), transform.Position()) * glm::mat4_cast(transform.Rotation());
+    view.Position = transform.Position();
+    view.Forward = transform.Forward();
+    view.Right = transform.Right();
+    view.Up = transform.Up();
+    fov = camera->VerticalFovFor(aspect);
+    nearPlane = camera->NearPlane;
+    farPlane = camera->FarPlane;
+  }
+  view.View = glm::inverse(pose);
+  view.Projection = glm::perspectiveLH_NO(glm::radians(fov), aspect, nearPlane, farPlane);
+  return view;
+}
+
+bool SceneRenderer::Build(std::string& error) {
+  if (!_backgroundProgram.Build(SceneShaders::BackgroundVertex, SceneShaders::BackgroundFragment, error)) return false;
+  if (!_meshProgram.Build(SceneShaders::MeshVertex, SceneShaders::MeshFragment, error)) return false;
+  if (!_spriteProgram.Build(SceneShaders::SpriteVertex, SceneShaders::SpriteFragment, error)) return false;
+  _meshes.Build();
+  glGenVertexArrays(1, &_spriteVao);
+  glGenBuffers(1, &_spriteBuffer);
+  glBindVertexArray(_spriteVao);
+  glBindBuffer(GL_ARRAY_BUFFER, _spriteBuffer);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, corner)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, colour)));
+  glBindVertexArray(0);
+  return true;
+}
+
+void SceneRenderer::Draw(Scene& scene, Vec2 drawablePixels) {
+  const Camera* camera = scene.FindFirst<Camera>();
+  float aspect = drawablePixels.y > 0 ? drawablePixels.x / drawablePixels.y : 1.0f;
+  ViewSetup view = ViewSetup::For(camera, aspect);
+  _viewProjection = view.Projection * view.View;
+
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  DrawBackground(camera);
+
+  CollectMeshes(scene, camera, view);
+  _meshProgram.Use();
+  SetLight(scene, view);
+  glUniformMatrix4fv(_meshProgram.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(_viewProjection));
+
+  // Outward triangles are counter-clockwise in world terms; the left-handed view turns them
+  // clockwise on screen.
+  glFrontFace(GL_CW);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Near to far, so the depth test rejects hidden fragments before shading them.
+  std::sort(_opaque.begin(), _opaque.end(), [](const MeshItem& a, const MeshItem& b) { return a.depth < b.depth; });
+  for (const auto& item : _opaque) DrawMesh(item);
+
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  DrawShadows(scene);
+
+  _meshProgram.Use();
+  std::sort(_translucent.begin(), _translucent.end(), [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
+  for (const auto& item : _translucent) {
+    // Inner faces first, so a glass box shows its far wall through its near one; a thin pane
+    // has no inside worth the second pass over its whole area.
+    if (!item.thin) {
+      glCullFace(GL_FRONT);
+      DrawMesh(item);
+      glCullFace(GL_BACK);
+    }
+    DrawMesh(item);
+  }
+
+  glDisable(GL_CULL_FACE);
+  DrawParticles(scene, view);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void SceneRenderer::DrawBackground(const Camera* camera) {
+  Color top = camera ? camera->Background : Color(0.106f, 0.122f, 0.231f, 1.0f);
+  Color bottom = camera ? camera->BackgroundBottom : Color(0.176f, 0.208f, 0.380f, 1.0f);
+  _backgroundProgram.Use();
+  glUniform4fv(_backgroundProgram.Uniform("uTop"), 1, glm::value_ptr(top));
+  glUniform4fv(_backgroundProgram.Uniform("uBottom"), 1, glm::value_ptr(bottom));
+  _meshes.DrawQuad2D();
+}
+
+void SceneRenderer::CollectMeshes(Scene& scene, const Camera* camera, const ViewSetup& view) {
+  _opaque.clear();
+  _translucent.clear();
+  Vec3 facePoint = view.Position + view.Forward * (camera ? camera->FitDistance : 21.5f);
+  bool fadeOtherFaces = camera && camera->FadeOtherFaces;
+  for (MeshRenderer* renderer : scene.FindAll<MeshRenderer>()) {
+    if (!renderer->Enabled() || !renderer->Visible) continue;
+    const Transform& transform = renderer->GetTransform();
+    Vec3 position = transform.Position();
+    MeshItem item;
+    item.model = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(transform.Rotation()) *
+                 glm::translate(Mat4(1.0f), renderer->Offset) * glm::scale(Mat4(1.0f), transform.LossyScale() * renderer->Size);
+    item.mesh = renderer->Mesh;
+    item.material = renderer->Material;
+    item.colour = renderer->Colour;
+    item.stripe = renderer->StripeColour;
+    Vec3 centre = Vec3(item.model * Vec4(0, 0, 0, 1));
+    item.depth = glm::dot(centre - view.Position, view.Forward);
+    Vec3 size = glm::abs(transform.LossyScale() * renderer->Size);
+    item.thin = std::min({size.x, size.y, size.z}) < ThinPaneWidth;
+    if (fadeOtherFaces && std::abs(glm::dot(position - facePoint, view.Forward)) > FaceDepthTolerance) {
+      item.colour.a *= OtherFaceAlpha;
+      if (item.material == MaterialKind::Opaque) item.material = MaterialKind::Translucent;
+    }
+    // Too faint to see (the far glass panes): not worth a pass over their area.
+    if (item.colour.a < MinVisibleAlpha) continue;
+    bool blended = item.material == MaterialKind::Translucent || item.colour.a < 1.0f;
+    (blended ? _translucent : _opaque).push_back(item);
+  }
+}
+
+void SceneRenderer::SetLight(Scene& scene, const ViewSetup& view) {
+  Vec3 towardLight = glm::normalize(Vec3(-0.35f, 0.8f, -0.5f));
+  Vec3 colour(1.0f);
+  float ambient = 0.45f;
+  if (const Light* light = scene.FindFirst<Light>()) {
+    towardLight = -light->GetTransform().Forward();
+    colour = Vec3(light->Colour) * light->Intensity;
+    ambient = light->Ambient;
+  }
+  glUniform3fv(_meshProgram.Uniform("uLightDirection"), 1, glm::value_ptr(towardLight));
+  glUniform3fv(_meshProgram.Uniform("uLightColor"), 1, glm::value_ptr(colour));
+  glUniform1f(_meshProgram.Uniform("uAmbient"), std::clamp(ambient, 0.0f, 1.0f));
+  glUniform3fv(_meshProgram.Uniform("uCameraPosition"), 1, glm::value_ptr(view.Position));
+}
+
+void SceneRenderer::DrawMesh(const MeshItem& item) {
+  glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+  glUniformMatrix4fv(_meshProgram.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
+  glUniformMatrix3fv(_meshProgram.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  glUniform4fv(_meshProgram.Uniform("uColor"), 1, glm::value_ptr(item.colour));
+  glUniform4fv(_meshProgram.Uniform("uStripe"), 1, glm::value_ptr(item.stripe));
+  glUniform1i(_meshProgram.Uniform("uMaterial"), static_cast<int>(item.material));
+  glUniform1f(_meshProgram.Uniform("uShininess"), item.mesh == MeshKind::Sphere ? 48.0f : 18.0f);
+  _meshes.Draw(item.mesh);
+}
+
+void SceneRenderer::AddSprite(Vec3 centre, Vec3 axisX, Vec3 axisY, Vec4 colour) {
+  const Vec2 corners[] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+  for (Vec2 corner : corners) _sprites.push_back({centre + axisX * corner.x + axisY * corner.y, corner, colour});
+}
+
+void SceneRenderer::DrawSprites(float core) {
+  if (_sprites.empty()) return;
+  _spriteProgram.Use();
+  glUniformMatrix4fv(_spriteProgram.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(_viewProjection));
+  glUniform1f(_spriteProgram.Uniform("uCore"), core);
+  glBindVertexArray(_spriteVao);
+  glBindBuffer(GL_ARRAY_BUFFER, _spriteBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_sprites.size() * sizeof(SpriteVertex)), _sprites.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_sprites.size()));
+  _sprites.clear();
+}
+
+void SceneRenderer::DrawShadows(Scene& scene) {
+  const Vec3 shadowColour(0.03f, 0.04f, 0.10f);
+  for (BlobShadow* shadow : scene.FindAll<BlobShadow>()) {
+    if (!shadow->Enabled()) continue;
+    if (auto* renderer = shadow->Object().GetComponent<MeshRenderer>(); renderer && !renderer->Visible) continue;
+    auto placement = shadow->Place();
+    if (!placement || placement->Opacity <= 0.0f) continue;
+    Vec3 normal = glm::normalize(placement->Normal);
+    Vec3 helper = std::abs(normal.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+    Vec3 axisX = glm::normalize(glm::cross(helper, normal));
+    Vec3 axisY = glm::cross(normal, axisX);
+    float diameter = placement->Radius * 2.0f;
+    // Lifted a little off the surface so it never fights the floor's depth.
+    AddSprite(placement->Point + normal * 0.02f, axisX * diameter, axisY * diameter, Vec4(shadowColour, placement->Opacity));
+  }
+  DrawSprites(0.15f);
+}
+
+void SceneRenderer::DrawParticles(Scene& scene, const ViewSetup& view) {
+  for (ParticleEffect* effect : scene.FindAll<ParticleEffect>()) {
+    if (!effect->Enabled() || effect->Lifetime <= 0.0f) continue;
+    for (const auto& particle : effect->Particles()) {
+      float life = std::clamp(1.0f - particle.Age / effect->Lifetime, 0.0f, 1.0f);
+      float size = effect->Size * (0.5f + 0.5f * life);
+      Vec4 colour(Vec3(effect->Colour), effect->Colour.a * life);
+      AddSprite(effect->WorldPosition(particle), view.Right * size, view.Up * size, colour);
+    }
+  }
+  // Added on top of what lies behind: bursts glow against the night.
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  DrawSprites(0.35f);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+}  // namespace engine

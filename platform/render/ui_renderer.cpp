@@ -1,0 +1,88 @@
+#include "platform/render/ui_renderer.h"
+
+#include "platform/render/ui_shaders.h"
+#include "platform/system/log.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cmath>
+
+namespace engine {
+
+bool UiRenderer::Build(std::string& error) {
+  if (!_shapeProgram.Build(UiShaders::QuadVertex, UiShaders::ShapeFragment, error)) return false;
+  if (!_labelProgram.Build(UiShaders::QuadVertex, UiShaders::LabelFragment, error)) return false;
+  _meshes.Build();
+  std::string textError;
+  _hasText = _text.Open(textError);
+  // Without fonts the game is still playable; the labels are missing and the log says why.
+  if (!_hasText) Log::Error(textError);
+  return true;
+}
+
+void UiRenderer::Draw(const std::vector<UiDrawCommand>& commands, const CanvasMetrics& metrics) {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  for (const auto& command : commands) {
+    if (command.Colour.a <= 0.0f) continue;
+    if (command.Type == UiDrawCommand::Kind::Shape) {
+      DrawShape(command, metrics);
+    } else {
+      DrawLabel(command, metrics);
+    }
+  }
+  glDisable(GL_BLEND);
+  if (_hasText) _text.EndFrame();
+}
+
+void UiRenderer::SetQuad(const GlProgram& program, Vec2 centre, Vec2 size, float rotationDegrees, float padding,
+                         const CanvasMetrics& metrics) {
+  glUniform2fv(program.Uniform("uCanvasSize"), 1, glm::value_ptr(metrics.CanvasSize));
+  glUniform2fv(program.Uniform("uCentre"), 1, glm::value_ptr(centre));
+  glUniform2fv(program.Uniform("uSize"), 1, glm::value_ptr(size));
+  glUniform1f(program.Uniform("uRotation"), glm::radians(rotationDegrees));
+  glUniform1f(program.Uniform("uPadding"), padding);
+}
+
+void UiRenderer::DrawShape(const UiDrawCommand& command, const CanvasMetrics& metrics) {
+  Vec2 size = glm::abs(command.Area.Size());
+  if (size.x <= 0.0f || size.y <= 0.0f) return;
+  _shapeProgram.Use();
+  // Two window pixels of margin, so the anti-aliased edge of a full-size shape is not cut off.
+  SetQuad(_shapeProgram, command.Area.Center(), size, command.RotationDegrees, 2.0f / metrics.Scale, metrics);
+  glUniform4fv(_shapeProgram.Uniform("uColor"), 1, glm::value_ptr(command.Colour));
+  glUniform1i(_shapeProgram.Uniform("uShape"), static_cast<int>(command.Shape));
+  glUniform1f(_shapeProgram.Uniform("uCorner"), command.CornerRadius);
+  _meshes.DrawQuad2D();
+}
+
+void UiRenderer::DrawLabel(const UiDrawCommand& command, const CanvasMetrics& metrics) {
+  if (!_hasText || command.Text.empty()) return;
+  int pixelSize = static_cast<int>(std::lround(command.FontSize * metrics.Scale));
+  int areaWidth = static_cast<int>(std::abs(command.Area.Size().x) * metrics.Scale);
+  const TextCache::Texture* texture = _text.Get(command.Text, pixelSize, command.Bold, 0, command.Alignment);
+  bool multiLine = command.Text.find('\n') != std::string::npos;
+  if ((multiLine || (texture && texture->width > areaWidth + 1)) && areaWidth > pixelSize) {
+    texture = _text.Get(command.Text, pixelSize, command.Bold, areaWidth, command.Alignment);
+  }
+  if (!texture) return;
+
+  Vec2 size = Vec2(static_cast<float>(texture->width), static_cast<float>(texture->height)) / metrics.Scale;
+  Vec2 areaCentre = command.Area.Center();
+  float halfSlack = (std::abs(command.Area.Size().x) - size.x) * 0.5f;
+  float shift = command.Alignment == TextAlignment::Left ? -halfSlack : command.Alignment == TextAlignment::Right ? halfSlack : 0.0f;
+  float angle = glm::radians(command.RotationDegrees);
+  Vec2 centre = areaCentre + Vec2(std::cos(angle), std::sin(angle)) * shift;
+
+  _labelProgram.Use();
+  SetQuad(_labelProgram, centre, size, command.RotationDegrees, 0.0f, metrics);
+  glUniform4fv(_labelProgram.Uniform("uColor"), 1, glm::value_ptr(command.Colour));
+  glUniform1i(_labelProgram.Uniform("uTexture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture->id);
+  _meshes.DrawQuad2D();
+}
+
+}  // namespace engine

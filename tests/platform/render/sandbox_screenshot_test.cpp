@@ -1,0 +1,122 @@
+// The real binary in a real window: the Sandbox's screenshot at 540 x 960 shows the scene.
+// Needs a display: DISPLAY if set, else a virtual one through xvfb-run; skipped without either.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgba;
+};
+
+bool ReadPng(const fs::path& path, Image& image) {
+  png_image reader{};
+  reader.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&reader, path.c_str())) return false;
+  reader.format = PNG_FORMAT_RGBA;
+  image.width = static_cast<int>(reader.width);
+  image.height = static_cast<int>(reader.height);
+  image.rgba.resize(PNG_IMAGE_SIZE(reader));
+  return png_image_finish_read(&reader, nullptr, image.rgba.data(), 0, nullptr) != 0;
+}
+
+// "" when there is no way to open a window here.
+std::string DisplayPrefix() {
+  const char* display = std::getenv("DISPLAY");
+  if (display && *display) return "";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) return "xvfb-run -a -s \"-screen 0 1280x1024x24\" ";
+  return "none";
+}
+
+int RunCommand(const std::string& command, std::string& output) {
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  std::array<char, 4096> buffer{};
+  size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+  int status = ::pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class SandboxScreenshot : public ::testing::Test {
+ protected:
+  SandboxScreenshot() {
+    _folder = fs::temp_directory_path() / ("quillmere-shot-" + std::to_string(::getpid()));
+    fs::create_directories(_folder);
+  }
+  ~SandboxScreenshot() override { fs::remove_all(_folder); }
+
+  // Runs the Sandbox in a window of the given size and reads its last frame back.
+  Image Shoot(const std::string& window) {
+    std::string prefix = DisplayPrefix();
+    if (prefix == "none") return {};
+    fs::path file = _folder / ("sandbox-" + window + ".png");
+    std::string output;
+    int status = RunCommand(prefix + QUILLMERE_BINARY + " --scene Scenes/Sandbox --frames 40 --dt 0.0166667 --window " + window +
+                         " --prefs " + (_folder / "prefs").string() + " --screenshot " + file.string(),
+                     output);
+    EXPECT_EQ(status, 0) << output;
+    Image image;
+    EXPECT_TRUE(ReadPng(file, image)) << "no PNG at " << file << "\n" << output;
+    return image;
+  }
+
+  fs::path _folder;
+};
+
+// Colours rounded to 5 bits a channel, so noise does not count.
+size_t DistinctColours(const Image& image) {
+  std::set<unsigned> colours;
+  for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+    colours.insert((image.rgba[i] >> 3) << 10 | (image.rgba[i + 1] >> 3) << 5 | image.rgba[i + 2] >> 3);
+  }
+  return colours.size();
+}
+
+TEST_F(SandboxScreenshot, PortraitFrameShowsTheSceneAndItsInterface) {
+  if (DisplayPrefix() == "none") GTEST_SKIP() << "no DISPLAY and no xvfb-run";
+  Image image = Shoot("540x960");
+  ASSERT_EQ(image.width, 540);
+  ASSERT_EQ(image.height, 960);
+  // A blank or background-only frame has a few dozen gradient steps; the Sandbox has hundreds.
+  EXPECT_GT(DistinctColours(image), 300u);
+  auto brightness = [&](int x, int y) {
+    const unsigned char* p = &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
+    return p[0] + p[1] + p[2];
+  };
+  // Pure white exists (labels, the shape gallery) and so does deep night blue.
+  bool white = false, night = false;
+  for (int y = 0; y < image.height; y += 2) {
+    for (int x = 0; x < image.width; x += 2) {
+      int b = brightness(x, y);
+      white |= b > 740;
+      night |= b < 150;
+    }
+  }
+  EXPECT_TRUE(white);
+  EXPECT_TRUE(night);
+}
+
+TEST_F(SandboxScreenshot, LandscapeWindowGetsALandscapeFrame) {
+  if (DisplayPrefix() == "none") GTEST_SKIP() << "no DISPLAY and no xvfb-run";
+  Image image = Shoot("960x540");
+  ASSERT_EQ(image.width, 960);
+  ASSERT_EQ(image.height, 540);
+  EXPECT_GT(DistinctColours(image), 300u);
+}
+
+}  // namespace
