@@ -29,6 +29,8 @@ class Input {
   void ReleaseBack() { _backHeld = false; }
   // Went down this frame.
   bool BackKeyDown() const { return _backDown; }
+  // An overlay that answered the back key keeps the screen under it from seeing it too.
+  void ConsumeBackKey() { _backDown = false; }
   bool BackKeyHeld() const { return _backHeld; }
 
   void QueuePointer(PointerInput event) { _pointerEvents.push_back(event); }

@@ -115,7 +115,13 @@ void Engine::RunFrame(double elapsedSeconds) {
   MainThread::Pump();
   _input.BeginFrame();
   if (_backend) _backend->PollEvents(_input);
-  for (auto* source : _inputSources) source->Deliver(_frames, _input);
+  // A source may remove itself (an overlay closing on the back key) while the list is walked.
+  auto sources = _inputSources;
+  for (auto* source : sources) {
+    if (std::find(_inputSources.begin(), _inputSources.end(), source) != _inputSources.end()) {
+      source->Deliver(_frames, _input);
+    }
+  }
   _scene->StartPending();
   _ui.Process(*_scene, _input);
 

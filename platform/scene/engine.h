@@ -59,6 +59,7 @@ class Engine {
   void SetBackend(Backend* backend) { _backend = backend; }
   Backend* GetBackend() const { return _backend; }
   void AddInputSource(InputSource* source) { _inputSources.push_back(source); }
+  void RemoveInputSource(InputSource* source) { std::erase(_inputSources, source); }
   // How the UI canvas maps onto the screen: the reference size headless, the window's otherwise
   // (the backend sets it when the window opens or changes size).
   const CanvasMetrics& Canvas() const { return _canvas; }

@@ -2,6 +2,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/sandbox_components.h"
+#include "platform/system/stand_in_leaderboard_screen.h"
 
 namespace engine {
 
@@ -13,6 +14,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<CylinderCollider>("CylinderCollider");
   registry.Register<SandboxMover>("SandboxMover");
   registry.Register<SandboxTriggerLog>("SandboxTriggerLog");
+  registry.Register<StandInLeaderboardScreen>("StandInLeaderboardScreen");
   RegisterRenderComponents(registry);
   RegisterUiComponents(registry);
   RegisterAudioComponents(registry);

@@ -354,6 +354,20 @@ class SceneBuilder {
     ResolveHandlers(scene);
   }
 
+  // One object tree into a scene that is already running; on a problem the part built so far is
+  // destroyed before the error goes up.
+  SceneObject& BuildInto(Scene& scene, const json& placed) {
+    try {
+      BuildObject(scene, nullptr, placed, "", 0);
+      ResolveReferences(scene);
+      ResolveHandlers(scene);
+    } catch (const LoadError&) {
+      if (_lastRoot) scene.Destroy(*_lastRoot);
+      throw;
+    }
+    return *_lastRoot;
+  }
+
  private:
   json Expand(const json& object, const std::string& path, int depth) {
     if (!object.is_object()) throw LoadError{_file, path, "expected an object, found " + Describe(object)};
@@ -383,6 +397,7 @@ class SceneBuilder {
     if (name == object.end() || !name->is_string()) throw LoadError{_file, path + "/name", "expected a string"};
 
     SceneObject& created = scene.CreateObject(name->get<std::string>(), parent);
+    if (!parent) _lastRoot = &created;
     Transform& transform = created.GetTransform();
     if (object.contains("position")) transform.SetLocalPosition(Vector(object["position"], path + "/position"));
     if (object.contains("rotation")) transform.SetLocalEulerAngles(Vector(object["rotation"], path + "/rotation"));
@@ -472,6 +487,7 @@ class SceneBuilder {
   const SceneFile& _files;
   const ComponentRegistry& _registry;
   std::string _file;
+  SceneObject* _lastRoot = nullptr;
   std::vector<JsonFieldBinder::PendingReference> _references;
   std::vector<JsonFieldBinder::PendingHandler> _handlers;
 };
@@ -527,6 +543,21 @@ std::unique_ptr<Scene> SceneFile::Build(const std::string& sceneName, const nloh
     return nullptr;
   }
   return scene;
+}
+
+SceneObject* SceneFile::Instantiate(Scene& scene, const std::string& prefabName, std::string& error) const {
+  auto file = PrefabPath(prefabName);
+  if (file.empty()) {
+    error = "bad prefab name \"" + prefabName + "\"";
+    return nullptr;
+  }
+  try {
+    SceneBuilder builder(*this, _registry, file.string());
+    return &builder.BuildInto(scene, {{"name", prefabName}, {"prefab", prefabName}});
+  } catch (const LoadError& e) {
+    error = FormatError(e);
+    return nullptr;
+  }
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@ namespace engine {
 class ComponentRegistry;
 class Engine;
 class Scene;
+class SceneObject;
 
 // Scenes and prefabs are JSON under the assets folder:
 //   "Scenes/Levels/Level7"  ->  assets/scenes/Levels/Level7.json
@@ -30,6 +31,10 @@ class SceneFile {
   // The same from a JSON document already in memory; `displayPath` names it in errors.
   std::unique_ptr<Scene> Build(const std::string& sceneName, const nlohmann::json& document,
                                const std::string& displayPath, std::string& error) const;
+
+  // Places a prefab as a new root object of a running scene (an overlay opened by code). It joins
+  // the scene's start pass before the next tick. nullptr and `error` for a bad prefab.
+  SceneObject* Instantiate(Scene& scene, const std::string& prefabName, std::string& error) const;
 
   // The file a scene name maps to, or empty when the name is not a scene name.
   std::filesystem::path PathOf(const std::string& sceneName) const;

@@ -8,6 +8,7 @@
 #include "platform/system/frame_stats.h"
 #include "platform/system/log.h"
 #include "platform/system/options.h"
+#include "platform/system/stand_in_leaderboard_screen.h"
 #include "platform/system/trace.h"
 
 #include <SDL.h>
@@ -69,6 +70,7 @@ int RunFromCommandLine(int argc, const char* const* argv, const GameDescription&
   auto mode = GameServicesStandIn::ParseMode(options.Services).value_or(GameServicesStandIn::Mode::Online);
   GameServicesStandIn services(options.Player.empty() ? GameServicesStandIn::OsUserName() : options.Player,
                                settings.DataFolder, mode, game.Leaderboards);
+  services.SetOverlayHook([&engine](const auto& rows) { StandInLeaderboardScreen::Open(engine, rows); });
   GameServices::Use(&services);
   struct UninstallServices {
     ~UninstallServices() { GameServices::Use(nullptr); }
