@@ -106,7 +106,10 @@ void BallBehaviour::StepResetSequence() {
 }
 
 engine::Vec3 BallBehaviour::GetAverageVelocity() const {
-  if (_velocityQueue.empty()) return _rigidBody ? _rigidBody->Velocity() : Vec3(0.0f);
+  if (_velocityQueue.empty()) {
+    auto* body = _rigidBody ? _rigidBody : Object().GetComponent<engine::RigidBody>();
+    return body ? body->Velocity() : Vec3(0.0f);
+  }
   Vec3 sum(0.0f);
   for (const Vec3& v : _velocityQueue) sum += v;
   return sum / static_cast<float>(_velocityQueue.size());
