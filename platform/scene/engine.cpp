@@ -32,7 +32,8 @@ Engine::Engine(EngineSettings settings)
 Engine::~Engine() {
   _scene.reset();
   _prefs->FlushIfDirty();
-  Preferences::Use(nullptr);
+  // A newer engine may have installed its own store already.
+  if (&Preferences::Store() == _prefs.get()) Preferences::Use(nullptr);
 }
 
 bool Engine::LoadSceneNow(const std::string& sceneName, std::string& error) {

@@ -1,0 +1,177 @@
+// Scenes as data: building, replacing, keeping persistent objects, and refusing bad files whole.
+#include "platform/physics/collider.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/scene/scene_file.h"
+#include "platform/system/preferences.h"
+#include "support/engine_fixture.h"
+#include "support/probe.h"
+
+#include <fstream>
+#include <unistd.h>
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+// An engine whose assets folder is a scratch copy the test writes scenes and prefabs into.
+class SceneLoading : public EngineFixture {
+ protected:
+  SceneLoading() : _assets(fs::temp_directory_path() / ("quillmere-assets-" + std::to_string(::getpid()))) {
+    fs::remove_all(_assets);
+    fs::create_directories(_assets / "scenes/Levels");
+    fs::create_directories(_assets / "prefabs");
+    engine::EngineSettings settings;
+    settings.Assets = _assets;
+    settings.SimulatedFrameSeconds = FrameSeconds;
+    _engine = std::make_unique<engine::Engine>(settings);
+    _engine->Registry().Register<Probe>("Probe");
+  }
+  ~SceneLoading() override {
+    _engine.reset();
+    fs::remove_all(_assets);
+  }
+  void Write(const std::string& relative, const json& document) { std::ofstream(_assets / relative) << document.dump(1); }
+  static json OneObject(const std::string& name, json components = {{"Probe", json::object()}}) {
+    return {{"objects", {{{"name", name}, {"components", components}}}}};
+  }
+
+  fs::path _assets;
+  std::unique_ptr<engine::Engine> _engine;
+};
+
+TEST_F(SceneLoading, ABackgroundLoadIsDoneOnceTheNewSceneReplacedTheOld) {
+  Write("scenes/First.json", OneObject("A"));
+  Write("scenes/Levels/Level7.json", OneObject("B"));
+  std::string error;
+  ASSERT_TRUE(_engine->LoadSceneNow("Scenes/First", error)) << error;
+  auto operation = _engine->LoadSceneAsync("Scenes/Levels/Level7");
+  EXPECT_FALSE(operation->IsDone());
+  EXPECT_EQ(_engine->CurrentScene()->Name(), "Scenes/First");
+  _engine->RunFrame(FrameSeconds);
+  EXPECT_TRUE(operation->IsDone());
+  EXPECT_FALSE(operation->Failed());
+  EXPECT_EQ(_engine->CurrentScene()->Name(), "Scenes/Levels/Level7");
+  EXPECT_NE(_engine->CurrentScene()->Find("B"), nullptr);
+  EXPECT_EQ(_engine->CurrentScene()->Find("A"), nullptr);
+}
+
+TEST_F(SceneLoading, PersistentObjectsSurviveASceneChangeWithoutStartingAgain) {
+  Write("scenes/First.json", {{"objects", {{{"name", "adGameObject"}, {"components", {{"Probe", json::object()}}}},
+                                           {{"name", "Local"}}}}});
+  Write("scenes/Second.json", OneObject("B"));
+  std::string error;
+  ASSERT_TRUE(_engine->LoadSceneNow("Scenes/First", error)) << error;
+  engine::SceneObject* kept = _engine->CurrentScene()->Find("adGameObject");
+  kept->MarkPersistent();
+  _engine->RunFrame(FrameSeconds);
+  _engine->LoadScene("Scenes/Second");
+  _engine->RunFrame(FrameSeconds);
+  _engine->RunFrame(FrameSeconds);
+  ASSERT_EQ(_engine->CurrentScene()->Find("adGameObject"), kept);
+  EXPECT_EQ(_engine->CurrentScene()->Find("Local"), nullptr);
+  auto* probe = kept->GetComponent<Probe>();
+  EXPECT_EQ(probe->Count("start"), 1);
+  EXPECT_GE(probe->Count("frame"), 3) << "it goes on ticking in the new scene";
+}
+
+TEST_F(SceneLoading, ABadSceneMetDuringPlayIsLoggedAndTheCurrentSceneStays) {
+  Write("scenes/First.json", OneObject("A"));
+  Write("scenes/Broken.json", OneObject("X", {{"NoSuchBehaviour", json::object()}}));
+  std::string error;
+  ASSERT_TRUE(_engine->LoadSceneNow("Scenes/First", error)) << error;
+  for (const char* name : {"Scenes/Broken", "Scenes/Missing", "../etc/passwd", "Scenes/../../etc/passwd"}) {
+    engine::Trace::ClearCaptured();
+    auto operation = _engine->LoadSceneAsync(name);
+    _engine->RunFrame(FrameSeconds);
+    EXPECT_TRUE(operation->Failed()) << name;
+    EXPECT_EQ(_engine->CurrentScene()->Name(), "Scenes/First") << name;
+    auto logs = TraceLines("log");
+    ASSERT_EQ(logs.size(), 1u) << name;
+    EXPECT_EQ(logs[0]["level"], "error");
+  }
+  EXPECT_NE(_engine->CurrentScene()->Find("A"), nullptr);
+}
+
+TEST_F(SceneLoading, EveryKindOfBadFileNamesTheFileAndThePathAndBuildsNothing) {
+  Write("prefabs/Block.json", {{"name", "Block"}, {"components", {{"BoxCollider", {{"Friction", 0.2}}}}}});
+  struct Case {
+    json document;
+    std::string expected;
+  } cases[] = {
+      {OneObject("A", {{"BoxCollider", {{"Friction", "rough"}}}}), "/objects/0/components/BoxCollider/Friction: expected a number"},
+      {OneObject("A", {{"BoxCollider", {{"Grip", 1}}}}), "/objects/0/components/BoxCollider/Grip"},
+      {OneObject("A", {{"MeshRenderer", {{"Mesh", "Cone"}}}}), "/objects/0/components/MeshRenderer/Mesh"},
+      {OneObject("A", {{"BoxCollider", {{"Center", {1, 2}}}}}), "/objects/0/components/BoxCollider/Center"},
+      {OneObject("A", {{"Animator", {{"Target", "Nowhere"}}}}), "no object named \"Nowhere\""},
+      {OneObject("A", {{"Animator", {{"Target", "A"}}}}), "has no component of the field's type"},
+      {{{"objects", {{{"name", "A"}, {"prefab", "NoSuchPrefab"}}}}}, "/objects/0/prefab"},
+      {{{"objects", {{{"name", "A"}, {"prefab", "../scenes/First"}}}}}, "bad prefab name"},
+      {{{"objects", {{{"name", "A"}, {"position", {0, "up", 0}}}}}}, "/objects/0/position"},
+      {{{"objects", {{{"name", "A"}, {"children", {{{"nom", "B"}}}}}}}}, "/objects/0/children/0/"},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    std::string scene = "Bad" + std::to_string(index++);
+    Write("scenes/" + scene + ".json", c.document);
+    std::string error;
+    EXPECT_FALSE(_engine->LoadSceneNow("Scenes/" + scene, error));
+    EXPECT_NE(error.find((_assets / "scenes" / (scene + ".json")).string()), std::string::npos) << error;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    EXPECT_EQ(_engine->CurrentScene(), nullptr) << "nothing half-built replaced the (empty) current scene";
+  }
+  std::ofstream(_assets / "scenes/Truncated.json") << "{\"objects\": [{\"name\": ";
+  std::string error;
+  EXPECT_FALSE(_engine->LoadSceneNow("Scenes/Truncated", error));
+  EXPECT_NE(error.find("Truncated.json"), std::string::npos) << error;
+}
+
+TEST_F(SceneLoading, APlacedPrefabMergesItsOverrides) {
+  Write("prefabs/Block.json", {{"name", "Block"},
+                               {"scale", {2, 1, 1}},
+                               {"components",
+                                {{"BoxCollider", {{"Friction", 0.2}, {"Bounciness", 0.5}}},
+                                 {"MeshRenderer", {{"Color", "#e8ecf4"}}}}},
+                               {"children", {{{"name", "Cap"}, {"position", {0, 1, 0}}}}}});
+  Write("scenes/Placed.json",
+        {{"objects",
+          {{{"name", "wall_left"},
+            {"prefab", "Block"},
+            {"position", {-3, 0, 0}},
+            {"components", {{"BoxCollider", {{"Friction", 0.9}}}}},
+            {"children", {{{"name", "Cap"}, {"scale", {1, 2, 1}}}, {{"name", "Extra"}}}}}}}});
+  std::string error;
+  ASSERT_TRUE(_engine->LoadSceneNow("Scenes/Placed", error)) << error;
+  auto* wall = _engine->CurrentScene()->Find("wall_left");
+  ASSERT_NE(wall, nullptr);
+  auto* box = wall->GetComponent<engine::BoxCollider>();
+  EXPECT_FLOAT_EQ(box->Friction, 0.9f) << "overridden";
+  EXPECT_FLOAT_EQ(box->Bounciness, 0.5f) << "kept from the prefab";
+  EXPECT_NE(wall->GetComponent<engine::MeshRenderer>(), nullptr);
+  EXPECT_EQ(wall->GetTransform().LocalScale(), engine::Vec3(2, 1, 1));
+  EXPECT_EQ(wall->GetTransform().Position(), engine::Vec3(-3, 0, 0));
+  auto* cap = wall->FindChild("Cap");
+  ASSERT_NE(cap, nullptr);
+  EXPECT_EQ(cap->GetTransform().LocalPosition(), engine::Vec3(0, 1, 0));
+  EXPECT_EQ(cap->GetTransform().LocalScale(), engine::Vec3(1, 2, 1));
+  EXPECT_NE(wall->FindChild("Extra"), nullptr);
+  EXPECT_EQ(wall->Children().size(), 2u);
+}
+
+TEST_F(SceneLoading, PreferencesSetDuringAFrameReachTheDiskAtItsEnd) {
+  fs::path data = _assets / "data";
+  engine::EngineSettings settings;
+  settings.Assets = _assets;
+  settings.DataFolder = data;
+  settings.SimulatedFrameSeconds = FrameSeconds;
+  _engine = std::make_unique<engine::Engine>(settings);
+  Write("scenes/First.json", {{"objects", json::array()}});
+  std::string error;
+  ASSERT_TRUE(_engine->LoadSceneNow("Scenes/First", error)) << error;
+  engine::Preferences::SetString("LevelScoreSetting", "1|1500|3;");
+  _engine->RunFrame(FrameSeconds);
+  engine::PreferenceStore reread(data);
+  EXPECT_EQ(reread.GetString("LevelScoreSetting"), "1|1500|3;") << "no explicit write-out was asked for";
+}
+
+}  // namespace
