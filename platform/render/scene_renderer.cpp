@@ -18,38 +18,30 @@ namespace engine {
 
 namespace {
 
-// Renderers this far off the framed face are the cube's other faces (world units).
-constexpr float FaceDepthTolerance = 2.0f;
-constexpr float OtherFaceAlpha = 0.25f;
 // Boxes thinner than this (world units) are panes: drawn with their outer faces only.
 constexpr float ThinPaneWidth = 0.25f;
 constexpr float MinVisibleAlpha = 0.03f;
 
 }  // namespace
 
-ViewSetup ViewSetup::For(const Camera* camera, float aspect) {
-  ViewSetup view;
-  float fov = 60.0f, nearPlane = 0.3f, farPlane = 200.0f;
-  Mat4 pose = glm::translate(Mat4(1.0f), view.Position);
-  if (camera) {
-    const Transform& transform = camera->GetTransform();
-    pose = glm::translate(Mat4(1.0f), transform.Position()) * glm::mat4_cast(transform.Rotation());
-    view.Position = transform.Position();
-    view.Forward = transform.Forward();
-    view.Right = transform.Right();
-    view.Up = transform.Up();
-    fov = camera->VerticalFovFor(aspect);
-    nearPlane = camera->NearPlane;
-    farPlane = camera->FarPlane;
-  }
-  view.View = glm::inverse(pose);
-  view.Projection = glm::perspectiveLH_NO(glm::radians(fov), aspect, nearPlane, farPlane);
-  return view;
-}
 
 bool SceneRenderer::Build(std::string& error) {
   if (!_backgroundProgram.Build(SceneShaders::BackgroundVertex, SceneShaders::BackgroundFragment, error)) return false;
-  if (!_meshProgram.Build(SceneShaders::MeshVertex, SceneShaders::MeshFragment, error)) return false;
+  for (int material = 0; material < 3; ++material) {
+    std::string fragment = "#version 300 es\n#define MATERIAL " + std::to_string(material) + "\n" + SceneShaders::MeshFragmentBody;
+    MeshProgram& lit = _meshPrograms[material];
+    if (!lit.program.Build(SceneShaders::MeshVertex, fragment.c_str(), error)) return false;
+    lit.model = lit.program.Uniform("uModel");
+    lit.normalMatrix = lit.program.Uniform("uNormalMatrix");
+    lit.colour = lit.program.Uniform("uColor");
+    lit.stripe = lit.program.Uniform("uStripe");
+    lit.shininess = lit.program.Uniform("uShininess");
+    lit.viewProjection = lit.program.Uniform("uViewProjection");
+    lit.lightDirection = lit.program.Uniform("uLightDirection");
+    lit.lightColour = lit.program.Uniform("uLightColor");
+    lit.ambient = lit.program.Uniform("uAmbient");
+    lit.cameraPosition = lit.program.Uniform("uCameraPosition");
+  }
   if (!_spriteProgram.Build(SceneShaders::SpriteVertex, SceneShaders::SpriteFragment, error)) return false;
   _meshes.Build();
   glGenVertexArrays(1, &_spriteVao);
@@ -78,9 +70,7 @@ void SceneRenderer::Draw(Scene& scene, Vec2 drawablePixels) {
   DrawBackground(camera);
 
   CollectMeshes(scene, camera, view);
-  _meshProgram.Use();
-  SetLight(scene, view);
-  glUniformMatrix4fv(_meshProgram.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(_viewProjection));
+  SetFrameUniforms(scene, view);
 
   // Outward triangles are counter-clockwise in world terms; the left-handed view turns them
   // clockwise on screen.
@@ -99,7 +89,6 @@ void SceneRenderer::Draw(Scene& scene, Vec2 drawablePixels) {
   glDepthMask(GL_FALSE);
   DrawShadows(scene);
 
-  _meshProgram.Use();
   std::sort(_translucent.begin(), _translucent.end(), [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
   for (const auto& item : _translucent) {
     // Inner faces first, so a glass box shows its far wall through its near one; a thin pane
@@ -130,7 +119,6 @@ void SceneRenderer::DrawBackground(const Camera* camera) {
 void SceneRenderer::CollectMeshes(Scene& scene, const Camera* camera, const ViewSetup& view) {
   _opaque.clear();
   _translucent.clear();
-  Vec3 facePoint = view.Position + view.Forward * (camera ? camera->FitDistance : 21.5f);
   bool fadeOtherFaces = camera && camera->FadeOtherFaces;
   for (MeshRenderer* renderer : scene.FindAll<MeshRenderer>()) {
     if (!renderer->Enabled() || !renderer->Visible) continue;
@@ -147,8 +135,8 @@ void SceneRenderer::CollectMeshes(Scene& scene, const Camera* camera, const View
     item.depth = glm::dot(centre - view.Position, view.Forward);
     Vec3 size = glm::abs(transform.LossyScale() * renderer->Size);
     item.thin = std::min({size.x, size.y, size.z}) < ThinPaneWidth;
-    if (fadeOtherFaces && std::abs(glm::dot(position - facePoint, view.Forward)) > FaceDepthTolerance) {
-      item.colour.a *= OtherFaceAlpha;
+    if (fadeOtherFaces && view.IsOffTheFramedFace(position, camera->FitDistance)) {
+      item.colour.a *= ViewSetup::OtherFaceAlpha;
       if (item.material == MaterialKind::Opaque) item.material = MaterialKind::Translucent;
     }
     // Too faint to see (the far glass panes): not worth a pass over their area.
@@ -158,7 +146,7 @@ void SceneRenderer::CollectMeshes(Scene& scene, const Camera* camera, const View
   }
 }
 
-void SceneRenderer::SetLight(Scene& scene, const ViewSetup& view) {
+void SceneRenderer::SetFrameUniforms(Scene& scene, const ViewSetup& view) {
   Vec3 towardLight = glm::normalize(Vec3(-0.35f, 0.8f, -0.5f));
   Vec3 colour(1.0f);
   float ambient = 0.45f;
@@ -167,20 +155,25 @@ void SceneRenderer::SetLight(Scene& scene, const ViewSetup& view) {
     colour = Vec3(light->Colour) * light->Intensity;
     ambient = light->Ambient;
   }
-  glUniform3fv(_meshProgram.Uniform("uLightDirection"), 1, glm::value_ptr(towardLight));
-  glUniform3fv(_meshProgram.Uniform("uLightColor"), 1, glm::value_ptr(colour));
-  glUniform1f(_meshProgram.Uniform("uAmbient"), std::clamp(ambient, 0.0f, 1.0f));
-  glUniform3fv(_meshProgram.Uniform("uCameraPosition"), 1, glm::value_ptr(view.Position));
+  for (auto& lit : _meshPrograms) {
+    lit.program.Use();
+    glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, glm::value_ptr(_viewProjection));
+    glUniform3fv(lit.lightDirection, 1, glm::value_ptr(towardLight));
+    glUniform3fv(lit.lightColour, 1, glm::value_ptr(colour));
+    glUniform1f(lit.ambient, std::clamp(ambient, 0.0f, 1.0f));
+    glUniform3fv(lit.cameraPosition, 1, glm::value_ptr(view.Position));
+  }
 }
 
 void SceneRenderer::DrawMesh(const MeshItem& item) {
+  const MeshProgram& lit = _meshPrograms[static_cast<int>(item.material)];
+  lit.program.Use();
   glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-  glUniformMatrix4fv(_meshProgram.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
-  glUniformMatrix3fv(_meshProgram.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-  glUniform4fv(_meshProgram.Uniform("uColor"), 1, glm::value_ptr(item.colour));
-  glUniform4fv(_meshProgram.Uniform("uStripe"), 1, glm::value_ptr(item.stripe));
-  glUniform1i(_meshProgram.Uniform("uMaterial"), static_cast<int>(item.material));
-  glUniform1f(_meshProgram.Uniform("uShininess"), item.mesh == MeshKind::Sphere ? 48.0f : 18.0f);
+  glUniformMatrix4fv(lit.model, 1, GL_FALSE, glm::value_ptr(item.model));
+  glUniformMatrix3fv(lit.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  glUniform4fv(lit.colour, 1, glm::value_ptr(item.colour));
+  glUniform4fv(lit.stripe, 1, glm::value_ptr(item.stripe));
+  glUniform1f(lit.shininess, item.mesh == MeshKind::Sphere ? 48.0f : 18.0f);
   _meshes.Draw(item.mesh);
 }
 

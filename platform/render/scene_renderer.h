@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/render/gl_program.h"
 #include "platform/render/mesh_library.h"
+#include "platform/render/view_setup.h"
 #include "platform/scene/math.h"
 
 #include <string>
@@ -10,20 +11,6 @@ namespace engine {
 
 class Camera;
 class Scene;
-
-// What the scene's camera sees this frame, in a window of the given pixel size.
-struct ViewSetup {
-  Mat4 View{1.0f};
-  Mat4 Projection{1.0f};
-  Vec3 Position{0.0f, 0.0f, -21.5f};
-  Vec3 Forward{0.0f, 0.0f, 1.0f};
-  Vec3 Right{1.0f, 0.0f, 0.0f};
-  Vec3 Up{0.0f, 1.0f, 0.0f};
-
-  // The left-handed view of the world: the inverse of the camera's world pose, projected with
-  // perspectiveLH_NO, so +x is right on screen. Without a camera: the front face's default view.
-  static ViewSetup For(const Camera* camera, float aspect);
-};
 
 // The 3D pass: the night gradient, lit meshes (opaque, then shadows, then translucent back to
 // front), and particle billboards.
@@ -50,15 +37,22 @@ class SceneRenderer {
 
   void DrawBackground(const Camera* camera);
   void CollectMeshes(Scene& scene, const Camera* camera, const ViewSetup& view);
-  void SetLight(Scene& scene, const ViewSetup& view);
+  void SetFrameUniforms(Scene& scene, const ViewSetup& view);
   void DrawMesh(const MeshItem& item);
   void DrawShadows(Scene& scene);
   void DrawParticles(Scene& scene, const ViewSetup& view);
   void DrawSprites(float core);
   void AddSprite(Vec3 centre, Vec3 axisX, Vec3 axisY, Vec4 colour);
 
+  // One lit program a material, its uniform locations looked up once.
+  struct MeshProgram {
+    GlProgram program;
+    GLint model = -1, normalMatrix = -1, colour = -1, stripe = -1, shininess = -1;
+    GLint viewProjection = -1, lightDirection = -1, lightColour = -1, ambient = -1, cameraPosition = -1;
+  };
+
   GlProgram _backgroundProgram;
-  GlProgram _meshProgram;
+  MeshProgram _meshPrograms[3];
   GlProgram _spriteProgram;
   MeshLibrary _meshes;
   GLuint _spriteVao = 0;

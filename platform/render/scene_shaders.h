@@ -46,7 +46,9 @@ void main() {
 // Wrapped diffuse with ambient, a soft specular highlight, a fresnel rim that makes translucent
 // panes read as glass, and for emissive materials an unlit glow. uStripe draws a band around the
 // local equator (spheres: the ball's roll shows).
-inline constexpr const char* MeshFragment = R"(#version 300 es
+// After "#version 300 es" and "#define MATERIAL n" (the MaterialKind's number): a software
+// renderer runs both sides of every branch, so each material gets its own program.
+inline constexpr const char* MeshFragmentBody = R"(
 precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
@@ -57,30 +59,27 @@ uniform vec3 uLightDirection;  // towards the light
 uniform vec3 uLightColor;
 uniform float uAmbient;
 uniform vec3 uCameraPosition;
-uniform int uMaterial;  // 0 opaque, 1 translucent, 2 emissive
 uniform float uShininess;
 out vec4 fragColor;
 void main() {
   vec3 base = uColor.rgb;
   float alpha = uColor.a;
-  if (uStripe.a > 0.0) {
-    float band = 1.0 - smoothstep(0.055, 0.075, abs(vLocal.y));
-    base = mix(base, uStripe.rgb, band * uStripe.a);
-  }
+  float band = 1.0 - smoothstep(0.055, 0.075, abs(vLocal.y));
+  base = mix(base, uStripe.rgb, band * uStripe.a);
   vec3 n = normalize(vNormal);
   vec3 toEye = normalize(uCameraPosition - vWorld);
   if (!gl_FrontFacing) n = -n;
   float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0);
-  if (uMaterial == 2) {
-    fragColor = vec4(base * (1.05 + 0.35 * rim), alpha);
-    return;
-  }
+#if MATERIAL == 2
+  fragColor = vec4(base * (1.05 + 0.35 * rim), alpha);
+#else
   float diffuse = clamp(dot(n, uLightDirection) * 0.6 + 0.4, 0.0, 1.0);
   float sky = 0.5 + 0.5 * n.y;  // a touch brighter on top
   vec3 lit = base * (uAmbient * (0.8 + 0.2 * sky) + (1.0 - uAmbient) * diffuse * uLightColor);
   vec3 halfway = normalize(uLightDirection + toEye);
   float specular = pow(clamp(dot(n, halfway), 0.0, 1.0), uShininess) * 0.55;
-  if (uMaterial == 1) {
+#if MATERIAL == 1
+  {
     // Glass: a cool rim, and two broad diagonal sheens that catch the eye as a pane.
     float streak = sin((vWorld.x + vWorld.y * 0.6 + vWorld.z * 0.6) * 0.32);
     float sheen = smoothstep(0.82, 1.0, streak) * 0.07 + smoothstep(0.97, 1.0, streak) * 0.05;
@@ -88,7 +87,9 @@ void main() {
     lit = mix(lit, vec3(0.92, 0.97, 1.0), sheen / max(alpha + sheen, 1e-3));
     alpha = clamp(alpha + rim * 0.25 + specular * 0.5 + sheen, 0.0, 1.0);
   }
+#endif
   fragColor = vec4(lit + uLightColor * specular, alpha);
+#endif
 }
 )";
 

@@ -10,7 +10,10 @@
 namespace engine {
 
 bool UiRenderer::Build(std::string& error) {
-  if (!_shapeProgram.Build(UiShaders::QuadVertex, UiShaders::ShapeFragment, error)) return false;
+  // The plain rectangle is built now, so a broken shader shows at start-up.
+  std::string fragment = std::string("#version 300 es\n#define SHAPE 0\n") + UiShaders::ShapeFragmentBody;
+  _shapePrograms[0] = std::make_unique<GlProgram>();
+  if (!_shapePrograms[0]->Build(UiShaders::QuadVertex, fragment.c_str(), error)) return false;
   if (!_labelProgram.Build(UiShaders::QuadVertex, UiShaders::LabelFragment, error)) return false;
   _meshes.Build();
   std::string textError;
@@ -46,15 +49,32 @@ void UiRenderer::SetQuad(const GlProgram& program, Vec2 centre, Vec2 size, float
   glUniform1f(program.Uniform("uPadding"), padding);
 }
 
+const GlProgram* UiRenderer::ShapeProgram(ImageShape shape) {
+  auto index = static_cast<size_t>(shape);
+  if (index >= _shapePrograms.size()) return nullptr;
+  if (!_shapePrograms[index]) {
+    std::string fragment = "#version 300 es\n#define SHAPE " + std::to_string(index) + "\n" + UiShaders::ShapeFragmentBody;
+    auto program = std::make_unique<GlProgram>();
+    std::string error;
+    if (!program->Build(UiShaders::QuadVertex, fragment.c_str(), error)) {
+      Log::Error("UI shape " + std::to_string(index) + ": " + error);
+      return nullptr;
+    }
+    _shapePrograms[index] = std::move(program);
+  }
+  return _shapePrograms[index].get();
+}
+
 void UiRenderer::DrawShape(const UiDrawCommand& command, const CanvasMetrics& metrics) {
   Vec2 size = glm::abs(command.Area.Size());
   if (size.x <= 0.0f || size.y <= 0.0f) return;
-  _shapeProgram.Use();
+  const GlProgram* program = ShapeProgram(command.Shape);
+  if (!program) return;
+  program->Use();
   // Two window pixels of margin, so the anti-aliased edge of a full-size shape is not cut off.
-  SetQuad(_shapeProgram, command.Area.Center(), size, command.RotationDegrees, 2.0f / metrics.Scale, metrics);
-  glUniform4fv(_shapeProgram.Uniform("uColor"), 1, glm::value_ptr(command.Colour));
-  glUniform1i(_shapeProgram.Uniform("uShape"), static_cast<int>(command.Shape));
-  glUniform1f(_shapeProgram.Uniform("uCorner"), command.CornerRadius);
+  SetQuad(*program, command.Area.Center(), size, command.RotationDegrees, 2.0f / metrics.Scale, metrics);
+  glUniform4fv(program->Uniform("uColor"), 1, glm::value_ptr(command.Colour));
+  glUniform1f(program->Uniform("uCorner"), command.CornerRadius);
   _meshes.DrawQuad2D();
 }
 

@@ -4,6 +4,8 @@
 #include "platform/render/text_cache.h"
 #include "platform/ui/ui_draw_list.h"
 
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,10 @@ class UiRenderer {
   void SetQuad(const GlProgram& program, Vec2 centre, Vec2 size, float rotationDegrees, float padding,
                const CanvasMetrics& metrics);
 
-  GlProgram _shapeProgram;
+  // One program a shape, built the first time the shape is drawn.
+  const GlProgram* ShapeProgram(ImageShape shape);
+
+  std::array<std::unique_ptr<GlProgram>, 19> _shapePrograms;
   GlProgram _labelProgram;
   MeshLibrary _meshes;
   TextCache _text;

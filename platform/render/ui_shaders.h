@@ -1,7 +1,9 @@
 #pragma once
 
 // GLSL ES 3.00 sources of the UI pass: every shape is a signed distance in the element's own
-// pixels, so edges are anti-aliased at any size and nothing is an image file.
+// pixels, so edges are anti-aliased at any size and nothing is an image file. The shape fragment
+// shader is built once per shape with SHAPE defined to the ImageShape's number: a software
+// renderer runs every branch of a shader, so one program that picks its shape costs 19 of them.
 namespace engine::UiShaders {
 
 inline constexpr const char* QuadVertex = R"(#version 300 es
@@ -23,12 +25,12 @@ void main() {
 }
 )";
 
-inline constexpr const char* ShapeFragment = R"(#version 300 es
+// After "#version 300 es" and "#define SHAPE n".
+inline constexpr const char* ShapeFragmentBody = R"(
 precision highp float;
 in vec2 vLocal;
 uniform vec2 uSize;
 uniform vec4 uColor;
-uniform int uShape;
 uniform float uCorner;
 out vec4 fragColor;
 
@@ -81,12 +83,22 @@ float arc(vec2 p, float r, float width, float fromAngle, float toAngle) {
 float shape(vec2 p, float s) {
   // p in canvas pixels from the centre; s: half the smaller side.
   vec2 half_ = uSize * 0.5;
-  if (uShape == 0) return box(p, half_, 0.0);
-  if (uShape == 1) return box(p, half_, min(uCorner, min(half_.x, half_.y)));
-  if (uShape == 2) return circle(p, s);
-  if (uShape == 3) return abs(circle(p, s * 0.86)) - s * 0.14;
-  if (uShape == 4) return star(p, s, 0.45);
-  if (uShape == 5) {  // lock: a body and its shackle
+#if SHAPE == 0
+  return box(p, half_, 0.0);
+#endif
+#if SHAPE == 1
+  return box(p, half_, min(uCorner, min(half_.x, half_.y)));
+#endif
+#if SHAPE == 2
+  return circle(p, s);
+#endif
+#if SHAPE == 3
+  return abs(circle(p, s * 0.86)) - s * 0.14;
+#endif
+#if SHAPE == 4
+  return star(p, s, 0.45);
+#endif
+#if SHAPE == 5  // lock: a body and its shackle
     float body = box(p - vec2(0.0, -0.28 * s), vec2(0.72, 0.55) * s, 0.14 * s);
     vec2 q = p - vec2(0.0, 0.22 * s);
     float shackle = abs(length(q) - 0.42 * s) - 0.11 * s;
@@ -94,45 +106,53 @@ float shape(vec2 p, float s) {
     shackle = min(shackle, max(abs(abs(q.x) - 0.42 * s) - 0.11 * s, abs(q.y + 0.1 * s) - 0.15 * s));
     float keyhole = min(circle(p - vec2(0.0, -0.2 * s), 0.12 * s), box(p - vec2(0.0, -0.38 * s), vec2(0.05, 0.16) * s, 0.0));
     return max(min(body, shackle), -keyhole);
-  }
-  if (uShape == 6) {  // hand: a pointing finger on a palm, the tutorial's swipe and tap hint
+#endif
+#if SHAPE == 6  // hand: a pointing finger on a palm, the tutorial's swipe and tap hint
     float palm = box(p - vec2(0.05, -0.38 * s), vec2(0.42, 0.42) * s, 0.2 * s);
     float finger = segment(p, vec2(-0.2, -0.2) * s, vec2(-0.2, 0.78) * s, 0.14 * s);
     float knuckles = segment(p, vec2(0.05, -0.05) * s, vec2(0.4, -0.05) * s, 0.13 * s);
     float thumb = segment(p, vec2(-0.42, -0.45) * s, vec2(-0.7, -0.1) * s, 0.12 * s);
     return min(min(palm, finger), min(knuckles, thumb));
-  }
-  if (uShape >= 7 && uShape <= 10) {  // arrows, drawn pointing up and turned
+#endif
+#if SHAPE >= 7 && SHAPE <= 10  // arrows, drawn pointing up and turned
     vec2 q = p;
-    if (uShape == 8) q = -p;
-    if (uShape == 9) q = vec2(-p.y, p.x);
-    if (uShape == 10) q = vec2(p.y, -p.x);
+#if SHAPE == 8
+    q = -p;
+#endif
+#if SHAPE == 9
+    q = vec2(p.y, -p.x);
+#endif
+#if SHAPE == 10
+    q = vec2(-p.y, p.x);
+#endif
     float shaft = box(q - vec2(0.0, -0.25 * s), vec2(0.17 * s, 0.55 * s), 0.04 * s);
     float head = triangle(q, vec2(-0.72, 0.1) * s, vec2(0.72, 0.1) * s, vec2(0.0, 0.9) * s);
     return min(shaft, head);
-  }
-  if (uShape == 11) return triangle(p, vec2(-0.55, -0.75) * s, vec2(0.8, 0.0) * s, vec2(-0.55, 0.75) * s);
-  if (uShape == 12) {  // reset: an open circle with an arrow head at its end
+#endif
+#if SHAPE == 11
+  return triangle(p, vec2(-0.55, -0.75) * s, vec2(0.8, 0.0) * s, vec2(-0.55, 0.75) * s);
+#endif
+#if SHAPE == 12  // reset: an open circle with an arrow head at its end
     float ring = arc(p, 0.62 * s, 0.12 * s, 0.7, 6.0);
     vec2 end = 0.62 * s * vec2(cos(0.7), sin(0.7));
     float head = triangle(p, end + vec2(-0.32, 0.08) * s, end + vec2(0.3, 0.12) * s, end + vec2(0.05, -0.38) * s);
     return min(ring, head);
-  }
-  if (uShape == 13) {
+#endif
+#if SHAPE == 13
     return min(segment(p, vec2(-0.6, 0.0) * s, vec2(-0.2, -0.45) * s, 0.13 * s),
                segment(p, vec2(-0.2, -0.45) * s, vec2(0.65, 0.5) * s, 0.13 * s));
-  }
-  if (uShape == 14) {
+#endif
+#if SHAPE == 14
     return min(segment(p, vec2(-0.55, -0.55) * s, vec2(0.55, 0.55) * s, 0.13 * s),
                segment(p, vec2(-0.55, 0.55) * s, vec2(0.55, -0.55) * s, 0.13 * s));
-  }
-  if (uShape == 15) {  // gear: eight teeth and a hole
+#endif
+#if SHAPE == 15  // gear: eight teeth and a hole
     float a = atan(p.y, p.x);
     float teeth = smoothstep(-0.3, 0.3, cos(a * 8.0));
     float outer = length(p) - s * (0.68 + 0.2 * teeth);
     return max(outer, -circle(p, 0.3 * s));
-  }
-  if (uShape == 16) {  // trophy: cup, handles, stem and base
+#endif
+#if SHAPE == 16  // trophy: cup, handles, stem and base
     float cup = max(circle(p - vec2(0.0, 0.35 * s), 0.55 * s), p.y - 0.55 * s);
     cup = min(cup, box(p - vec2(0.0, 0.45 * s), vec2(0.55 * s, 0.12 * s), 0.0));
     vec2 h = vec2(abs(p.x), p.y) - vec2(0.55 * s, 0.3 * s);
@@ -140,8 +160,8 @@ float shape(vec2 p, float s) {
     float stem = box(p - vec2(0.0, -0.42 * s), vec2(0.1 * s, 0.25 * s), 0.0);
     float base = box(p - vec2(0.0, -0.75 * s), vec2(0.42 * s, 0.1 * s), 0.04 * s);
     return min(min(cup, handles), min(stem, base));
-  }
-  if (uShape == 17) {  // list: three lines, each with its dot
+#endif
+#if SHAPE == 17  // list: three lines, each with its dot
     float d = 1e9;
     for (int i = -1; i <= 1; ++i) {
       float y = float(i) * 0.5 * s;
@@ -149,11 +169,11 @@ float shape(vec2 p, float s) {
       d = min(d, box(p - vec2(0.18 * s, y), vec2(0.52 * s, 0.1 * s), 0.08 * s));
     }
     return d;
-  }
-  if (uShape == 18) {  // next: a play triangle against a bar
+#endif
+#if SHAPE == 18  // next: a play triangle against a bar
     float tri = triangle(p, vec2(-0.65, -0.65) * s, vec2(0.4, 0.0) * s, vec2(-0.65, 0.65) * s);
     return min(tri, box(p - vec2(0.55 * s, 0.0), vec2(0.13 * s, 0.65 * s), 0.04 * s));
-  }
+#endif
   return box(p, half_, 0.0);
 }
 
