@@ -21,6 +21,7 @@ struct LayoutCase {
   json layout;
   Vec3 scale;
   Vec2 min, max;
+  Vec3 position{0.0f};
 };
 
 TEST_F(RectTransformTest, AnchorsPivotPositionSizeAndScalePlaceATopElement) {
@@ -33,9 +34,16 @@ TEST_F(RectTransformTest, AnchorsPivotPositionSizeAndScalePlaceATopElement) {
       {"stretched across the top, 200 high", Layout({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 200}), {1, 1, 1}, {0, 1720}, {1080, 1920}},
       {"scaled about a centre pivot", Layout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}), {1.5f, 0.5f, 1}, {390, 935}, {690, 985}},
       {"scaled about a corner pivot", Layout({0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 100}), {2, 2, 1}, {100, 100}, {500, 300}},
+      {"moved on by the local position", Layout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}), {1, 1, 1},
+       {490, 610}, {690, 710}, {50, -300, 7}},
+      {"moved, then scaled about the moved pivot", Layout({0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 100}), {2, 2, 1},
+       {110, 100}, {510, 300}, {10, 0, 0}},
   };
   for (const auto& c : cases) {
-    json element = {{"name", "Element"}, {"scale", {c.scale.x, c.scale.y, c.scale.z}}, {"components", {{"RectTransform", c.layout}}}};
+    json element = {{"name", "Element"},
+                    {"position", {c.position.x, c.position.y, c.position.z}},
+                    {"scale", {c.scale.x, c.scale.y, c.scale.z}},
+                    {"components", {{"RectTransform", c.layout}}}};
     Load({{"objects", json::array({CanvasObject("Hud", json::array({element}))})}});
     Rect rect = Get<RectTransform>("Element").CanvasRect();
     EXPECT_EQ(rect.Min, c.min) << c.what;
