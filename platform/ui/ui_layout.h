@@ -8,11 +8,12 @@
 namespace engine {
 
 class Canvas;
+class Scene;
 class SceneObject;
 
 // Where a UI element lies: its rectangle in its parent's layout space, and how that space maps
-// onto the canvas (the local scales up the chain, each about its element's pivot). Children lay
-// out against Local, so a scaled panel scales everything in it.
+// onto the canvas (the local positions and scales up the chain, each scale about its element's
+// pivot). Children lay out against Local, so a scaled panel scales everything in it.
 struct UiFrame {
   Rect Local;
   Vec2 Scale{1.0f};   // canvas pixels per layout unit
@@ -32,11 +33,11 @@ UiFrame FrameOf(const SceneObject& object, Vec2 canvasSize);
 
 // The canvases that start UI trees (no canvas above them), active and enabled, in drawing
 // order: ascending SortOrder, then scene order.
-std::vector<Canvas*> RootCanvases(const class Scene& scene);
+std::vector<Canvas*> RootCanvases(const Scene& scene);
 
 // Every element active in the hierarchy under the root canvases, in drawing order (back to
 // front): canvas by canvas, depth first in child order, each canvas object first.
-void ForEachUiElement(const class Scene& scene, Vec2 canvasSize,
+void ForEachUiElement(const Scene& scene, Vec2 canvasSize,
                       const std::function<void(SceneObject&, const UiFrame&)>& visit);
 
 }  // namespace engine
