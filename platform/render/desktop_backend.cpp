@@ -4,6 +4,7 @@
 #include "platform/input/input.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/screenshot.h"
+#include "platform/render/window_input.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
@@ -14,7 +15,6 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
-#include <optional>
 
 namespace engine {
 namespace {
@@ -43,7 +43,7 @@ class DesktopBackend final : public Backend {
   void HandleKey(const SDL_KeyboardEvent& event, Input& input);
   void HandleMouse(const SDL_Event& event, Input& input);
   void HandleFinger(const SDL_TouchFingerEvent& event, Input& input);
-  void QueuePointer(PointerInput::Kind kind, Vec2 windowPoint, Input& input);
+  CanvasMetrics Metrics() const;
   void ToggleFullscreen();
 
   WindowSettings _settings;
@@ -56,8 +56,7 @@ class DesktopBackend final : public Backend {
   Vec2 _windowPoints{540.0f, 960.0f};     // what the OS reports pointer positions in
   Vec2 _drawablePixels{540.0f, 960.0f};   // what GL draws into (larger on HiDPI screens)
   bool _closeRequested = false;
-  bool _mouseDown = false;
-  std::optional<SDL_FingerID> _finger;
+  WindowInput _input;
   bool _videoStarted = false;
 };
 
@@ -159,11 +158,7 @@ void DesktopBackend::HandleKey(const SDL_KeyboardEvent& event, Input& input) {
   SDL_Scancode key = event.keysym.scancode;
   bool down = event.type == SDL_KEYDOWN;
   if (key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_AC_BACK) {
-    if (down) {
-      input.PressBack();
-    } else {
-      input.ReleaseBack();
-    }
+    _input.BackKey(down, input);
   } else if (key == SDL_SCANCODE_F11 && down && !event.repeat) {
     ToggleFullscreen();
   }
@@ -175,39 +170,27 @@ void DesktopBackend::ToggleFullscreen() {
   UpdateSizes();
 }
 
+CanvasMetrics DesktopBackend::Metrics() const {
+  return _engine ? _engine->Canvas() : CanvasMetrics::ForWindow(_windowPoints);
+}
+
 void DesktopBackend::HandleMouse(const SDL_Event& event, Input& input) {
   if (event.type == SDL_MOUSEMOTION) {
-    if (event.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown) return;
-    QueuePointer(PointerInput::Kind::Move, {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}, input);
+    Vec2 point(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+    _input.MouseMotion(event.motion.which == SDL_TOUCH_MOUSEID, point, Metrics(), input);
     return;
   }
   const SDL_MouseButtonEvent& button = event.button;
-  if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT) return;
-  bool down = event.type == SDL_MOUSEBUTTONDOWN;
-  if (down == _mouseDown) return;
-  _mouseDown = down;
-  QueuePointer(down ? PointerInput::Kind::Down : PointerInput::Kind::Up,
-               {static_cast<float>(button.x), static_cast<float>(button.y)}, input);
+  if (button.button != SDL_BUTTON_LEFT) return;
+  Vec2 point(static_cast<float>(button.x), static_cast<float>(button.y));
+  _input.MouseButton(event.type == SDL_MOUSEBUTTONDOWN, button.which == SDL_TOUCH_MOUSEID, point, Metrics(), input);
 }
 
 void DesktopBackend::HandleFinger(const SDL_TouchFingerEvent& event, Input& input) {
-  if (event.touchId == SDL_MOUSE_TOUCHID) return;
-  // Finger positions are 0..1 across the window.
-  Vec2 point(event.x * _windowPoints.x, event.y * _windowPoints.y);
-  if (event.type == SDL_FINGERDOWN) {
-    if (_finger) return;
-    _finger = event.fingerId;
-    QueuePointer(PointerInput::Kind::Down, point, input);
-  } else if (_finger && *_finger == event.fingerId) {
-    bool up = event.type == SDL_FINGERUP;
-    QueuePointer(up ? PointerInput::Kind::Up : PointerInput::Kind::Move, point, input);
-    if (up) _finger.reset();
-  }
-}
-
-void DesktopBackend::QueuePointer(PointerInput::Kind kind, Vec2 windowPoint, Input& input) {
-  CanvasMetrics metrics = _engine ? _engine->Canvas() : CanvasMetrics::ForWindow(_windowPoints);
-  input.QueuePointer({kind, metrics.WindowToCanvas(windowPoint)});
+  auto phase = event.type == SDL_FINGERDOWN ? WindowInput::Phase::Down
+               : event.type == SDL_FINGERUP ? WindowInput::Phase::Up
+                                            : WindowInput::Phase::Move;
+  _input.Finger(phase, event.touchId == SDL_MOUSE_TOUCHID, event.fingerId, {event.x, event.y}, Metrics(), input);
 }
 
 void DesktopBackend::DrawFrame(Scene& scene) {
