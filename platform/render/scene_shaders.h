@@ -12,7 +12,7 @@ void main() {
 }
 )";
 
-// The night gradient, with a faint glow low in the middle so the cube stands out from it.
+// The night gradient, dithered by a pixel's worth of noise so its steps do not band.
 inline constexpr const char* BackgroundFragment = R"(#version 300 es
 precision mediump float;
 in float vHeight;
@@ -21,7 +21,8 @@ uniform vec4 uBottom;
 out vec4 fragColor;
 void main() {
   vec3 colour = mix(uBottom.rgb, uTop.rgb, smoothstep(0.0, 1.0, vHeight));
-  fragColor = vec4(colour, 1.0);
+  float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+  fragColor = vec4(colour + (noise - 0.5) / 255.0, 1.0);
 }
 )";
 

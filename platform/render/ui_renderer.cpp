@@ -10,10 +10,12 @@
 namespace engine {
 
 bool UiRenderer::Build(std::string& error) {
-  // The plain rectangle is built now, so a broken shader shows at start-up.
-  std::string fragment = std::string("#version 300 es\n#define SHAPE 0\n") + UiShaders::ShapeFragmentBody;
-  _shapePrograms[0] = std::make_unique<GlProgram>();
-  if (!_shapePrograms[0]->Build(UiShaders::QuadVertex, fragment.c_str(), error)) return false;
+  // All built now: a shape first shown in the middle of play must not stall that frame.
+  for (size_t shape = 0; shape < _shapePrograms.size(); ++shape) {
+    std::string fragment = "#version 300 es\n#define SHAPE " + std::to_string(shape) + "\n" + UiShaders::ShapeFragmentBody;
+    _shapePrograms[shape] = std::make_unique<GlProgram>();
+    if (!_shapePrograms[shape]->Build(UiShaders::QuadVertex, fragment.c_str(), error)) return false;
+  }
   if (!_labelProgram.Build(UiShaders::QuadVertex, UiShaders::LabelFragment, error)) return false;
   _meshes.Build();
   std::string textError;
@@ -49,20 +51,9 @@ void UiRenderer::SetQuad(const GlProgram& program, Vec2 centre, Vec2 size, float
   glUniform1f(program.Uniform("uPadding"), padding);
 }
 
-const GlProgram* UiRenderer::ShapeProgram(ImageShape shape) {
+const GlProgram* UiRenderer::ShapeProgram(ImageShape shape) const {
   auto index = static_cast<size_t>(shape);
-  if (index >= _shapePrograms.size()) return nullptr;
-  if (!_shapePrograms[index]) {
-    std::string fragment = "#version 300 es\n#define SHAPE " + std::to_string(index) + "\n" + UiShaders::ShapeFragmentBody;
-    auto program = std::make_unique<GlProgram>();
-    std::string error;
-    if (!program->Build(UiShaders::QuadVertex, fragment.c_str(), error)) {
-      Log::Error("UI shape " + std::to_string(index) + ": " + error);
-      return nullptr;
-    }
-    _shapePrograms[index] = std::move(program);
-  }
-  return _shapePrograms[index].get();
+  return index < _shapePrograms.size() ? _shapePrograms[index].get() : nullptr;
 }
 
 void UiRenderer::DrawShape(const UiDrawCommand& command, const CanvasMetrics& metrics) {

@@ -24,10 +24,10 @@ class UiRenderer {
   void SetQuad(const GlProgram& program, Vec2 centre, Vec2 size, float rotationDegrees, float padding,
                const CanvasMetrics& metrics);
 
-  // One program a shape, built the first time the shape is drawn.
-  const GlProgram* ShapeProgram(ImageShape shape);
+  // One program a shape (the SHAPE define picks its distance function).
+  const GlProgram* ShapeProgram(ImageShape shape) const;
 
-  std::array<std::unique_ptr<GlProgram>, 19> _shapePrograms;
+  std::array<std::unique_ptr<GlProgram>, ImageShapeNames.size()> _shapePrograms;
   GlProgram _labelProgram;
   MeshLibrary _meshes;
   TextCache _text;
