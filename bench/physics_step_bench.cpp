@@ -118,6 +118,7 @@ struct RawWorld {
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   std::vector<btRigidBody*> movers;
   std::vector<btTransform> moverOrigins;
+  std::vector<btTransform> targets;
   std::set<std::pair<const btCollisionObject*, const btCollisionObject*>> touching;
   int steps = 0;
 
@@ -157,19 +158,37 @@ struct RawWorld {
     ball->setCcdSweptSphereRadius(0.35f);
     world.addRigidBody(ball, 1, 1 | 2 | 4 | 8);
     world.setGravity({0, -9.81f, 0});
+    // As the engine does: static boxes never move, so only moving bodies' bounds are refreshed.
+    world.setForceUpdateAllAabbs(false);
+    targets = moverOrigins;
+    world.setInternalTickCallback(BeforeSolving, this, true);
+  }
+
+  // Kinematic moves as Bullet needs them to push: the target is known before the step, the
+  // velocity towards it is set after Bullet saved the kinematic state, and the body lands on the
+  // target after the step.
+  static void BeforeSolving(btDynamicsWorld* world, btScalar timeStep) {
+    auto* self = static_cast<RawWorld*>(world->getWorldUserInfo());
+    for (size_t i = 0; i < self->movers.size(); ++i) {
+      btVector3 linear, angular;
+      btTransformUtil::calculateVelocity(self->movers[i]->getWorldTransform(), self->targets[i], timeStep, linear,
+                                         angular);
+      self->movers[i]->setLinearVelocity(linear);
+      self->movers[i]->setAngularVelocity(angular);
+    }
   }
 
   void Step() {
     if (steps % GravityFlipSteps == 0) world.setGravity(-world.getGravity());
     for (size_t i = 0; i < movers.size(); ++i) {
-      btTransform target = moverOrigins[i];
-      target.setOrigin(target.getOrigin() + MoverOffset(steps + 1, static_cast<int>(i)));
-      btVector3 linear, angular;
-      btTransformUtil::calculateVelocity(movers[i]->getWorldTransform(), target, StepSeconds, linear, angular);
-      movers[i]->setLinearVelocity(linear);
-      movers[i]->setAngularVelocity(angular);
+      targets[i] = moverOrigins[i];
+      targets[i].setOrigin(targets[i].getOrigin() + MoverOffset(steps + 1, static_cast<int>(i)));
     }
     world.stepSimulation(StepSeconds, 0, StepSeconds);
+    for (size_t i = 0; i < movers.size(); ++i) {
+      movers[i]->setWorldTransform(targets[i]);
+      movers[i]->setInterpolationWorldTransform(targets[i]);
+    }
     std::set<std::pair<const btCollisionObject*, const btCollisionObject*>> now;
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
       const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);

@@ -79,6 +79,7 @@ struct PhysicsWorld::Impl {
   void ApplyGravity(Vec3 gravity);
   void ReportContacts();
   bool ShapesOverlap(const btCollisionObject* a, const btCollisionObject* b);
+  bool TriggerOverlaps(const btPersistentManifold& manifold, bool wasTouching);
 
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};

@@ -57,6 +57,9 @@ PhysicsWorld::Impl::Impl() {
   gCalculateCombinedRollingFrictionCallback = AverageRollingFriction;
   world.setGravity(ToBullet(engine::Gravity().gravity));
   world.setInternalTickCallback(BeforeEachSubstep, this, true);
+  // Static colliders never move once they joined (only rigid bodies follow their objects), so
+  // only the bounds of moving bodies need refreshing each step.
+  world.setForceUpdateAllAabbs(false);
   engine::Gravity().worlds.push_back(this);
 }
 
@@ -139,6 +142,17 @@ bool PhysicsWorld::Impl::ShapesOverlap(const btCollisionObject* a, const btColli
   return result.found;
 }
 
+// A body is inside a trigger once the shapes interpenetrate; merely touching its face (a ball at
+// rest just under it) is not an entry. The manifold loses its points now and then while a body
+// passes through, which would read as leaving and entering again, so an overlap the pair had is
+// confirmed on the shapes themselves.
+bool PhysicsWorld::Impl::TriggerOverlaps(const btPersistentManifold& manifold, bool wasTouching) {
+  for (int i = 0; i < manifold.getNumContacts(); ++i) {
+    if (manifold.getContactPoint(i).getDistance() < 0) return true;
+  }
+  return wasTouching && ShapesOverlap(manifold.getBody0(), manifold.getBody1());
+}
+
 void PhysicsWorld::Impl::ReportContacts() {
   // A pair counts as touching while its manifold holds a contact; testing the distance instead
   // flickers for a rolling ball. Pairs that were not touching after the last step have begun.
@@ -151,10 +165,7 @@ void PhysicsWorld::Impl::ReportContacts() {
     BodyPair key = std::minmax(manifold->getBody0(), manifold->getBody1());
     bool trigger = !manifold->getBody0()->hasContactResponse() || !manifold->getBody1()->hasContactResponse();
     bool wasTouching = WasTouching(key);
-    // A trigger's manifold loses its points now and then while a body passes through it, which
-    // would read as leaving and entering again: an overlap it had is confirmed on the shapes.
-    bool overlapping = manifold->getNumContacts() > 0 ||
-                       (trigger && wasTouching && ShapesOverlap(manifold->getBody0(), manifold->getBody1()));
+    bool overlapping = trigger ? TriggerOverlaps(*manifold, wasTouching) : manifold->getNumContacts() > 0;
     if (!overlapping) continue;
     touching.push_back(key);
     if (!wasTouching) began.push_back({manifold, trigger});
