@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LandingCase{"CeilingSpinWithTheTravel", 9.81f, -2.0f, -3.0f, 0},
                       LandingCase{"FloorNoHorizontalSpeed", -9.81f, 0.0f, 3.0f, 0},
                       LandingCase{"OtherBodyGetsNoCorrection", -9.81f, 2.0f, 3.0f, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(BallTest, OnlyFrameWallAndDoorPrefixesCorrect) {
   struct Case {

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SensorCase{"TapSensorFiresOnEntry", "Ball", "Ball", true, "GravityTapTutorialSensorBehaviour", true},
                       SensorCase{"SolidTapSensorNeverFires", "Ball", "Ball", false, "GravityTapTutorialSensorBehaviour", false},
                       SensorCase{"TapSensorIgnoresHelperBalls", "HelperBall", "HelperBall", true, "GravityTapTutorialSensorBehaviour", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 class GoalTest : public LevelFixture {};
 

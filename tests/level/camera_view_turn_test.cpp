@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{"LeftToFrontWrapsPastZero", CubeSide::Left, CubeSide::Front, false, 1},
                       TurnCase{"RightToFrontWrapsPast360", CubeSide::Right, CubeSide::Front, true, 1},
                       TurnCase{"BackToFrontOverTwoSides", CubeSide::Back, CubeSide::Front, false, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ViewTurn, TurnToTheSideShownStartsNothing) {
   Open();

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Level, GravityBrake,
                          ::testing::Values(BrakeCase{"FallingWhenGravityTurnsUp", -3.0f, true},
                                            BrakeCase{"AtRest", 0.0f, false},
                                            BrakeCase{"RisingWithTheNewGravity", 3.0f, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(LevelFlow, TutorialLevelRefusesTapsUntilTheSensor) {
   Open("Scenes/Levels/Level2");

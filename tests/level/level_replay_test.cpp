@@ -40,6 +40,6 @@ TEST_P(LevelReplay, ReferenceReplayReachesTheGoalAndStoresTheResult) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelReplay,
                          ::testing::Values(ReferenceRun{"Scenes/Levels/Level1", "replays/Level1.json", 1, 3},
                                            ReferenceRun{"Scenes/Levels/Level2", "replays/Level2.json", 2, 1}),
-                         [](const auto& info) { return std::to_string(info.param.level); });
+                         [](const auto& testCase) { return std::to_string(testCase.param.level); });
 
 }  // namespace

@@ -224,7 +224,9 @@ TEST_F(GameOverBehaviourTest, TheBannerShowsOnlyWhenTheResultOpensAStage) {
     StoreProgress(c.finishedBefore);
     Panel->ShowGameOver(Finished(c.level, 15));
     EXPECT_EQ(Shown("StageUnlocked"), c.banner) << c.finishedBefore << " then level " << c.level;
-    if (c.text) EXPECT_EQ(TextOf("StageUnlockedText"), c.text);
+    if (c.text) {
+      EXPECT_EQ(TextOf("StageUnlockedText"), c.text);
+    }
   }
 }
 

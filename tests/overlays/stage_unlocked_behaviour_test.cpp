@@ -48,7 +48,9 @@ TEST_F(StageUnlockedBehaviourTest, WobblesBetweenMinusAndPlusTwoDegreesTowardsPl
     Frames(1);
     seconds += 1.0f / 60.0f;
     EXPECT_NEAR(Roll(), 2.0f * std::sin(seconds / 0.2f), 1e-3) << "frame " << frame;
-    if (frame == 1) EXPECT_GT(Roll(), 0.0f);
+    if (frame == 1) {
+      EXPECT_GT(Roll(), 0.0f);
+    }
     highest = std::max(highest, Roll());
     lowest = std::min(lowest, Roll());
   }
