@@ -54,8 +54,10 @@ void Game::EndPlaying() {
 }
 
 ScoreResult Game::CalculateScore() const {
-  // Whole milliseconds, truncated: 30000.9 ms counts as 30000.
-  auto elapsedMs = static_cast<int64_t>((EndTime - StartTime).TotalMilliseconds());
+  // Whole milliseconds, truncated: 30000.9 ms counts as 30000. The local clock can be set back
+  // during an attempt (a daylight-saving change, a clock sync); a negative time counts as none, so
+  // the score stays within 100 to 1500.
+  auto elapsedMs = std::max<int64_t>(static_cast<int64_t>((EndTime - StartTime).TotalMilliseconds()), 0);
   if (TargetGravity == 0 || TargetTimeSeconds == 0) return {};
 
   // 64-bit so that an absurd designer target cannot overflow.

@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The parts' extremes.
         ScoreCase{"instant and no inversions", 30, 3, 0, 0, 1500, 3},
         ScoreCase{"very slow, very many inversions", 10, 1, 3'600'000 * Ms, 1000, 100, 1},
-        ScoreCase{"days of play do not overflow", 10, 1, 1'000'000'000LL * 60 * Ms, 1, 100 + 450, 1}));
+        ScoreCase{"days of play do not overflow", 10, 1, 1'000'000'000LL * 60 * Ms, 1, 100 + 450, 1},
+        ScoreCase{"a clock set back during play counts as no time", 30, 3, -3'600'000 * Ms, 0, 1500, 3}));
 
 }  // namespace
 
