@@ -54,10 +54,10 @@ btVector3 MoverOffset(int step, int index) {
 
 // --- Through the engine -------------------------------------------------------------------------
 
-nlohmann::json Box(const std::string& name, const BoxSpec& spec, nlohmann::json components) {
+nlohmann::json Box(const std::string& name, const BoxSpec& box, nlohmann::json components) {
   return {{"name", name},
-          {"position", {spec.center.x(), spec.center.y(), spec.center.z()}},
-          {"scale", {spec.halfExtents.x() * 2, spec.halfExtents.y() * 2, spec.halfExtents.z() * 2}},
+          {"position", {box.center.x(), box.center.y(), box.center.z()}},
+          {"scale", {box.halfExtents.x() * 2, box.halfExtents.y() * 2, box.halfExtents.z() * 2}},
           {"components", components}};
 }
 
@@ -122,9 +122,9 @@ struct RawWorld {
   std::set<std::pair<const btCollisionObject*, const btCollisionObject*>> touching;
   int steps = 0;
 
-  btRigidBody* Add(const BoxSpec& spec, float mass, int flags, int group, int mask) {
-    shapes.push_back(std::make_unique<btBoxShape>(spec.halfExtents));
-    btTransform pose(btQuaternion::getIdentity(), spec.center);
+  btRigidBody* Add(const BoxSpec& box, float mass, int flags, int group, int mask) {
+    shapes.push_back(std::make_unique<btBoxShape>(box.halfExtents));
+    btTransform pose(btQuaternion::getIdentity(), box.center);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shapes.back().get());
     info.m_startWorldTransform = pose;
     bodies.push_back(std::make_unique<btRigidBody>(info));
