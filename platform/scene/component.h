@@ -63,6 +63,9 @@ class Component {
 
   // Pointer events of the UI layer, delivered to the topmost element that handles them.
   virtual bool HandlesPointerEvents() const { return false; }
+  // Whether the drag events go to this component; a button handles presses and clicks only, so a
+  // swipe begun on it reaches the element behind it that takes drags.
+  virtual bool HandlesDragEvents() const { return HandlesPointerEvents(); }
   virtual void OnPointerDown(PointerEventData&) {}
   virtual void OnPointerClick(PointerEventData&) {}
   virtual void OnBeginDrag(PointerEventData&) {}

@@ -17,6 +17,7 @@ class Button : public Component {
 
   void Reflect(FieldBinder& f) override;
   bool HandlesPointerEvents() const override { return true; }
+  bool HandlesDragEvents() const override { return false; }
   void OnPointerDown(PointerEventData& data) override;
   void OnPointerClick(PointerEventData& data) override;
   // The pointer that pressed it went up (the UI layer tells it, clicked or not).

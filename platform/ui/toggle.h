@@ -19,6 +19,7 @@ class Toggle : public Component {
   void Reflect(FieldBinder& f) override;
   void Start() override;
   bool HandlesPointerEvents() const override { return true; }
+  bool HandlesDragEvents() const override { return false; }
   void OnPointerClick(PointerEventData& data) override;
 
   void SetIsOn(bool on);

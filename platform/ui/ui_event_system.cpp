@@ -15,9 +15,20 @@ namespace {
 
 using Callback = void (Component::*)(PointerEventData&);
 
+bool IsDragCallback(Callback callback) {
+  return callback == &Component::OnBeginDrag || callback == &Component::OnDrag || callback == &Component::OnEndDrag;
+}
+
 bool HandlesPointer(const SceneObject& object) {
   for (auto& component : object.Components()) {
     if (component->IsActiveAndEnabled() && component->HandlesPointerEvents()) return true;
+  }
+  return false;
+}
+
+bool HandlesDrag(const SceneObject& object) {
+  for (auto& component : object.Components()) {
+    if (component->IsActiveAndEnabled() && component->HandlesDragEvents()) return true;
   }
   return false;
 }
@@ -31,9 +42,9 @@ bool CatchesRays(const SceneObject& object) {
   return false;
 }
 
-SceneObject* NearestHandler(SceneObject* object) {
+SceneObject* NearestHandler(SceneObject* object, bool (*handles)(const SceneObject&) = HandlesPointer) {
   for (SceneObject* o = object; o; o = o->Parent()) {
-    if (HandlesPointer(*o)) return o;
+    if (handles(*o)) return o;
   }
   return nullptr;
 }
@@ -109,11 +120,13 @@ namespace {
 bool Deliver(Scene& scene, SceneObject* target, Callback callback, PointerEventData& data) {
   if (!Usable(target)) return true;
   Engine& engine = scene.GetEngine();
+  bool dragEvent = IsDragCallback(callback);
   std::vector<Component*> receivers;
   for (auto& component : target->Components()) receivers.push_back(component.get());
   for (Component* receiver : receivers) {
     if (target->IsDestroyed() || !target->ActiveInHierarchy()) break;
     if (!receiver->IsActiveAndEnabled() || !receiver->HandlesPointerEvents()) continue;
+    if (dragEvent && !receiver->HandlesDragEvents()) continue;
     (receiver->*callback)(data);
     if (engine.CurrentScene() != &scene) return false;
   }
@@ -126,12 +139,13 @@ bool UiEventSystem::Down(Scene& scene, Vec2 position) {
   // A second finger without the first one's up: the first gesture ends where it is.
   if (_pressed && !Up(scene, _data.Position)) return false;
   Reset();
-  SceneObject* target = PressTargetAt(scene, position);
+  SceneObject* element = TopmostElementAt(scene, position);
+  SceneObject* target = NearestHandler(element);
   _pressed = true;
   _data.PressPosition = position;
   _data.Position = position;
   _data.PointerPress = target;
-  _data.PointerDrag = target;
+  _data.PointerDrag = NearestHandler(element, HandlesDrag);
   return Deliver(scene, target, &Component::OnPointerDown, _data);
 }
 

@@ -297,6 +297,12 @@ TEST_F(CanvasBehaviourPointerTest, TheResetButtonTakesItsTapsAwayFromTheHud) {
   EXPECT_EQ(PointerDowns, 0);
 }
 
+TEST_F(CanvasBehaviourPointerTest, ASwipeBegunOnTheResetButtonIsStillTheHudsSwipe) {
+  SwipeThroughUi({1080 - 130, 130}, {500, 400}, 8);
+  EXPECT_EQ(Drags.size(), 1u);
+  EXPECT_EQ(ResetClicks, 0) << "a swipe is no click";
+}
+
 TEST_F(CanvasBehaviourPointerTest, ADisabledDragStillCountsItsTouchButReportsNoSwipe) {
   Hud->DragDisabled = true;
   SwipeThroughUi({200, 600}, {900, 600}, 8);

@@ -250,6 +250,9 @@ TEST_F(UiEventSystemTest, AButtonMadeNotInteractableOrSwipedOverDoesNotClick) {
   MoveTo({600, 960});
   Release({600, 960});
   EXPECT_EQ(Get<PointerLog>("Hud").Clicks, 0);
+  // A swipe begun on the button is a drag of the canvas behind it, which takes drags.
+  EXPECT_EQ(Get<PointerLog>("Hud").Log, (std::vector<std::string>{"begin", "drag", "end"}));
+  Get<PointerLog>("Hud").Log.clear();
   // With its component disabled, the button's image still covers the canvas; the canvas gets it.
   button.SetEnabled(false);
   Tap({540, 960});
