@@ -89,9 +89,9 @@ void GameOverBehaviour::ShowGameOver(const Game& game) {
   int currentScore = 0;
   bool isNewBest = HighscoreManager::HandleScore(
       game.Level, result, currentScore,
-      [this](bool success) {
+      WhileAlive([this](bool success) {
         if (success) StartScorePostedAnimation();
-      },
+      }),
       false);
 
   ShowBestScore(currentScore, isNewBest);
@@ -166,7 +166,8 @@ void GameOverBehaviour::SignInClicked() {
   if (services.IsAuthenticated()) return;
   _signInText->SetText(SigningInText);
   services.Activate();
-  services.SignIn([this](bool) { OnSignedIn(); });
+  // The player may leave for the level list before the sign-in completes.
+  services.SignIn(WhileAlive([this](bool) { OnSignedIn(); }));
 }
 
 void GameOverBehaviour::OnSignedIn() {
@@ -176,14 +177,16 @@ void GameOverBehaviour::OnSignedIn() {
   int currentScore = 0;
   HighscoreManager::HandleScore(
       _level, _score, currentScore,
-      [this](bool scoreSuccess) {
+      WhileAlive([this](bool scoreSuccess) {
         if (scoreSuccess) StartScorePostedAnimation();
-      },
+      }),
       true);
   _signInText->SetText(SignInOfferText);
 }
 
 std::string GameOverBehaviour::FormatTime(engine::TimeSpan taken) {
+  // A local clock set back during the attempt: shown, as scored, as no time.
+  if (taken.Ticks < 0) taken = engine::TimeSpan{};
   std::string prefix = taken.Minutes() > 0 ? std::to_string(taken.Minutes()) + ":" : "";
   // The part after the point counts milliseconds, not hundredths: 7 ms is "07", 700 ms "700".
   return prefix + TwoDigitsAtLeast(taken.Seconds()) + "." + TwoDigitsAtLeast(taken.Milliseconds());

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/scene/routine.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,16 @@ class Component {
   virtual void OnDrag(PointerEventData&) {}
   virtual void OnEndDrag(PointerEventData&) {}
 
+  // Wraps a callback that something outside the scene calls later (a platform completion): once
+  // this component is destroyed, or gone with its scene, the wrapped callback does nothing.
+  template <class Callback>
+  auto WhileAlive(Callback callback) {
+    return [alive = std::weak_ptr<bool>(_alive), callback = std::move(callback)](auto&&... args) {
+      auto token = alive.lock();
+      if (token && *token) callback(std::forward<decltype(args)>(args)...);
+    };
+  }
+
   // Runs the routine now up to its first wait; it goes on once per frame after the frame tick,
   // from the frame after the one it was started in.
   void StartRoutine(Routine routine);
@@ -94,6 +105,7 @@ class Component {
   bool _enabled = true;
   bool _awake = false;
   bool _started = false;
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // false once destroyed
   bool _hasPhysicsTick = true;
   bool _hasFrameTick = true;
   bool _destroyed = false;

@@ -90,6 +90,7 @@ void Scene::Destroy(SceneObject& object) {
 
 void Scene::Destroy(Component& component) {
   component._destroyed = true;
+  *component._alive = false;
   component.UpdateParticipation();
   _hasDestroyed = true;
 }

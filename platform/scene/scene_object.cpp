@@ -100,6 +100,7 @@ void SceneObject::MarkDestroyed() {
   _destroyed = true;
   for (auto& component : _components) {
     component->_destroyed = true;
+    *component->_alive = false;
     component->UpdateParticipation();
   }
   for (auto& child : _children) child->MarkDestroyed();

@@ -11,6 +11,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <unistd.h>
@@ -104,9 +105,10 @@ TEST_F(GameOverBehaviourTest, TimeTextCountsMillisecondsAndDropsHours) {
                                          {3723.0, "2:03.00"},
                                          {0.070, "00.70"},
                                          {59.700, "59.700"},
-                                         {0.0, "00.00"}}) {
+                                         {0.0, "00.00"},
+                                         {-5.42, "00.00"}}) {  // the clock was set back mid-attempt
     // Whole ticks, so that 5.042 s holds exactly 42 ms.
-    TimeSpan taken{static_cast<int64_t>(c.seconds * 1000 + 0.5) * TimeSpan::TicksPerMillisecond};
+    TimeSpan taken{static_cast<int64_t>(std::llround(c.seconds * 1000)) * TimeSpan::TicksPerMillisecond};
     EXPECT_EQ(GameOverBehaviour::FormatTime(taken), c.text) << c.seconds << " s";
   }
 }
@@ -351,6 +353,20 @@ TEST_F(GameOverBehaviourTest, SigningInFromThePanelPostsTheStoredResult) {
   // Signed in now: a second tap does nothing.
   Get<engine::Button>("SignInButton").OnClick();
   EXPECT_EQ(TextOf("SignInText"), "Sign in to post scores");
+}
+
+TEST_F(GameOverBehaviourTest, LeavingBeforeTheSignInCompletesIsSafe) {
+  UseServices(GameServicesStandIn::Mode::Online, false);
+  Panel->ShowGameOver(Finished(1, 20));
+  Frames(1);
+  Get<engine::Button>("SignInButton").OnClick();
+  // The panel's scene goes before the platform answers (the list button, the back key).
+  Load({{"objects", nlohmann::json::array()}}, "Scenes/Tests/Elsewhere");
+  Frames(40);
+  EXPECT_EQ(CurrentScene().Name(), "Scenes/Tests/Elsewhere");
+  auto calls = TraceLines("services");
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back()["call"], "sign-in-done") << "nothing was posted for a panel that is gone";
 }
 
 TEST_F(GameOverBehaviourTest, AFailedSignInKeepsTheOfferForAnotherTry) {
