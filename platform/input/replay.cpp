@@ -23,8 +23,14 @@ struct ReplayError {
 
 [[noreturn]] void Fail(const std::string& path, const std::string& message) { throw ReplayError{path, message}; }
 
-long PositiveInteger(const json& value, const std::string& path) {
+// Frame numbers and swipe lengths are bounded: a replay is a file from outside, and a swipe of
+// two billion frames would queue two billion moves. 10 million frames are 46 hours at 60 fps.
+constexpr long MaxFrame = 10'000'000;
+constexpr long MaxSwipeFrames = 10'000;
+
+long PositiveInteger(const json& value, const std::string& path, long maximum) {
   if (!value.is_number_integer() || value.get<long>() < 1) Fail(path, "expected a positive integer");
+  if (value.get<long>() > maximum) Fail(path, "expected at most " + std::to_string(maximum));
   return value.get<long>();
 }
 
@@ -62,7 +68,7 @@ class ReplayReader {
       action = key;
     }
     if (!event.contains("frame")) Fail(path + "/frame", "missing (the frame the event happens in, from 1)");
-    long frame = PositiveInteger(event["frame"], path + "/frame");
+    long frame = PositiveInteger(event["frame"], path + "/frame", MaxFrame);
     if (action.empty()) Fail(path, "no action (one of down, move, up, tap, swipe, click, key)");
     const json& value = event[action];
     std::string where = path + "/" + action;
@@ -96,7 +102,7 @@ class ReplayReader {
     }
     Vec2 from = Point(swipe["from"], path + "/from");
     Vec2 to = Point(swipe["to"], path + "/to");
-    long frames = PositiveInteger(swipe["frames"], path + "/frames");
+    long frames = PositiveInteger(swipe["frames"], path + "/frames", MaxSwipeFrames);
     Add(frame, {Action::Kind::Down, from, "", path});
     for (long k = 1; k <= frames; ++k) {
       float t = static_cast<float>(k) / static_cast<float>(frames);

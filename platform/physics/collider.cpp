@@ -93,16 +93,25 @@ void Collider::OnEnable() {
     body->RebuildShape();
     return;
   }
+  // Without a rigid body each collider is a static body of its own: its shape, its material.
   _static = std::make_unique<StaticBody>();
   BulletBody& bullet = _static->bullet;
-  bool trigger = false;
-  float friction = Friction, bounciness = Bounciness, rolling = RollingFriction;
-  BuildShape(bullet, Object(), trigger, friction, bounciness, rolling);
+  bool trigger = IsTrigger;
+  Vec3 scale = Object().GetTransform().LossyScale();
+  if (Center == Vec3(0.0f)) {
+    bullet.shape = MakeShape(scale);
+  } else {
+    auto compound = std::make_unique<btCompoundShape>();
+    bullet.childShapes.push_back(MakeShape(scale));
+    compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBullet(Center * scale)),
+                            bullet.childShapes.back().get());
+    bullet.shape = std::move(compound);
+  }
   btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, bullet.shape.get());
   info.m_startWorldTransform = WorldPose(Object());
-  info.m_friction = friction;
-  info.m_restitution = bounciness;
-  info.m_rollingFriction = rolling;
+  info.m_friction = Friction;
+  info.m_restitution = Bounciness;
+  info.m_rollingFriction = RollingFriction;
   bullet.body = std::make_unique<btRigidBody>(info);
   bullet.link = {&Object(), nullptr};
   bullet.body->setUserPointer(&bullet.link);

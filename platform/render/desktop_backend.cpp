@@ -15,6 +15,7 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <optional>
 
 namespace engine {
 namespace {
@@ -50,8 +51,9 @@ class DesktopBackend final : public Backend {
   SDL_Window* _window = nullptr;
   SDL_GLContext _context = nullptr;
   Engine* _engine = nullptr;
-  SceneRenderer _scene;
-  UiRenderer _ui;
+  // Their GL objects must go while the context still exists: released first in the destructor.
+  std::optional<SceneRenderer> _scene{std::in_place};
+  std::optional<UiRenderer> _ui{std::in_place};
   AudioPlayer _audio;
   Vec2 _windowPoints{540.0f, 960.0f};     // what the OS reports pointer positions in
   Vec2 _drawablePixels{540.0f, 960.0f};   // what GL draws into (larger on HiDPI screens)
@@ -61,6 +63,8 @@ class DesktopBackend final : public Backend {
 };
 
 DesktopBackend::~DesktopBackend() {
+  _ui.reset();
+  _scene.reset();
   if (_context) SDL_GL_DeleteContext(_context);
   if (_window) SDL_DestroyWindow(_window);
   if (_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -94,7 +98,7 @@ bool DesktopBackend::Open(std::string& error) {
   SDL_GL_MakeCurrent(_window, _context);
   // Paced by the display; where there is none (Xvfb) the runner's frame pacing takes over.
   if (SDL_GL_SetSwapInterval(1) != 0) Log::Debug(std::string("no vsync: ") + SDL_GetError());
-  if (!_scene.Build(error) || !_ui.Build(error)) return false;
+  if (!_scene->Build(error) || !_ui->Build(error)) return false;
   std::string reason;
   if (!_audio.Open(reason)) Log::Debug("no audio device, sounds are silent: " + reason);
   UpdateSizes();
@@ -197,9 +201,9 @@ void DesktopBackend::DrawFrame(Scene& scene) {
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  _scene.Draw(scene, _drawablePixels);
+  _scene->Draw(scene, _drawablePixels);
   CanvasMetrics pixels = CanvasMetrics::ForWindow(_drawablePixels);
-  _ui.Draw(CollectUiDrawCommands(scene, pixels), pixels);
+  _ui->Draw(CollectUiDrawCommands(scene, pixels), pixels);
 }
 
 void DesktopBackend::Render(Scene& scene) {

@@ -10,7 +10,10 @@ Scene::Scene(Engine& engine, std::string name)
     : _engine(engine), _name(std::move(name)), _physics(std::make_unique<PhysicsWorld>()) {}
 
 Scene::~Scene() {
-  // Objects (and their bodies) go before the physics world they live in.
+  // Every component is switched off on a whole tree first, parents before children (a body
+  // leaves the world before its child colliders would rebuild it); then objects (and their
+  // bodies) go before the physics world they live in.
+  for (auto& root : _roots) root->SuspendParticipation();
   _roots.clear();
   _physics.reset();
 }

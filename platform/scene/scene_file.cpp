@@ -411,7 +411,10 @@ class SceneBuilder {
       auto& children = object["children"];
       if (!children.is_array()) throw LoadError{_file, path + "/children", "expected an array"};
       for (size_t i = 0; i < children.size(); ++i) {
-        BuildObject(scene, &created, children[i], path + "/children/" + std::to_string(i), depth);
+        // Children of a prefab's object count one level deeper, so a prefab placing itself among
+        // its own children is caught by the nesting limit.
+        BuildObject(scene, &created, children[i], path + "/children/" + std::to_string(i),
+                    placed.contains("prefab") ? depth + 1 : depth);
       }
     }
   }
@@ -458,7 +461,8 @@ class SceneBuilder {
       if (it == collector.handlers.end()) {
         throw LoadError{_file, pending.path, binding.Component + " has no handler \"" + binding.Method + "\""};
       }
-      binding.Invoke = it->second;
+      // A button may outlive the component it calls (that object destroyed): then it does nothing.
+      binding.Invoke = target->WhileAlive(it->second);
     }
   }
 

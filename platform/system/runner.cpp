@@ -85,6 +85,11 @@ int RunFromCommandLine(int argc, const char* const* argv, const GameDescription&
   if (!backend->Open(error)) return Fail(error);
   engine.SetBackend(backend.get());
   backend->Attach(engine);
+  // The backend goes before the engine (declared after it): the engine must not keep it.
+  struct DetachBackend {
+    Engine& engine;
+    ~DetachBackend() { engine.SetBackend(nullptr); }
+  } detachBackend{engine};
 
   std::unique_ptr<ReplayInputSource> replay;
   if (!options.ReplayFile.empty()) {

@@ -64,6 +64,35 @@ TEST_F(Physics, AKinematicMoverSlidingThroughATriggerEntersItOnce) {
   EXPECT_EQ(Get<Probe>("Zone").Count("trigger:Mover"), 1);
 }
 
+TEST_F(Physics, EachStaticColliderIsABodyOfItsOwn) {
+  // A solid floor with a trigger zone as its child: the floor stays solid, the zone a trigger.
+  json floor = Floor();
+  floor["children"] = {{{"name", "Zone"},
+                        {"position", {0, 1.5, 0}},
+                        {"scale", {0.2, 2, 1}},
+                        {"components", {{"BoxCollider", {{"IsTrigger", true}}}, {"Probe", json::object()}}}}};
+  Load({{"objects", {floor, Ball({0, 4, 0}, 56)}}});
+  Steps(150);
+  EXPECT_NEAR(Body("Ball").Position().y, 0.5f, 0.02f) << "the ball rests on the floor";
+  EXPECT_EQ(Get<Probe>("Floor/Zone").Count("trigger:Ball"), 1);
+  EXPECT_EQ(Engine().CurrentScene()->Physics().BodyCount(), 3);
+}
+
+TEST_F(Physics, ABodyBuiltFromChildCollidersGoesWithItsScene) {
+  json body = {{"name", "Raft"},
+               {"position", {0, 3, 0}},
+               {"components", {{"RigidBody", {{"Mass", 2}}}}},
+               {"children",
+                {{{"name", "Left"}, {"position", {-1, 0, 0}}, {"components", {{"BoxCollider", json::object()}}}},
+                 {{"name", "Right"}, {"position", {1, 0, 0}}, {"components", {{"BoxCollider", json::object()}}}}}}};
+  Load({{"objects", {Floor(), body}}});
+  Steps(60);
+  EXPECT_NEAR(Body("Raft").Position().y, 0.5f, 0.05f) << "both boxes carry the raft";
+  Load({{"objects", {Floor()}}}, "Scenes/Tests/Next");  // tears the raft down with its scene
+  Steps(5);
+  EXPECT_EQ(Engine().CurrentScene()->Physics().BodyCount(), 1);
+}
+
 TEST_F(Physics, CollisionBeginsOnceWithContactPointsOnTheSurface) {
   Load({{"objects", {Floor(), Ball({0, 3, 0})}}});
   Steps(200);

@@ -126,6 +126,17 @@ TEST_F(SceneLoading, EveryKindOfBadFileNamesTheFileAndThePathAndBuildsNothing) {
   EXPECT_NE(error.find("Truncated.json"), std::string::npos) << error;
 }
 
+TEST_F(SceneLoading, APrefabPlacingItselfIsAnErrorNotACrash) {
+  Write("prefabs/Loop.json", {{"name", "Loop"}, {"children", {{{"name", "Again"}, {"prefab", "Loop"}}}}});
+  Write("prefabs/Outer.json", {{"name", "Outer"}, {"prefab", "Outer"}});
+  for (const char* prefab : {"Loop", "Outer"}) {
+    Write("scenes/Nested.json", {{"objects", {{{"name", "A"}, {"prefab", prefab}}}}});
+    std::string error;
+    EXPECT_FALSE(_engine->LoadSceneNow("Scenes/Nested", error)) << prefab;
+    EXPECT_NE(error.find("nest too deep"), std::string::npos) << error;
+  }
+}
+
 TEST_F(SceneLoading, APlacedPrefabMergesItsOverrides) {
   Write("prefabs/Block.json", {{"name", "Block"},
                                {"scale", {2, 1, 1}},
