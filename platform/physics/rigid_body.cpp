@@ -242,11 +242,12 @@ void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
   if (!body || IsKinematic) return;
   body->activate(true);
   switch (mode) {
-    case ForceMode::Force: body->applyTorque(ToBullet(torque)); break;
+    // Torque impulses are masked exactly by the frozen axes; Bullet's torques leak into them
+    // through the inertia. So a torque over the next step is given as that step's impulse.
+    case ForceMode::Force: body->applyTorqueImpulse(ToBullet(torque) * FixedDeltaTime()); break;
     case ForceMode::Acceleration:
-      body->applyTorque(body->getInvInertiaTensorWorld().inverse() * ToBullet(torque));
+      body->applyTorqueImpulse(body->getInvInertiaTensorWorld().inverse() * ToBullet(torque) * FixedDeltaTime());
       break;
-    // Impulses are masked exactly by the frozen axes; torques through the inertia are not.
     case ForceMode::Impulse: body->applyTorqueImpulse(ToBullet(torque)); break;
     case ForceMode::VelocityChange:
       body->setAngularVelocity(body->getAngularVelocity() + ToBullet(torque) * AngularFactor(_constraints));

@@ -39,7 +39,13 @@ void Component::StartRoutine(Routine routine) {
   if (!routine.Done()) _routines.push_back({std::move(routine), GetEngine().FrameCount()});
 }
 
-void Component::StopAllRoutines() { _routines.clear(); }
+void Component::StopAllRoutines() {
+  if (_steppingRoutines) {
+    _routinesToStop = _routines.size();
+    return;
+  }
+  _routines.clear();
+}
 
 size_t Component::RunningRoutineCount() const {
   return std::count_if(_routines.begin(), _routines.end(), [](auto& r) { return !r.routine.Done(); });
@@ -47,12 +53,17 @@ size_t Component::RunningRoutineCount() const {
 
 void Component::StepRoutines() {
   long frame = GetEngine().FrameCount();
+  _steppingRoutines = true;
+  _routinesToStop = 0;
   // By index: a step may start further routines on this component.
-  for (size_t i = 0; i < _routines.size(); ++i) {
+  for (size_t i = 0; i < _routines.size() && _routinesToStop == 0; ++i) {
     if (_routines[i].startedInFrame >= frame) continue;
     _routines[i].routine.Step();
-    if (_destroyed) return;
+    if (_destroyed) break;
   }
+  _steppingRoutines = false;
+  _routines.erase(_routines.begin(), _routines.begin() + static_cast<std::ptrdiff_t>(_routinesToStop));
+  _routinesToStop = 0;
   std::erase_if(_routines, [](auto& r) { return r.routine.Done(); });
 }
 

@@ -115,6 +115,10 @@ class Component {
     long startedInFrame;
   };
   std::vector<RunningRoutine> _routines;
+  // A routine may stop them all (its own included) while it runs: the frames are let go only
+  // once the step is over, and routines started after the stop stay.
+  bool _steppingRoutines = false;
+  size_t _routinesToStop = 0;
 };
 
 }  // namespace engine

@@ -145,6 +145,26 @@ TEST_F(Physics, ConstraintFlagsHoldABodyInItsPlane) {
   }
 }
 
+TEST_F(Physics, TorquesOfEveryModeKeepFrozenAxesStill) {
+  for (auto mode : {engine::ForceMode::Force, engine::ForceMode::Acceleration, engine::ForceMode::Impulse,
+                    engine::ForceMode::VelocityChange}) {
+    Load({{"objects",
+           {{{"name", "Plank"},
+             {"rotation", {10, 20, 30}},
+             {"scale", {3, 0.5, 1}},
+             {"components",
+              {{"RigidBody", {{"Mass", 2}, {"UseGravity", false}, {"Constraints", 56}}},
+               {"BoxCollider", json::object()}}}}}}});
+    auto& plank = Body("Plank");
+    plank.AddTorque({1, 2, 3}, mode);
+    Steps(3);
+    Vec3 w = plank.AngularVelocity();
+    EXPECT_EQ(w.x, 0.0f) << static_cast<int>(mode);
+    EXPECT_EQ(w.y, 0.0f) << static_cast<int>(mode);
+    EXPECT_NE(w.z, 0.0f) << static_cast<int>(mode);
+  }
+}
+
 TEST_F(Physics, MovePositionTakesEffectAtTheNextStep) {
   Load({{"objects",
          {{{"name", "Mover"},

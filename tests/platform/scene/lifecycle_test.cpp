@@ -106,6 +106,28 @@ TEST_F(Lifecycle, RoutinesStepOncePerFrameAndEndWithTheirComponent) {
   EXPECT_EQ(orphan, 1);
 }
 
+// Stops every routine of its component, itself included, then starts a fresh one.
+engine::Routine StopEverythingThenStart(engine::Component& owner, int& fresh) {
+  co_await engine::NextFrame{};
+  owner.StopAllRoutines();
+  owner.StartRoutine(CountFrames(fresh, 2));
+  co_await engine::NextFrame{};
+  ADD_FAILURE() << "a stopped routine went on";
+}
+
+TEST_F(Lifecycle, ARoutineMayStopAllRoutinesOfItsComponentItselfIncluded) {
+  Load(ProbeScene());
+  Frames(1);
+  auto& probe = Get<Probe>("P");
+  int other = 0, fresh = 0;
+  probe.StartRoutine(StopEverythingThenStart(probe, fresh));
+  probe.StartRoutine(CountFrames(other, 50));
+  Frames(4);
+  EXPECT_EQ(other, 1) << "stopped in the frame the first routine stopped everything";
+  EXPECT_EQ(fresh, 102) << "the routine started after the stop ran on";
+  EXPECT_EQ(probe.RunningRoutineCount(), 0u);
+}
+
 TEST(Event, CallsSubscribersInOrderWithSenderAndArguments) {
   struct Args : engine::EventArgs {
     int Value = 0;
