@@ -9,6 +9,7 @@ void MeshRenderer::Reflect(FieldBinder& f) {
   f.Field("Material", Material, MaterialKindNames);
   f.Field("Color", Colour);
   f.Field("StripeColor", StripeColour);
+  f.Field("Stripe", Stripe, StripeKindNames);
   f.Field("Offset", Offset);
   f.Field("Size", Size);
   f.Field("Visible", Visible);

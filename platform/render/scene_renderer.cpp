@@ -35,6 +35,7 @@ bool SceneRenderer::Build(std::string& error) {
     lit.normalMatrix = lit.program.Uniform("uNormalMatrix");
     lit.colour = lit.program.Uniform("uColor");
     lit.stripe = lit.program.Uniform("uStripe");
+    lit.hazard = lit.program.Uniform("uHazard");
     lit.shininess = lit.program.Uniform("uShininess");
     lit.viewProjection = lit.program.Uniform("uViewProjection");
     lit.lightDirection = lit.program.Uniform("uLightDirection");
@@ -131,6 +132,7 @@ void SceneRenderer::CollectMeshes(Scene& scene, const Camera* camera, const View
     item.material = renderer->Material;
     item.colour = renderer->Colour;
     item.stripe = renderer->StripeColour;
+    item.hazard = renderer->Stripe == StripeKind::Hazard;
     Vec3 centre = Vec3(item.model * Vec4(0, 0, 0, 1));
     item.depth = glm::dot(centre - view.Position, view.Forward);
     Vec3 size = glm::abs(transform.LossyScale() * renderer->Size);
@@ -173,6 +175,7 @@ void SceneRenderer::DrawMesh(const MeshItem& item) {
   glUniformMatrix3fv(lit.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
   glUniform4fv(lit.colour, 1, glm::value_ptr(item.colour));
   glUniform4fv(lit.stripe, 1, glm::value_ptr(item.stripe));
+  glUniform1f(lit.hazard, item.hazard ? 1.0f : 0.0f);
   glUniform1f(lit.shininess, item.mesh == MeshKind::Sphere ? 48.0f : 18.0f);
   _meshes.Draw(item.mesh);
 }

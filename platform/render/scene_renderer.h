@@ -26,6 +26,7 @@ class SceneRenderer {
     MaterialKind material = MaterialKind::Opaque;
     Color colour{1.0f};
     Color stripe{0.0f};
+    bool hazard = false;
     float depth = 0.0f;  // along the view direction, for sorting
     bool thin = false;
   };
@@ -47,7 +48,7 @@ class SceneRenderer {
   // One lit program a material, its uniform locations looked up once.
   struct MeshProgram {
     GlProgram program;
-    GLint model = -1, normalMatrix = -1, colour = -1, stripe = -1, shininess = -1;
+    GLint model = -1, normalMatrix = -1, colour = -1, stripe = -1, hazard = -1, shininess = -1;
     GLint viewProjection = -1, lightDirection = -1, lightColour = -1, ambient = -1, cameraPosition = -1;
   };
 

@@ -46,7 +46,8 @@ void main() {
 
 // Wrapped diffuse with ambient, a soft specular highlight, a fresnel rim that makes translucent
 // panes read as glass, and for emissive materials an unlit glow. uStripe draws a band around the
-// local equator (spheres: the ball's roll shows).
+// local equator (spheres: the ball's roll shows), or with uHazard diagonal world-space stripes
+// 0.35 units wide, anti-aliased by their screen-space rate of change.
 // After "#version 300 es" and "#define MATERIAL n" (the MaterialKind's number): a software
 // renderer runs both sides of every branch, so each material gets its own program.
 inline constexpr const char* MeshFragmentBody = R"(
@@ -56,6 +57,7 @@ in vec3 vNormal;
 in vec3 vLocal;
 uniform vec4 uColor;
 uniform vec4 uStripe;
+uniform float uHazard;
 uniform vec3 uLightDirection;  // towards the light
 uniform vec3 uLightColor;
 uniform float uAmbient;
@@ -65,7 +67,11 @@ out vec4 fragColor;
 void main() {
   vec3 base = uColor.rgb;
   float alpha = uColor.a;
-  float band = 1.0 - smoothstep(0.055, 0.075, abs(vLocal.y));
+  float equator = 1.0 - smoothstep(0.055, 0.075, abs(vLocal.y));
+  float diagonal = (vWorld.x + vWorld.y + vWorld.z) / 0.7;
+  float edge = max(fwidth(diagonal) * 2.0, 0.02);
+  float hazard = smoothstep(0.5 - edge, 0.5 + edge, abs(fract(diagonal) - 0.5) * 2.0);
+  float band = mix(equator, hazard, uHazard);
   base = mix(base, uStripe.rgb, band * uStripe.a);
   vec3 n = normalize(vNormal);
   vec3 toEye = normalize(uCameraPosition - vWorld);
