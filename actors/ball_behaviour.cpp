@@ -1,5 +1,6 @@
 #include "actors/ball_behaviour.h"
 
+#include "actors/ball_name.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -11,7 +12,6 @@
 
 #include <cmath>
 #include <limits>
-#include <string_view>
 
 using engine::Vec2;
 using engine::Vec3;
@@ -27,8 +27,6 @@ constexpr float SpinCorrectionFactor = 0.036f;
 constexpr float BlobShadowHeight = 1.5f;
 constexpr int ResetSequenceSteps = 5;
 constexpr int SidePlaneConstraints = Constraints::FreezePositionX | Constraints::FreezeRotationX | Constraints::FreezeRotationY;
-
-bool StartsWith(std::string_view name, std::string_view prefix) { return name.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
 
@@ -145,8 +143,7 @@ void BallBehaviour::OnCollisionBegin(const engine::Collision& collision) {
 }
 
 bool BallBehaviour::IsCubeGeometry(const engine::SceneObject& other) {
-  const std::string& name = other.Name();
-  return StartsWith(name, "cube_frame") || StartsWith(name, "wall") || StartsWith(name, "door");
+  return HasNamePrefix(other, "cube_frame") || HasNamePrefix(other, "wall") || HasNamePrefix(other, "door");
 }
 
 // A ball that lands on the surface gravity pulls it to while still spinning against its travel

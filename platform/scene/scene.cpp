@@ -111,6 +111,7 @@ void Scene::FlushDestroyed() {
   _hasDestroyed = false;
   StructureChanged();
   RemoveDestroyedBelow(_roots);
+  ++_freeCount;
 }
 
 void Scene::AwakeAll() {

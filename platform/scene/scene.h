@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/scene/scene_object.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +60,9 @@ class Scene {
   void Destroy(SceneObject& object);
   void Destroy(Component& component);
   void FlushDestroyed();
+  // Grows each time destroyed objects are freed: a pointer to an object kept from an earlier
+  // frame needs checking only when this changed.
+  uint64_t FreeCount() const { return _freeCount; }
 
   // The engine's loop drives these.
   void AwakeAll();
@@ -90,6 +94,7 @@ class Scene {
   std::unique_ptr<PhysicsWorld> _physics;
   std::vector<std::unique_ptr<SceneObject>> _roots;
   bool _hasDestroyed = false;
+  uint64_t _freeCount = 0;
   mutable std::vector<Component*> _liveComponents;
   mutable bool _liveComponentsValid = false;
   // Copies of the component list for the walks, which callbacks may change under them.

@@ -83,10 +83,14 @@ void UiEventSystem::ForgetLostTargets(const Scene& scene) {
   if (_scene != &scene) {
     Reset();
     _scene = &scene;
+    _sceneFreeCount = scene.FreeCount();
     return;
   }
   // Objects are freed at the end of the frame they were destroyed in, so a target kept from an
-  // earlier frame is only touched once it is found in the scene again.
+  // earlier frame is only touched once it is found in the scene again; nothing was freed since
+  // the last look, nothing needs looking for.
+  if (scene.FreeCount() == _sceneFreeCount) return;
+  _sceneFreeCount = scene.FreeCount();
   if (_data.PointerPress && !ContainsObject(scene, _data.PointerPress)) _data.PointerPress = nullptr;
   if (_data.PointerDrag && !ContainsObject(scene, _data.PointerDrag)) _data.PointerDrag = nullptr;
 }

@@ -2,6 +2,8 @@
 #include "platform/scene/math.h"
 #include "platform/ui/pointer_event_data.h"
 
+#include <cstdint>
+
 namespace engine {
 
 class Input;
@@ -43,6 +45,7 @@ class UiEventSystem {
   bool _dragging = false;
   bool _dragRecognised = false;  // the threshold was crossed (a begin-drag was sent)
   const Scene* _scene = nullptr;
+  uint64_t _sceneFreeCount = 0;  // the scene's FreeCount when the targets were last known alive
   PointerEventData _data;
 };
 
