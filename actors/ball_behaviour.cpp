@@ -26,7 +26,8 @@ constexpr float SpinCorrectionFactor = 0.036f;
 // The shadow object's height above the ball, world units.
 constexpr float BlobShadowHeight = 1.5f;
 constexpr int ResetSequenceSteps = 5;
-constexpr int SidePlaneConstraints = Constraints::FreezePositionX | Constraints::FreezeRotationX | Constraints::FreezeRotationY;
+constexpr int SidePlaneConstraints =
+    Constraints::FreezePositionX | Constraints::FreezeRotationX | Constraints::FreezeRotationY;
 
 }  // namespace
 
@@ -57,7 +58,8 @@ void BallBehaviour::Start() {
 }
 
 void BallBehaviour::FrameTick() {
-  if (BlobShadow) BlobShadow->GetTransform().SetPosition(GetTransform().Position() + Vec3(0.0f, BlobShadowHeight, 0.0f));
+  if (BlobShadow)
+    BlobShadow->GetTransform().SetPosition(GetTransform().Position() + Vec3(0.0f, BlobShadowHeight, 0.0f));
 }
 
 void BallBehaviour::PhysicsTick() {

@@ -84,9 +84,9 @@ class BallBehaviour : public engine::Component {
   engine::Vec3 _startPosition{0.0f};
   int _startConstrains = 0;
   engine::Quat _startRotation{1.0f, 0.0f, 0.0f, 0.0f};
-  float _previousRotation = 0, _previousPreviousRotation = 0;          // roll, degrees
-  float _previousAngularSpeed = 0, _previousPreviousAngularSpeed = 0;  // roll axis, radians/s
+  float _previousRotation = 0, _previousPreviousRotation = 0;                // roll, degrees
+  float _previousAngularSpeed = 0, _previousPreviousAngularSpeed = 0;        // roll axis, radians/s
   float _previousHorizontalSpeed = 0, _previousPreviousHorizontalSpeed = 0;  // units/s
-  int _resetCounter = 0;  // physics steps left in the reset sequence
+  int _resetCounter = 0;                                                     // physics steps left in the reset sequence
   float _ballForceFactor = 1.0f;
 };

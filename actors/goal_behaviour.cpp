@@ -22,7 +22,8 @@ void GoalBehaviour::Start() {
   _particles = Particles ? Particles->GetComponent<engine::ParticleEffect>() : nullptr;
   _goalBoxSensorBehaviour = Sensor ? Sensor->GetComponent<GoalBoxSensorBehaviour>() : nullptr;
   if (_goalBoxSensorBehaviour) {
-    _goalBoxSensorBehaviour->SensorHit.Subscribe([this](engine::Component*, const engine::EventArgs&) { GoalBoxSensor_SensorHit(); });
+    _goalBoxSensorBehaviour->SensorHit.Subscribe(
+        [this](engine::Component*, const engine::EventArgs&) { GoalBoxSensor_SensorHit(); });
   }
 }
 

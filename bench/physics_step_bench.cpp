@@ -2,9 +2,9 @@
 // kinematic movers, 5 triggers) stepped through the engine's loop, against the same bodies stepped
 // by Bullet alone with the bookkeeping any game needs (moving the kinematic bodies, finding the
 // contacts that began). Gravity flips every 60 steps in both, as taps do in play.
+#include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
-#include "platform/physics/physics_world.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -29,8 +29,10 @@ struct BoxSpec {
 
 // The walls of a 12 x 24 arena with ledges: 40 static boxes in all.
 std::vector<BoxSpec> StaticBoxes() {
-  std::vector<BoxSpec> boxes = {{{0, -0.5f, 0}, {6, 0.5f, 1}},  {{0, 24.5f, 0}, {6, 0.5f, 1}},
-                                {{-6.5f, 12, 0}, {0.5f, 12, 1}}, {{6.5f, 12, 0}, {0.5f, 12, 1}}};
+  std::vector<BoxSpec> boxes = {{{0, -0.5f, 0}, {6, 0.5f, 1}},
+                                {{0, 24.5f, 0}, {6, 0.5f, 1}},
+                                {{-6.5f, 12, 0}, {0.5f, 12, 1}},
+                                {{6.5f, 12, 0}, {0.5f, 12, 1}}};
   for (int i = 0; i < 36; ++i) {
     float x = -4.5f + (i % 6) * 1.8f;
     float y = 2.0f + (i / 6) * 3.5f;
@@ -48,9 +50,7 @@ std::vector<BoxSpec> TriggerBoxes() {
   for (int i = 0; i < 5; ++i) boxes.push_back({{-4.0f + i * 2.0f, 1.0f + i * 4.0f, 0}, {0.6f, 0.6f, 1}});
   return boxes;
 }
-btVector3 MoverOffset(int step, int index) {
-  return {2.0f * std::sin(step * StepSeconds * 1.5f + index), 0, 0};
-}
+btVector3 MoverOffset(int step, int index) { return {2.0f * std::sin(step * StepSeconds * 1.5f + index), 0, 0}; }
 
 // --- Through the engine -------------------------------------------------------------------------
 
@@ -64,7 +64,8 @@ nlohmann::json Box(const std::string& name, const BoxSpec& box, nlohmann::json c
 nlohmann::json EngineScene() {
   nlohmann::json objects = nlohmann::json::array();
   int n = 0;
-  for (auto& box : StaticBoxes()) objects.push_back(Box("Wall" + std::to_string(n++), box, {{"BoxCollider", nlohmann::json::object()}}));
+  for (auto& box : StaticBoxes())
+    objects.push_back(Box("Wall" + std::to_string(n++), box, {{"BoxCollider", nlohmann::json::object()}}));
   n = 0;
   for (auto& box : MoverBoxes()) {
     objects.push_back(Box("Mover" + std::to_string(n++), box,

@@ -18,8 +18,7 @@ bool ParseInt32(std::string_view text, int& value) {
 }  // namespace
 
 std::string LevelScore::StringSerialize() const {
-  return std::to_string(LevelNumber) + FieldSeparator + std::to_string(Score) + FieldSeparator +
-         std::to_string(Stars);
+  return std::to_string(LevelNumber) + FieldSeparator + std::to_string(Score) + FieldSeparator + std::to_string(Stars);
 }
 
 bool LevelScore::StringDeSerialize(std::string_view src) {

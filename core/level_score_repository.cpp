@@ -161,10 +161,14 @@ bool LevelScoreRepository::IsStageOpen(int stage) const {
   if (Game::GlobalTestMode) return true;
   int finished = GetLevelsFinishedCount();
   switch (stage) {
-    case 2: return finished >= stage2OpenedLevelCount;
-    case 3: return finished >= stage3OpenedLevelCount;
-    case 4: return finished >= stage4OpenedLevelCount;
-    default: return true;
+    case 2:
+      return finished >= stage2OpenedLevelCount;
+    case 3:
+      return finished >= stage3OpenedLevelCount;
+    case 4:
+      return finished >= stage4OpenedLevelCount;
+    default:
+      return true;
   }
 }
 

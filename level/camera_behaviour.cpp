@@ -89,7 +89,8 @@ void CameraBehaviour::Start() {
   // Gravity is process-wide and may still point up from an earlier level: the first physics step
   // turns it down and counts that as an inversion.
   if (engine::PhysicsWorld::Gravity().y > 0) _doGravityToggle = true;
-  engine::Trace::Emit("level-start", {{"level", Level}, {"targetGravity", TargetGravity}, {"targetSeconds", TargetSeconds}});
+  engine::Trace::Emit("level-start",
+                      {{"level", Level}, {"targetGravity", TargetGravity}, {"targetSeconds", TargetSeconds}});
 }
 
 void CameraBehaviour::FindAdObject() {
@@ -114,14 +115,18 @@ void CameraBehaviour::SubscribeToHud() {
   if (!_canvasBehaviour) return;
   _canvasBehaviour->DragFinished.Subscribe(
       [this](engine::Component*, const DragEventArgs& args) { _canvasBehaviour_DragFinished(args); });
-  _canvasBehaviour->PointerDown.Subscribe([this](engine::Component*, const engine::EventArgs&) { _canvasBehaviour_PointerDown(); });
-  _canvasBehaviour->ResetClicked.Subscribe([this](engine::Component*, const engine::EventArgs&) { _canvasBehaviour_ResetClicked(); });
+  _canvasBehaviour->PointerDown.Subscribe(
+      [this](engine::Component*, const engine::EventArgs&) { _canvasBehaviour_PointerDown(); });
+  _canvasBehaviour->ResetClicked.Subscribe(
+      [this](engine::Component*, const engine::EventArgs&) { _canvasBehaviour_ResetClicked(); });
   _canvasBehaviour->SetLevel(Level);
-  _tutorial = _canvasBehaviour->Tutorial ? _canvasBehaviour->Tutorial->GetComponentInChildren<TutorialBehaviour>() : nullptr;
+  _tutorial =
+      _canvasBehaviour->Tutorial ? _canvasBehaviour->Tutorial->GetComponentInChildren<TutorialBehaviour>() : nullptr;
   if (_tutorial) _tutorial->StartTutorial(LaunchTutorialType());
   if (TutorialLevel) {
     for (auto* sensor : GetScene().FindAll<GravityTapTutorialSensorBehaviour>()) {
-      sensor->SensorHit.Subscribe([this](engine::Component*, const engine::EventArgs&) { GravityTapTutorialSensor_SensorHit(); });
+      sensor->SensorHit.Subscribe(
+          [this](engine::Component*, const engine::EventArgs&) { GravityTapTutorialSensor_SensorHit(); });
     }
   }
 }
@@ -134,7 +139,8 @@ void CameraBehaviour::SubscribeToGoalAndPanel() {
   }
   _gameOver = GameOverCanvas ? GameOverCanvas->GetComponentInChildren<GameOverBehaviour>() : nullptr;
   if (_gameOver) {
-    _gameOver->RestartClicked.Subscribe([this](engine::Component*, const engine::EventArgs&) { _gameOver_RestartClicked(); });
+    _gameOver->RestartClicked.Subscribe(
+        [this](engine::Component*, const engine::EventArgs&) { _gameOver_RestartClicked(); });
     _gameOver->NextClicked.Subscribe([this](engine::Component*, const engine::EventArgs&) { _gameOver_NextClicked(); });
   }
 }
@@ -272,9 +278,7 @@ void CameraBehaviour::ApplyGravityToggleBallForce(engine::RigidBody& body, bool 
   body.AddForce(Vec3(0.0f, -GravityToggleBrake * body.GetMass() * vy, 0.0f), engine::ForceMode::Force);
 }
 
-void CameraBehaviour::AddForce() {
-  _ballRigidBody->AddTorque(Vec3(-0.05f, 0.0f, 0.0f), engine::ForceMode::Impulse);
-}
+void CameraBehaviour::AddForce() { _ballRigidBody->AddTorque(Vec3(-0.05f, 0.0f, 0.0f), engine::ForceMode::Impulse); }
 
 // ---- Restart -----------------------------------------------------------------------------------
 
@@ -349,7 +353,8 @@ void CameraBehaviour::PlaceCameraAtFollowPose() {
 void CameraBehaviour::DetectHorizontalIdle() {
   if (!_game.IsPlaying || !_canvasBehaviour) return;
   Vec3 p = _ballRigidBody->Position();
-  if (std::fabs(p.x - _previusBallPosition.x) < IdleDistance && std::fabs(p.z - _previusBallPosition.z) < IdleDistance) {
+  if (std::fabs(p.x - _previusBallPosition.x) < IdleDistance &&
+      std::fabs(p.z - _previusBallPosition.z) < IdleDistance) {
     _ballHorizontalIdleTime += DeltaTime();
     if (_ballHorizontalIdleTime > _resetHintHorizontalIdleTreshold) _canvasBehaviour->StartResetHint();
   } else {

@@ -170,7 +170,7 @@ class CameraBehaviour : public engine::Component {
   float _lightLerpTime = 0.0f;         // seconds
 
   static constexpr float CameraReferenceYPos = 12.5f;
-  static constexpr float LightLerpTime = 0.4f;    // seconds per side turned
-  static constexpr float MaxRotateSpeed = 250.0f; // degrees per second
+  static constexpr float LightLerpTime = 0.4f;     // seconds per side turned
+  static constexpr float MaxRotateSpeed = 250.0f;  // degrees per second
   static constexpr float StartLightAngle = 335.0f;
 };

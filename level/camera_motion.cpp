@@ -23,10 +23,14 @@ constexpr float GlideRate = 2.0f;
 
 const char* SideName(CubeSide side) {
   switch (side) {
-    case CubeSide::Front: return "Front";
-    case CubeSide::Right: return "Right";
-    case CubeSide::Back: return "Back";
-    case CubeSide::Left: return "Left";
+    case CubeSide::Front:
+      return "Front";
+    case CubeSide::Right:
+      return "Right";
+    case CubeSide::Back:
+      return "Back";
+    case CubeSide::Left:
+      return "Left";
   }
   return "?";
 }
@@ -37,21 +41,27 @@ Vec3 Lerp(Vec3 from, Vec3 to, float f) { return from + (to - from) * std::clamp(
 
 float CameraBehaviour::GetSideAngle(CubeSide side) {
   switch (side) {
-    case CubeSide::Left: return 90.0f;
-    case CubeSide::Back: return 180.0f;
-    case CubeSide::Right: return 270.0f;
-    default: return 0.0f;
+    case CubeSide::Left:
+      return 90.0f;
+    case CubeSide::Back:
+      return 180.0f;
+    case CubeSide::Right:
+      return 270.0f;
+    default:
+      return 0.0f;
   }
 }
 
 float CameraBehaviour::GetRotationSideCount(CubeSide from, CubeSide to) {
-  bool frontBack = (from == CubeSide::Front && to == CubeSide::Back) || (from == CubeSide::Back && to == CubeSide::Front);
-  bool leftRight = (from == CubeSide::Left && to == CubeSide::Right) || (from == CubeSide::Right && to == CubeSide::Left);
+  bool frontBack =
+      (from == CubeSide::Front && to == CubeSide::Back) || (from == CubeSide::Back && to == CubeSide::Front);
+  bool leftRight =
+      (from == CubeSide::Left && to == CubeSide::Right) || (from == CubeSide::Right && to == CubeSide::Left);
   return frontBack || leftRight ? 2.0f : 1.0f;
 }
 
 Vec3 CameraBehaviour::GetNextSideLightRotation(float currentLightAngle, bool isLeftRotation, bool isRightRotation,
-                                              float sideCount) const {
+                                               float sideCount) const {
   float yaw = currentLightAngle;
   if (isLeftRotation) yaw += 90.0f * sideCount;
   if (isRightRotation) yaw -= 90.0f * sideCount;
@@ -85,8 +95,10 @@ void CameraBehaviour::RotateTo(CubeSide side) {
   _isAnimatingLight = true;
   _currentLightAngle = _endLightRotation.y;
   _lightLerpTime = sideCount * LightLerpTime;
-  engine::Trace::Emit("view-turn", {{"from", SideName(_currentCubeSide)}, {"to", SideName(side)},
-                                    {"direction", left ? "left" : "right"}, {"sides", sideCount}});
+  engine::Trace::Emit("view-turn", {{"from", SideName(_currentCubeSide)},
+                                    {"to", SideName(side)},
+                                    {"direction", left ? "left" : "right"},
+                                    {"sides", sideCount}});
 }
 
 void CameraBehaviour::UpdateRotation() {
@@ -181,10 +193,14 @@ Vec3 CameraBehaviour::GetBallPosition() const { return Ball->GetTransform().Posi
 Vec3 CameraBehaviour::GetAngleForCameraToBall() const {
   Vec3 b = GetBallPosition();
   switch (_currentCubeSide) {
-    case CubeSide::Front: return {b.y / 2.5f, b.x, 0.0f};
-    case CubeSide::Right: return {b.y / 2.5f, (b.z + 270.0f) - 6.0f, 0.0f};
-    case CubeSide::Back: return {b.y / 2.5f, 180.0f - b.x, 0.0f};
-    case CubeSide::Left: return {b.y / 2.5f, 90.0f - (b.z - 6.0f), 0.0f};
+    case CubeSide::Front:
+      return {b.y / 2.5f, b.x, 0.0f};
+    case CubeSide::Right:
+      return {b.y / 2.5f, (b.z + 270.0f) - 6.0f, 0.0f};
+    case CubeSide::Back:
+      return {b.y / 2.5f, 180.0f - b.x, 0.0f};
+    case CubeSide::Left:
+      return {b.y / 2.5f, 90.0f - (b.z - 6.0f), 0.0f};
   }
   return Vec3(0.0f);
 }
@@ -196,10 +212,14 @@ Vec3 CameraBehaviour::GetPositionForCameraToBall() const {
   const float Y = CameraReferenceYPos;
   float height = Y + (Y - b.y) * -0.3f;
   switch (_currentCubeSide) {
-    case CubeSide::Front: return {b.x * -0.4f, height, -21.5f};
-    case CubeSide::Right: return {27.5f, height, (b.z - 6.0f) * -0.4f + 6.0f};
-    case CubeSide::Back: return {b.x * -0.4f, height, 33.5f};
-    case CubeSide::Left: return {-27.5f, height, (b.z - 6.0f) * -0.4f + 6.0f};
+    case CubeSide::Front:
+      return {b.x * -0.4f, height, -21.5f};
+    case CubeSide::Right:
+      return {27.5f, height, (b.z - 6.0f) * -0.4f + 6.0f};
+    case CubeSide::Back:
+      return {b.x * -0.4f, height, 33.5f};
+    case CubeSide::Left:
+      return {-27.5f, height, (b.z - 6.0f) * -0.4f + 6.0f};
   }
   return Vec3(0.0f);
 }

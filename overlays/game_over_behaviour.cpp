@@ -87,12 +87,10 @@ void GameOverBehaviour::ShowGameOver(const Game& game) {
 
   int stagesOpenedBefore = StagesOpened();
   int currentScore = 0;
-  bool isNewBest = HighscoreManager::HandleScore(
-      game.Level, result, currentScore,
-      WhileAlive([this](bool success) {
-        if (success) StartScorePostedAnimation();
-      }),
-      false);
+  bool isNewBest = HighscoreManager::HandleScore(game.Level, result, currentScore, WhileAlive([this](bool success) {
+                                                   if (success) StartScorePostedAnimation();
+                                                 }),
+                                                 false);
 
   ShowBestScore(currentScore, isNewBest);
   Show(SignInPanel, isNewBest && !engine::GameServices::Current().IsAuthenticated() && AppSettings::PostScores());
@@ -175,12 +173,10 @@ void GameOverBehaviour::OnSignedIn() {
   Show(SignInPanel, !signedIn);
   if (!signedIn) return;  // the label keeps "Signing in..."; another tap tries again
   int currentScore = 0;
-  HighscoreManager::HandleScore(
-      _level, _score, currentScore,
-      WhileAlive([this](bool scoreSuccess) {
-        if (scoreSuccess) StartScorePostedAnimation();
-      }),
-      true);
+  HighscoreManager::HandleScore(_level, _score, currentScore, WhileAlive([this](bool scoreSuccess) {
+                                  if (scoreSuccess) StartScorePostedAnimation();
+                                }),
+                                true);
   _signInText->SetText(SignInOfferText);
 }
 

@@ -7,4 +7,5 @@ enum class TutorialType {
   SwipeLeftStart = 1,    // launch hint, the hand sweeps from right to left
   TapInvertGravity = 2,  // the tapping hand of the gravity-tap tutorial
 };
-inline constexpr std::initializer_list<const char*> TutorialTypeNames = {"SwipeRightStart", "SwipeLeftStart", "TapInvertGravity"};
+inline constexpr std::initializer_list<const char*> TutorialTypeNames = {"SwipeRightStart", "SwipeLeftStart",
+                                                                         "TapInvertGravity"};

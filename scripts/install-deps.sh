@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests build on, if any is missing.
 set -euo pipefail
-packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libbullet-dev
+packages=(cmake g++ make pkg-config clang-format libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libbullet-dev
   libglm-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
   libgles-dev libegl-dev libgl1-mesa-dri libpng-dev)
 missing=()

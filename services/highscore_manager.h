@@ -17,6 +17,6 @@ class HighscoreManager {
   //
   // Returns false when nothing was stored: not better without `alwaysPost`, or no record for
   // `level`. A damaged stored progress value is recovered first (see the source).
-  static bool HandleScore(int level, const ScoreResult& result, int& currentScore,
-                          std::function<void(bool)> callback, bool alwaysPost);
+  static bool HandleScore(int level, const ScoreResult& result, int& currentScore, std::function<void(bool)> callback,
+                          bool alwaysPost);
 };

@@ -66,7 +66,10 @@ const std::map<std::string, Recipe>& Recipes() {
          AddNoise(out, rate, 0.0f, 0.45f, 0.35f, 0.08f);
          AddTone(out, rate, {0.0f, 0.45f, 300, 900, 0.3f, 4.0f, 0.4f});
        }},
-      {"button", [](auto& out, int rate) { AddTone(out, rate, {0.0f, 0.18f, 660, 620, 0.6f, 14.0f, 0.3f}); }},
+      {"button",
+       [](auto& out, int rate) {
+         AddTone(out, rate, {0.0f, 0.18f, 660, 620, 0.6f, 14.0f, 0.3f});
+       }},
       {"button-double",
        [](auto& out, int rate) {
          AddTone(out, rate, {0.0f, 0.12f, 660, 640, 0.55f, 16.0f, 0.3f});
@@ -76,20 +79,27 @@ const std::map<std::string, Recipe>& Recipes() {
        [](auto& out, int rate) {
          // A rising major arpeggio that rings on.
          const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};
-         for (int i = 0; i < 4; ++i) AddTone(out, rate, {0.09f * static_cast<float>(i), 0.7f, notes[i], notes[i], 0.3f, 3.5f, 0.2f});
+         for (int i = 0; i < 4; ++i)
+           AddTone(out, rate, {0.09f * static_cast<float>(i), 0.7f, notes[i], notes[i], 0.3f, 3.5f, 0.2f});
        }},
       {"gameover",
        [](auto& out, int rate) {
          AddTone(out, rate, {0.0f, 0.35f, 392, 370, 0.4f, 4.0f, 0.3f});
          AddTone(out, rate, {0.3f, 0.6f, 311, 262, 0.4f, 3.0f, 0.3f});
        }},
-      {"gravity", [](auto& out, int rate) { AddTone(out, rate, {0.0f, 0.22f, 900, 300, 0.5f, 6.0f, 0.1f}); }},
+      {"gravity",
+       [](auto& out, int rate) {
+         AddTone(out, rate, {0.0f, 0.22f, 900, 300, 0.5f, 6.0f, 0.1f});
+       }},
       {"helper-ball-die",
        [](auto& out, int rate) {
          AddNoise(out, rate, 0.0f, 0.2f, 0.3f, 0.3f);
          AddTone(out, rate, {0.0f, 0.25f, 500, 200, 0.35f, 8.0f, 0.2f});
        }},
-      {"ui-click", [](auto& out, int rate) { AddTone(out, rate, {0.0f, 0.06f, 1400, 1200, 0.5f, 40.0f, 0.0f}); }},
+      {"ui-click",
+       [](auto& out, int rate) {
+         AddTone(out, rate, {0.0f, 0.06f, 1400, 1200, 0.5f, 40.0f, 0.0f});
+       }},
   };
   return recipes;
 }
@@ -97,7 +107,7 @@ const std::map<std::string, Recipe>& Recipes() {
 }  // namespace
 
 const std::vector<std::string>& SoundLibrary::Names() {
-  static const std::vector<std::string> names = {"portal",   "button", "button-double",    "goal",
+  static const std::vector<std::string> names = {"portal",   "button",  "button-double",   "goal",
                                                  "gameover", "gravity", "helper-ball-die", "ui-click"};
   return names;
 }

@@ -157,11 +157,21 @@ void ReplayInputSource::Deliver(long frame, Input& input) {
 
 void ReplayInputSource::Perform(const Action& action, Input& input) {
   switch (action.Type) {
-    case Action::Kind::Down: input.QueuePointer({PointerInput::Kind::Down, action.Position}); break;
-    case Action::Kind::Move: input.QueuePointer({PointerInput::Kind::Move, action.Position}); break;
-    case Action::Kind::Up: input.QueuePointer({PointerInput::Kind::Up, action.Position}); break;
-    case Action::Kind::PressBack: input.PressBack(); break;
-    case Action::Kind::ReleaseBack: input.ReleaseBack(); break;
+    case Action::Kind::Down:
+      input.QueuePointer({PointerInput::Kind::Down, action.Position});
+      break;
+    case Action::Kind::Move:
+      input.QueuePointer({PointerInput::Kind::Move, action.Position});
+      break;
+    case Action::Kind::Up:
+      input.QueuePointer({PointerInput::Kind::Up, action.Position});
+      break;
+    case Action::Kind::PressBack:
+      input.PressBack();
+      break;
+    case Action::Kind::ReleaseBack:
+      input.ReleaseBack();
+      break;
     case Action::Kind::Click: {
       Scene* scene = _engine.CurrentScene();
       SceneObject* object = scene ? scene->Find(action.ObjectName) : nullptr;

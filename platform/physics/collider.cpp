@@ -115,7 +115,8 @@ void Collider::OnEnable() {
   bullet.body = std::make_unique<btRigidBody>(info);
   bullet.link = {&Object(), nullptr};
   bullet.body->setUserPointer(&bullet.link);
-  if (trigger) bullet.body->setCollisionFlags(bullet.body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  if (trigger)
+    bullet.body->setCollisionFlags(bullet.body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
   GetScene().Physics().Internals().Add(bullet, trigger ? CollisionGroup::Trigger : CollisionGroup::Static);
 }
 

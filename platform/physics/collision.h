@@ -16,8 +16,8 @@ struct ContactPoint {
 
 // A contact pair that began in the last physics step, as one of its two bodies sees it.
 struct Collision {
-  SceneObject* Other = nullptr;     // the other body's object
-  RigidBody* OtherBody = nullptr;   // nullptr for a static collider
+  SceneObject* Other = nullptr;    // the other body's object
+  RigidBody* OtherBody = nullptr;  // nullptr for a static collider
   std::vector<ContactPoint> Contacts;
 };
 

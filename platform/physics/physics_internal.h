@@ -5,9 +5,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -30,10 +30,14 @@ inline constexpr int Kinematic = 4;
 inline constexpr int Trigger = 8;
 inline constexpr int MaskOf(int group) {
   switch (group) {
-    case Dynamic: return Dynamic | Static | Kinematic | Trigger;
-    case Static: return Dynamic;
-    case Kinematic: return Dynamic | Trigger;
-    default: return Dynamic | Kinematic;
+    case Dynamic:
+      return Dynamic | Static | Kinematic | Trigger;
+    case Static:
+      return Dynamic;
+    case Kinematic:
+      return Dynamic | Trigger;
+    default:
+      return Dynamic | Kinematic;
   }
 }
 }  // namespace CollisionGroup

@@ -42,8 +42,8 @@ void BeforeEachSubstep(btDynamicsWorld* world, btScalar timeStep) {
     BodyState& state = rigidBody->State();
     if (!state.kinematicTargetPending) continue;
     btVector3 linear, angular;
-    btTransformUtil::calculateVelocity(state.bullet.body->getWorldTransform(), state.kinematicTarget, timeStep,
-                                       linear, angular);
+    btTransformUtil::calculateVelocity(state.bullet.body->getWorldTransform(), state.kinematicTarget, timeStep, linear,
+                                       angular);
     state.bullet.body->setLinearVelocity(linear);
     state.bullet.body->setAngularVelocity(angular);
   }
@@ -97,7 +97,8 @@ struct BeganPair {
   bool trigger;
 };
 
-void SendCollision(const BodyLink& self, const BodyLink& other, const btPersistentManifold& manifold, bool selfIsBody0) {
+void SendCollision(const BodyLink& self, const BodyLink& other, const btPersistentManifold& manifold,
+                   bool selfIsBody0) {
   if (!self.object) return;
   Collision collision;
   collision.Other = other.object;

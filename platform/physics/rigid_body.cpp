@@ -216,7 +216,7 @@ void RigidBody::SetDetectCollisions(bool on) {
   proxy->m_collisionFilterMask = on ? CollisionGroup::MaskOf(bullet.group) : 0;
   if (!on) {
     bullet.world->world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy,
-                                                                                       &bullet.world->dispatcher);
+                                                                                        &bullet.world->dispatcher);
   }
 }
 
@@ -228,9 +228,15 @@ void RigidBody::AddForce(Vec3 force, ForceMode mode) {
   if (!body || IsKinematic) return;
   body->activate(true);
   switch (mode) {
-    case ForceMode::Force: body->applyCentralForce(ToBullet(force)); break;
-    case ForceMode::Acceleration: body->applyCentralForce(ToBullet(force * Mass)); break;
-    case ForceMode::Impulse: body->applyCentralImpulse(ToBullet(force)); break;
+    case ForceMode::Force:
+      body->applyCentralForce(ToBullet(force));
+      break;
+    case ForceMode::Acceleration:
+      body->applyCentralForce(ToBullet(force * Mass));
+      break;
+    case ForceMode::Impulse:
+      body->applyCentralImpulse(ToBullet(force));
+      break;
     case ForceMode::VelocityChange:
       body->setLinearVelocity(body->getLinearVelocity() + ToBullet(force) * LinearFactor(_constraints));
       break;
@@ -244,11 +250,15 @@ void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
   switch (mode) {
     // Torque impulses are masked exactly by the frozen axes; Bullet's torques leak into them
     // through the inertia. So a torque over the next step is given as that step's impulse.
-    case ForceMode::Force: body->applyTorqueImpulse(ToBullet(torque) * FixedDeltaTime()); break;
+    case ForceMode::Force:
+      body->applyTorqueImpulse(ToBullet(torque) * FixedDeltaTime());
+      break;
     case ForceMode::Acceleration:
       body->applyTorqueImpulse(body->getInvInertiaTensorWorld().inverse() * ToBullet(torque) * FixedDeltaTime());
       break;
-    case ForceMode::Impulse: body->applyTorqueImpulse(ToBullet(torque)); break;
+    case ForceMode::Impulse:
+      body->applyTorqueImpulse(ToBullet(torque));
+      break;
     case ForceMode::VelocityChange:
       body->setAngularVelocity(body->getAngularVelocity() + ToBullet(torque) * AngularFactor(_constraints));
       break;

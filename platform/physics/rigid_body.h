@@ -25,8 +25,8 @@ class RigidBody : public Component {
   float Mass = 1.0f;
   bool IsKinematic = false;
   bool UseGravity = true;
-  float Drag = 0.0f;         // linear damping, 1/s
-  float AngularDrag = 0.05f; // angular damping, 1/s
+  float Drag = 0.0f;          // linear damping, 1/s
+  float AngularDrag = 0.05f;  // angular damping, 1/s
   int InitialConstraints = Constraints::None;
   // Sweeps small fast bodies so they do not tunnel through thin walls.
   bool ContinuousCollision = false;

@@ -36,7 +36,9 @@ void Animator::FrameTick() {
 void Animator::ApplyAlpha() {
   if (!Target) return;
   // The end values are assigned, not interpolated, so a wait for an alpha of exactly 1 ends.
-  float alpha = _progress >= 1.0f ? ToAlpha : _progress <= 0.0f ? FromAlpha : FromAlpha + (ToAlpha - FromAlpha) * _progress;
+  float alpha = _progress >= 1.0f   ? ToAlpha
+                : _progress <= 0.0f ? FromAlpha
+                                    : FromAlpha + (ToAlpha - FromAlpha) * _progress;
   Color colour = Target->GetColor();
   colour.a = alpha;
   Target->SetColor(colour);

@@ -18,7 +18,7 @@ class Animator : public Component {
   Image* Target = nullptr;
   float FromAlpha = 0.0f;
   float ToAlpha = 1.0f;
-  float Duration = 0.4f;  // seconds
+  float Duration = 0.4f;      // seconds
   bool InitialValue = false;  // the parameter's value when the scene starts
 
   void Reflect(FieldBinder& f) override;

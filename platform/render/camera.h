@@ -10,9 +10,9 @@ namespace engine {
 // and never narrower than MinVerticalFov, so a cube face fits in portrait and in landscape.
 class Camera : public Component {
  public:
-  float FitWidth = 14.0f;       // world units across: a 12-unit face and a unit to spare each side
-  float FitDistance = 21.5f;    // world units from the camera to the face it frames
-  float MinVerticalFov = 40.0f; // degrees; landscape windows get at least this
+  float FitWidth = 14.0f;        // world units across: a 12-unit face and a unit to spare each side
+  float FitDistance = 21.5f;     // world units from the camera to the face it frames
+  float MinVerticalFov = 40.0f;  // degrees; landscape windows get at least this
   float NearPlane = 0.3f;
   float FarPlane = 200.0f;
   Color Background{0.106f, 0.122f, 0.231f, 1.0f};  // top of the night gradient

@@ -4,8 +4,8 @@
 #include "platform/input/input.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/screenshot.h"
-#include "platform/render/window_input.h"
 #include "platform/render/ui_renderer.h"
+#include "platform/render/window_input.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/system/log.h"
@@ -55,8 +55,8 @@ class DesktopBackend final : public Backend {
   std::optional<SceneRenderer> _scene{std::in_place};
   std::optional<UiRenderer> _ui{std::in_place};
   AudioPlayer _audio;
-  Vec2 _windowPoints{540.0f, 960.0f};     // what the OS reports pointer positions in
-  Vec2 _drawablePixels{540.0f, 960.0f};   // what GL draws into (larger on HiDPI screens)
+  Vec2 _windowPoints{540.0f, 960.0f};    // what the OS reports pointer positions in
+  Vec2 _drawablePixels{540.0f, 960.0f};  // what GL draws into (larger on HiDPI screens)
   bool _closeRequested = false;
   WindowInput _input;
   bool _videoStarted = false;

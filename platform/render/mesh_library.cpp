@@ -59,7 +59,8 @@ MeshData MakeSphere(int segments, int rings) {
     for (int segment = 0; segment < segments; ++segment) {
       auto a = static_cast<GLushort>(ring * row + segment);
       auto b = static_cast<GLushort>(a + row);
-      for (GLushort index : {a, static_cast<GLushort>(a + 1), b, static_cast<GLushort>(a + 1), static_cast<GLushort>(b + 1), b}) {
+      for (GLushort index :
+           {a, static_cast<GLushort>(a + 1), b, static_cast<GLushort>(a + 1), static_cast<GLushort>(b + 1), b}) {
         mesh.indices.push_back(index);
       }
     }
@@ -124,13 +125,16 @@ void MeshLibrary::Build() {
     glGenBuffers(2, mesh.buffers);
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(GLushort)), data.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(GLushort)),
+                 data.indices.data(), GL_STATIC_DRAW);
     mesh.indexCount = static_cast<GLsizei>(data.indices.size());
     glBindVertexArray(0);
   };

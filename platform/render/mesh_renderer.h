@@ -28,8 +28,8 @@ class MeshRenderer : public Component {
   // Stripes in this colour (alpha 0: none), of the kind Stripe says.
   Color StripeColour{0.0f};  // field "StripeColor"
   StripeKind Stripe = StripeKind::Band;
-  Vec3 Offset{0.0f};  // local offset of the mesh, in the object's unscaled units
-  Vec3 Size{1.0f};    // extra scale of the mesh on top of the object's scale
+  Vec3 Offset{0.0f};    // local offset of the mesh, in the object's unscaled units
+  Vec3 Size{1.0f};      // extra scale of the mesh on top of the object's scale
   bool Visible = true;  // the renderer's visible flag: hidden objects still simulate
 
   void Reflect(FieldBinder& f) override;

@@ -13,10 +13,10 @@ class ParticleEffect : public Component {
  public:
   Color Colour{1.0f};  // field "Color"
   int Count = 24;
-  float Speed = 3.0f;       // world units per second at emission
-  float Lifetime = 0.8f;    // seconds
-  float Size = 0.18f;       // world units
-  float Gravity = 0.0f;     // world units per second squared, downwards
+  float Speed = 3.0f;     // world units per second at emission
+  float Lifetime = 0.8f;  // seconds
+  float Size = 0.18f;     // world units
+  float Gravity = 0.0f;   // world units per second squared, downwards
   bool LocalSpace = false;
   bool PlayOnStart = false;
   float RepeatSeconds = 0.0f;  // > 0: a new burst every so many seconds after the first (demos)

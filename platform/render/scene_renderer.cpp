@@ -15,7 +15,6 @@
 
 namespace engine {
 
-
 namespace {
 
 // Boxes thinner than this (world units) are panes: drawn with their outer faces only.
@@ -24,11 +23,11 @@ constexpr float MinVisibleAlpha = 0.03f;
 
 }  // namespace
 
-
 bool SceneRenderer::Build(std::string& error) {
   if (!_backgroundProgram.Build(SceneShaders::BackgroundVertex, SceneShaders::BackgroundFragment, error)) return false;
   for (int material = 0; material < 3; ++material) {
-    std::string fragment = "#version 300 es\n#define MATERIAL " + std::to_string(material) + "\n" + SceneShaders::MeshFragmentBody;
+    std::string fragment =
+        "#version 300 es\n#define MATERIAL " + std::to_string(material) + "\n" + SceneShaders::MeshFragmentBody;
     MeshProgram& lit = _meshPrograms[material];
     if (!lit.program.Build(SceneShaders::MeshVertex, fragment.c_str(), error)) return false;
     lit.model = lit.program.Uniform("uModel");
@@ -50,11 +49,14 @@ bool SceneRenderer::Build(std::string& error) {
   glBindVertexArray(_spriteVao);
   glBindBuffer(GL_ARRAY_BUFFER, _spriteBuffer);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                        reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, corner)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                        reinterpret_cast<void*>(offsetof(SpriteVertex, corner)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, colour)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                        reinterpret_cast<void*>(offsetof(SpriteVertex, colour)));
   glBindVertexArray(0);
   return true;
 }
@@ -90,7 +92,8 @@ void SceneRenderer::Draw(Scene& scene, Vec2 drawablePixels) {
   glDepthMask(GL_FALSE);
   DrawShadows(scene);
 
-  std::sort(_translucent.begin(), _translucent.end(), [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
+  std::sort(_translucent.begin(), _translucent.end(),
+            [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
   for (const auto& item : _translucent) {
     // Inner faces first, so a glass box shows its far wall through its near one; a thin pane
     // has no inside worth the second pass over its whole area.
@@ -127,7 +130,8 @@ void SceneRenderer::CollectMeshes(Scene& scene, const Camera* camera, const View
     Vec3 position = transform.Position();
     MeshItem item;
     item.model = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(transform.Rotation()) *
-                 glm::translate(Mat4(1.0f), renderer->Offset) * glm::scale(Mat4(1.0f), transform.LossyScale() * renderer->Size);
+                 glm::translate(Mat4(1.0f), renderer->Offset) *
+                 glm::scale(Mat4(1.0f), transform.LossyScale() * renderer->Size);
     item.mesh = renderer->Mesh;
     item.material = renderer->Material;
     item.colour = renderer->Colour;
@@ -192,7 +196,8 @@ void SceneRenderer::DrawSprites(float core) {
   glUniform1f(_spriteProgram.Uniform("uCore"), core);
   glBindVertexArray(_spriteVao);
   glBindBuffer(GL_ARRAY_BUFFER, _spriteBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_sprites.size() * sizeof(SpriteVertex)), _sprites.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_sprites.size() * sizeof(SpriteVertex)), _sprites.data(),
+               GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_sprites.size()));
   _sprites.clear();
 }
@@ -210,7 +215,8 @@ void SceneRenderer::DrawShadows(Scene& scene) {
     Vec3 axisY = glm::cross(normal, axisX);
     float diameter = placement->Radius * 2.0f;
     // Lifted a little off the surface so it never fights the floor's depth.
-    AddSprite(placement->Point + normal * 0.02f, axisX * diameter, axisY * diameter, Vec4(shadowColour, placement->Opacity));
+    AddSprite(placement->Point + normal * 0.02f, axisX * diameter, axisY * diameter,
+              Vec4(shadowColour, placement->Opacity));
   }
   DrawSprites(0.15f);
 }

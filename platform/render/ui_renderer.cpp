@@ -12,7 +12,8 @@ namespace engine {
 bool UiRenderer::Build(std::string& error) {
   // All built now: a shape first shown in the middle of play must not stall that frame.
   for (size_t shape = 0; shape < _shapePrograms.size(); ++shape) {
-    std::string fragment = "#version 300 es\n#define SHAPE " + std::to_string(shape) + "\n" + UiShaders::ShapeFragmentBody;
+    std::string fragment =
+        "#version 300 es\n#define SHAPE " + std::to_string(shape) + "\n" + UiShaders::ShapeFragmentBody;
     _shapePrograms[shape] = std::make_unique<GlProgram>();
     if (!_shapePrograms[shape]->Build(UiShaders::QuadVertex, fragment.c_str(), error)) return false;
   }
@@ -83,7 +84,9 @@ void UiRenderer::DrawLabel(const UiDrawCommand& command, const CanvasMetrics& me
   Vec2 size = Vec2(static_cast<float>(texture->width), static_cast<float>(texture->height)) / metrics.Scale;
   Vec2 areaCentre = command.Area.Center();
   float halfSlack = (std::abs(command.Area.Size().x) - size.x) * 0.5f;
-  float shift = command.Alignment == TextAlignment::Left ? -halfSlack : command.Alignment == TextAlignment::Right ? halfSlack : 0.0f;
+  float shift = command.Alignment == TextAlignment::Left    ? -halfSlack
+                : command.Alignment == TextAlignment::Right ? halfSlack
+                                                            : 0.0f;
   float angle = glm::radians(command.RotationDegrees);
   Vec2 centre = areaCentre + Vec2(std::cos(angle), std::sin(angle)) * shift;
 

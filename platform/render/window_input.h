@@ -18,7 +18,8 @@ class WindowInput {
   void MouseButton(bool down, bool fromTouch, Vec2 windowPoint, const CanvasMetrics& metrics, Input& input);
   void MouseMotion(bool fromTouch, Vec2 windowPoint, const CanvasMetrics& metrics, Input& input);
   // Finger positions are 0..1 across the window.
-  void Finger(Phase phase, bool fromMouse, int64_t fingerId, Vec2 normalised, const CanvasMetrics& metrics, Input& input);
+  void Finger(Phase phase, bool fromMouse, int64_t fingerId, Vec2 normalised, const CanvasMetrics& metrics,
+              Input& input);
   // Escape and the Android back key.
   void BackKey(bool down, Input& input);
 

@@ -16,8 +16,7 @@ namespace {
 constexpr double MaxFrameSeconds = 1.0 / 3.0;
 }  // namespace
 
-Engine::Engine(EngineSettings settings)
-    : _settings(std::move(settings)), _files(*this, _registry, _settings.Assets) {
+Engine::Engine(EngineSettings settings) : _settings(std::move(settings)), _files(*this, _registry, _settings.Assets) {
   RegisterEngineComponents(_registry);
   _prefs = _settings.DataFolder.empty() ? std::make_unique<PreferenceStore>()
                                         : std::make_unique<PreferenceStore>(_settings.DataFolder);

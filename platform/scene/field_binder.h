@@ -61,7 +61,7 @@ class FieldBinder {
   virtual void Field(const char* name, std::vector<SceneObject*>& objects) = 0;
 
   template <class E>
-    requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
   void Field(const char* name, E& value, std::initializer_list<const char*> names) {
     int number = static_cast<int>(value);
     EnumField(name, number, std::vector<const char*>(names));
@@ -70,7 +70,7 @@ class FieldBinder {
 
   // A component on the named object: `Canvas` of type CanvasBehaviour*.
   template <class T>
-    requires std::is_base_of_v<Component, T>
+  requires std::is_base_of_v<Component, T>
   void Field(const char* name, T*& component) {
     ComponentField(name, typeid(T).name(), [&component](SceneObject* object) -> bool {
       component = object ? FindOn<T>(object) : nullptr;
@@ -78,7 +78,7 @@ class FieldBinder {
     });
   }
   template <class T>
-    requires std::is_base_of_v<Component, T>
+  requires std::is_base_of_v<Component, T>
   void Field(const char* name, std::vector<T*>& components) {
     ComponentArrayField(
         name, typeid(T).name(), [&components](size_t count) { components.assign(count, nullptr); },

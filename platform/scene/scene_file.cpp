@@ -25,12 +25,18 @@ struct LoadError {
 
 std::string Describe(const json& value) {
   switch (value.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a bool";
-    case json::value_t::string: return "a string";
-    case json::value_t::array: return "an array";
-    case json::value_t::object: return "an object";
-    default: return "a number";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "a bool";
+    case json::value_t::string:
+      return "a string";
+    case json::value_t::array:
+      return "an array";
+    case json::value_t::object:
+      return "an object";
+    default:
+      return "a number";
   }
 }
 
@@ -70,7 +76,11 @@ class JsonFieldBinder final : public FieldBinder {
 
   JsonFieldBinder(const std::string& file, const json& fields, std::string path, SceneObject& owner,
                   std::vector<PendingReference>& references, std::vector<PendingHandler>& handlers)
-      : _file(file), _fields(fields), _path(std::move(path)), _owner(owner), _references(references),
+      : _file(file),
+        _fields(fields),
+        _path(std::move(path)),
+        _owner(owner),
+        _references(references),
         _handlers(handlers) {}
 
   void Field(const char* name, float& value) override {
@@ -298,8 +308,8 @@ SceneObject* FindNearest(Scene& scene, SceneObject& owner, const std::string& ta
   return scene.Find(target);
 }
 
-const std::set<std::string> ObjectKeys = {"name",   "prefab",   "position",   "rotation",
-                                          "scale",  "active",   "children",   "components", "comment"};
+const std::set<std::string> ObjectKeys = {"name",   "prefab",   "position",   "rotation", "scale",
+                                          "active", "children", "components", "comment"};
 
 // Places `over` on top of `base`: scalars replace, components merge field by field, children
 // merge by name.

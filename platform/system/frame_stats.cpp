@@ -1,8 +1,8 @@
 #include "platform/system/frame_stats.h"
 
+#include <sys/resource.h>
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace engine {
 
@@ -22,8 +22,9 @@ double FrameStats::PeakResidentMegabytes() {
 
 std::string FrameStats::Line(long frames, long physicsSteps) const {
   char text[256];
-  std::snprintf(text, sizeof text, "stats: frames=%ld physics_steps=%ld median_frame_ms=%.3f p99_frame_ms=%.3f peak_rss_mb=%.1f",
-                frames, physicsSteps, Percentile(0.5), Percentile(0.99), PeakResidentMegabytes());
+  std::snprintf(text, sizeof text,
+                "stats: frames=%ld physics_steps=%ld median_frame_ms=%.3f p99_frame_ms=%.3f peak_rss_mb=%.1f", frames,
+                physicsSteps, Percentile(0.5), Percentile(0.99), PeakResidentMegabytes());
   return text;
 }
 

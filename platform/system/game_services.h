@@ -18,8 +18,7 @@ class GameServices {
   virtual std::string UserName() const = 0;
   virtual void SignIn(std::function<void(bool success)> done) = 0;
   // `done` may be empty.
-  virtual void ReportScore(int64_t value, const std::string& leaderboardId,
-                           std::function<void(bool success)> done) = 0;
+  virtual void ReportScore(int64_t value, const std::string& leaderboardId, std::function<void(bool success)> done) = 0;
   virtual void ShowLeaderboards() = 0;
 
   // The process-wide platform; a signed-out one that does nothing until the app installs another.

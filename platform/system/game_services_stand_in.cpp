@@ -6,11 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <pwd.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
-#include <pwd.h>
 #include <sstream>
-#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -70,8 +70,7 @@ void GameServicesStandIn::SignIn(std::function<void(bool)> done) {
   });
 }
 
-void GameServicesStandIn::ReportScore(int64_t value, const std::string& leaderboardId,
-                                      std::function<void(bool)> done) {
+void GameServicesStandIn::ReportScore(int64_t value, const std::string& leaderboardId, std::function<void(bool)> done) {
   TraceCall("report-score", {{"leaderboard", leaderboardId}, {"value", value}});
   bool ok = _state->authenticated && _mode != Mode::PostFails && KeepBest(value, leaderboardId);
   Later(0, [ok, value, leaderboardId, done = std::move(done)](State&) {

@@ -8,10 +8,10 @@ namespace engine {
 struct Options {
   std::string Scene = "Scenes/MainMenu";
   bool Headless = false;
-  long Frames = 0;  // 0: run until closed
+  long Frames = 0;                     // 0: run until closed
   std::optional<double> FrameSeconds;  // --dt: simulated time per frame
-  std::string PrefsFolder;            // empty: the user's data folder
-  std::string Assets;                 // empty: the repo's assets
+  std::string PrefsFolder;             // empty: the user's data folder
+  std::string Assets;                  // empty: the repo's assets
   std::string TraceFile;
   bool Stats = false;
   std::string ReplayFile;
@@ -19,8 +19,8 @@ struct Options {
   int WindowWidth = 540;
   int WindowHeight = 960;
   bool Fullscreen = false;
-  std::string Player;                 // empty: the OS user's name
-  std::string Services = "online";    // online, offline, post-fails
+  std::string Player;               // empty: the OS user's name
+  std::string Services = "online";  // online, offline, post-fails
   bool Help = false;
   bool Version = false;
 };

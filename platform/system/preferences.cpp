@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <fcntl.h>
+#include <unistd.h>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -80,8 +80,8 @@ void PreferenceStore::Load() {
   _damagedCopy = FreeDamagedName(_file);
   std::error_code error;
   std::filesystem::rename(_file, _damagedCopy, error);
-  Log::Error("preferences " + _file.string() + " are damaged (" + problem + "); kept as " +
-             _damagedCopy.string() + ", starting with defaults");
+  Log::Error("preferences " + _file.string() + " are damaged (" + problem + "); kept as " + _damagedCopy.string() +
+             ", starting with defaults");
 }
 
 bool PreferenceStore::HasKey(const std::string& key) const { return _values.count(key) > 0; }

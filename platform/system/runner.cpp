@@ -39,7 +39,8 @@ void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
   int target = Application::TargetFrameRate();
   if (target <= 0) return;
   auto frameLength = std::chrono::duration<double>(1.0 / target);
-  std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameLength));
+  std::this_thread::sleep_until(frameStart +
+                                std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameLength));
 }
 
 }  // namespace

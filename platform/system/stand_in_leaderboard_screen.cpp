@@ -44,7 +44,9 @@ bool StandInLeaderboardScreen::Open(Engine& engine, const std::vector<GameServic
   return true;
 }
 
-void StandInLeaderboardScreen::Reflect(FieldBinder& f) { f.Handler("Close", [this] { Close(); }); }
+void StandInLeaderboardScreen::Reflect(FieldBinder& f) {
+  f.Handler("Close", [this] { Close(); });
+}
 
 // The screen reads the back key before any component's frame tick, as an input source.
 void StandInLeaderboardScreen::OnEnable() {

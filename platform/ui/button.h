@@ -1,8 +1,8 @@
 #pragma once
 #include "platform/scene/component.h"
-#include "platform/scene/math.h"
 #include "platform/scene/event.h"
 #include "platform/scene/field_binder.h"
+#include "platform/scene/math.h"
 
 namespace engine {
 

@@ -13,7 +13,7 @@ struct CanvasMetrics {
   static constexpr float ReferenceHeight = 1920.0f;
 
   Vec2 WindowPixels{ReferenceWidth, ReferenceHeight};
-  float Scale = 1.0f;  // window pixels per reference pixel
+  float Scale = 1.0f;                                // window pixels per reference pixel
   Vec2 CanvasSize{ReferenceWidth, ReferenceHeight};  // in reference pixels
 
   static CanvasMetrics ForWindow(Vec2 windowPixels) {

@@ -29,9 +29,9 @@ enum class ImageShape {
   Next,
 };
 inline constexpr std::initializer_list<const char*> ImageShapeNames = {
-    "Rectangle", "RoundedRectangle", "Circle", "Ring",  "Star",  "Lock", "Hand",
-    "ArrowUp",   "ArrowDown",        "ArrowLeft", "ArrowRight", "Play", "Reset", "Check",
-    "Cross",     "Gear",             "Trophy",    "List",       "Next"};
+    "Rectangle", "RoundedRectangle", "Circle", "Ring",  "Star",  "Lock",  "Hand", "ArrowUp", "ArrowDown",
+    "ArrowLeft", "ArrowRight",       "Play",   "Reset", "Check", "Cross", "Gear", "Trophy",  "List",
+    "Next"};
 
 // A coloured shape filling its RectTransform. Its colour (alpha included) is what a fade animates.
 class Image : public Component {

@@ -15,8 +15,6 @@ void RectTransform::Reflect(FieldBinder& f) {
   f.Field("SizeDelta", SizeDelta);
 }
 
-Rect RectTransform::CanvasRect() const {
-  return FrameOf(Object(), GetEngine().Canvas().CanvasSize).CanvasRect();
-}
+Rect RectTransform::CanvasRect() const { return FrameOf(Object(), GetEngine().Canvas().CanvasSize).CanvasRect(); }
 
 }  // namespace engine

@@ -9,8 +9,8 @@ namespace engine {
 // size SizeDelta, otherwise SizeDelta is added to the anchored span. The pivot is the fraction of
 // the element that sits at the anchored position. All in reference pixels. The object's local
 // position (x, y) moves the element on from there, in its parent's units (code animates hints
-// and strips that way); its local scale (x, y) scales the element about its pivot, and the transform's z rotation turns its
-// drawing (a spinning loading image), not its hit area.
+// and strips that way); its local scale (x, y) scales the element about its pivot, and the transform's z rotation turns
+// its drawing (a spinning loading image), not its hit area.
 class RectTransform : public Component {
  public:
   Vec2 AnchorMin{0.5f};

@@ -11,7 +11,7 @@ enum class TextAlignment { Left, Center, Right };
 // A text label drawn in its RectTransform with DejaVu Sans (Bold when asked), vertically centred.
 class Text : public Component {
  public:
-  std::string Value;  // field "Text"
+  std::string Value;       // field "Text"
   float FontSize = 48.0f;  // reference pixels
   Color Colour{1.0f};      // field "Color"
   bool Bold = false;

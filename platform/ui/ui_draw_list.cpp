@@ -52,7 +52,8 @@ UiDrawCommand LabelCommand(const Text& text, const UiFrame& frame, float rotatio
   command.Area = frame.CanvasRect();
   command.RotationDegrees = rotation;
   command.Colour = text.Colour;
-  if (auto* greying = GreyingButton(text.Object())) command.Colour = Desaturated(command.Colour) * greying->CurrentTint();
+  if (auto* greying = GreyingButton(text.Object()))
+    command.Colour = Desaturated(command.Colour) * greying->CurrentTint();
   command.Text = text.Value;
   command.FontSize = text.FontSize * std::abs(frame.Scale.y);
   command.Bold = text.Bold;

@@ -110,9 +110,12 @@ void UiEventSystem::Process(Scene& scene, const Input& input) {
 
 bool UiEventSystem::Handle(Scene& scene, const PointerInput& event) {
   switch (event.Type) {
-    case PointerInput::Kind::Down: return Down(scene, event.Position);
-    case PointerInput::Kind::Move: return Move(scene, event.Position);
-    case PointerInput::Kind::Up: return Up(scene, event.Position);
+    case PointerInput::Kind::Down:
+      return Down(scene, event.Position);
+    case PointerInput::Kind::Move:
+      return Move(scene, event.Position);
+    case PointerInput::Kind::Up:
+      return Up(scene, event.Position);
   }
   return true;
 }

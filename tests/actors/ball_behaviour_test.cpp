@@ -17,9 +17,13 @@ namespace {
 // A ball on a frictionless floor, no gravity unless a test sets it; its walls named as asked.
 nlohmann::json BallScene(const std::string& floorName = "cube_frame_floor", Vec3 ballAt = {0, 5, 0}) {
   return {{"objects",
-           {{{"name", floorName}, {"position", {0, -0.5, 0}}, {"scale", {40, 1, 2}},
+           {{{"name", floorName},
+             {"position", {0, -0.5, 0}},
+             {"scale", {40, 1, 2}},
              {"components", {{"BoxCollider", {{"Friction", 0.0}}}}}},
-            {{"name", "Ball"}, {"prefab", "Ball"}, {"position", {ballAt.x, ballAt.y, ballAt.z}},
+            {{"name", "Ball"},
+             {"prefab", "Ball"},
+             {"position", {ballAt.x, ballAt.y, ballAt.z}},
              {"components", {{"RigidBody", {{"Drag", 0.0}}}}}}}}};
 }
 
@@ -95,16 +99,15 @@ TEST_F(BallTest, ContactWedgesAreStrictTriangles) {
     Vec2 point;
     bool top, bottom;
   } cases[] = {
-      {c + Vec2(0, 0.45f), true, false},         // straight above, inside
-      {c + Vec2(0, -0.45f), false, true},        // straight below
-      {c + Vec2(0.3f, 0.4f), true, false},       // inside the upper wedge, off the vertical
-      {c + Vec2(0.4f, 0.3f), false, false},      // beyond 45 degrees: the side
-      {c + Vec2(0.3f, 0.3f), false, false},      // exactly 45 degrees: on an edge
-      {c + Vec2(-0.2f, -0.2f), false, false},    // on the lower wedge's edge
-      {c + Vec2(0, s), false, false},            // exactly s above: on the far edge
-      {c + Vec2(0, -s), false, false},
-      {c, false, false},                         // the centre is a corner
-      {c + Vec2(0, 0.7f), false, false},         // above the wedge
+      {c + Vec2(0, 0.45f), true, false},                          // straight above, inside
+      {c + Vec2(0, -0.45f), false, true},                         // straight below
+      {c + Vec2(0.3f, 0.4f), true, false},                        // inside the upper wedge, off the vertical
+      {c + Vec2(0.4f, 0.3f), false, false},                       // beyond 45 degrees: the side
+      {c + Vec2(0.3f, 0.3f), false, false},                       // exactly 45 degrees: on an edge
+      {c + Vec2(-0.2f, -0.2f), false, false},                     // on the lower wedge's edge
+      {c + Vec2(0, s), false, false},                             // exactly s above: on the far edge
+      {c + Vec2(0, -s), false, false},        {c, false, false},  // the centre is a corner
+      {c + Vec2(0, 0.7f), false, false},                          // above the wedge
   };
   for (const Case& k : cases) {
     bool top = BallBehaviour::IsPointInClockwiseTriangle(k.point, c, c + Vec2(s, s), c + Vec2(-s, s));
@@ -118,8 +121,10 @@ TEST_F(BallTest, RotateDirectionTakesTheShorterWay) {
   struct Case {
     float from, to;
     bool up;
-  } cases[] = {{10, 20, true}, {20, 10, false}, {350, 10, true}, {10, 350, false}, {0, 0, true}, {0, 180, true}, {180, 0, true}, {90, 271, false}};
-  for (const Case& k : cases) EXPECT_EQ(BallBehaviour::GetRotateDirection(k.from, k.to), k.up) << k.from << "->" << k.to;
+  } cases[] = {{10, 20, true}, {20, 10, false}, {350, 10, true}, {10, 350, false},
+               {0, 0, true},   {0, 180, true},  {180, 0, true},  {90, 271, false}};
+  for (const Case& k : cases)
+    EXPECT_EQ(BallBehaviour::GetRotateDirection(k.from, k.to), k.up) << k.from << "->" << k.to;
 }
 
 // The ball flies into a frictionless ceiling or floor, spinning; the correction's torque impulse
@@ -139,11 +144,17 @@ TEST_P(LandingSpin, RowsOfTheCorrection) {
   engine::PhysicsWorld::SetGravity({0, k.gravityY, 0});
   bool up = k.gravityY > 0;
   std::string surface = std::string(k.name).find("Other") != std::string::npos ? "box" : "cube_frame_x";
-  nlohmann::json scene = {{"objects",
-                           {{{"name", surface}, {"position", {0, up ? 6.5 : -0.5, 0}}, {"scale", {60, 1, 2}},
-                             {"components", {{"BoxCollider", {{"Friction", 0.0}, {"Bounciness", 0.0}}}}}},
-                            {{"name", "Ball"}, {"prefab", "Ball"}, {"position", {0, up ? 4.0 : 2.0, 0}},
-                             {"components", {{"SphereCollider", {{"Friction", 0.0}}}, {"RigidBody", {{"AngularDrag", 0.0}, {"Drag", 0.0}}}}}}}}};
+  nlohmann::json scene = {
+      {"objects",
+       {{{"name", surface},
+         {"position", {0, up ? 6.5 : -0.5, 0}},
+         {"scale", {60, 1, 2}},
+         {"components", {{"BoxCollider", {{"Friction", 0.0}, {"Bounciness", 0.0}}}}}},
+        {{"name", "Ball"},
+         {"prefab", "Ball"},
+         {"position", {0, up ? 4.0 : 2.0, 0}},
+         {"components",
+          {{"SphereCollider", {{"Friction", 0.0}}}, {"RigidBody", {{"AngularDrag", 0.0}, {"Drag", 0.0}}}}}}}}};
   Load(scene);
   Steps(1);
   BallBody().SetVelocity({k.vx, 0, 0});
@@ -161,22 +172,22 @@ TEST_P(LandingSpin, RowsOfTheCorrection) {
   EXPECT_EQ(BallBody().AngularVelocity().z > k.wz, k.expectedSense > 0) << "the spin moved with the torque";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ball, LandingSpin,
-    ::testing::Values(LandingCase{"Row1CeilingMovingLeftRollUp", 9.81f, -2.0f, 3.0f, -1},
-                      LandingCase{"Row2CeilingMovingRightRollDown", 9.81f, 2.0f, -3.0f, 1},
-                      LandingCase{"Row3FloorMovingRightRollUp", -9.81f, 2.0f, 3.0f, -1},
-                      LandingCase{"Row4FloorMovingLeftRollDown", -9.81f, -2.0f, -3.0f, 1},
-                      LandingCase{"CeilingSpinWithTheTravel", 9.81f, -2.0f, -3.0f, 0},
-                      LandingCase{"FloorNoHorizontalSpeed", -9.81f, 0.0f, 3.0f, 0},
-                      LandingCase{"OtherBodyGetsNoCorrection", -9.81f, 2.0f, 3.0f, 0}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ball, LandingSpin,
+                         ::testing::Values(LandingCase{"Row1CeilingMovingLeftRollUp", 9.81f, -2.0f, 3.0f, -1},
+                                           LandingCase{"Row2CeilingMovingRightRollDown", 9.81f, 2.0f, -3.0f, 1},
+                                           LandingCase{"Row3FloorMovingRightRollUp", -9.81f, 2.0f, 3.0f, -1},
+                                           LandingCase{"Row4FloorMovingLeftRollDown", -9.81f, -2.0f, -3.0f, 1},
+                                           LandingCase{"CeilingSpinWithTheTravel", 9.81f, -2.0f, -3.0f, 0},
+                                           LandingCase{"FloorNoHorizontalSpeed", -9.81f, 0.0f, 3.0f, 0},
+                                           LandingCase{"OtherBodyGetsNoCorrection", -9.81f, 2.0f, 3.0f, 0}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(BallTest, OnlyFrameWallAndDoorPrefixesCorrect) {
   struct Case {
     const char* floor;
     bool corrected;
-  } cases[] = {{"wall", true}, {"wall_7", true}, {"door_a", true}, {"cube_frame_b", true}, {"Wall", false}, {"my_wall", false}};
+  } cases[] = {{"wall", true},         {"wall_7", true}, {"door_a", true},
+               {"cube_frame_b", true}, {"Wall", false},  {"my_wall", false}};
   for (const Case& k : cases) {
     engine::Trace::ClearCaptured();
     engine::PhysicsWorld::SetGravity({0, -9.81f, 0});
@@ -192,9 +203,13 @@ TEST_F(BallTest, OnlyFrameWallAndDoorPrefixesCorrect) {
 
 TEST_F(BallTest, RightSideHelperBallTurnsIntoTheSidePlane) {
   Load({{"objects",
-         {{{"name", "HelperBallR"}, {"prefab", "HelperBall"}, {"position", {6, 3, 4}},
+         {{{"name", "HelperBallR"},
+           {"prefab", "HelperBall"},
+           {"position", {6, 3, 4}},
            {"components", {{"BallBehaviour", {{"HelperBallSide", "Right"}}}}}},
-          {{"name", "HelperBallL"}, {"prefab", "HelperBall"}, {"position", {-6, 3, 4}},
+          {{"name", "HelperBallL"},
+           {"prefab", "HelperBall"},
+           {"position", {-6, 3, 4}},
            {"components", {{"BallBehaviour", {{"HelperBallSide", "Left"}}}}}}}}});
   Steps(2);
   EXPECT_EQ(Get<engine::RigidBody>("HelperBallR").GetConstraints(), 50);

@@ -12,7 +12,10 @@ namespace {
 nlohmann::json DropScene(const char* ballPrefab, const char* ballName, nlohmann::json sensor) {
   sensor["position"] = {0, 1, 0};
   return {{"objects",
-           {{{"name", "cube_frame_floor"}, {"position", {0, -2, 0}}, {"scale", {20, 1, 2}}, {"components", {{"BoxCollider", nlohmann::json::object()}}}},
+           {{{"name", "cube_frame_floor"},
+             {"position", {0, -2, 0}},
+             {"scale", {20, 1, 2}},
+             {"components", {{"BoxCollider", nlohmann::json::object()}}}},
             sensor,
             {{"name", ballName}, {"prefab", ballPrefab}, {"position", {0, 4, 0}}}}}};
 }
@@ -30,8 +33,10 @@ class Sensors : public LevelFixture, public ::testing::WithParamInterface<Sensor
 
 TEST_P(Sensors, FireOnlyForTheMainBallOnTheirKindOfContact) {
   const SensorCase& k = GetParam();
-  nlohmann::json sensor = {{"name", "Sensor"}, {"scale", {3, 1, 2}},
-                           {"components", {{"BoxCollider", {{"IsTrigger", k.trigger}}}, {k.component, nlohmann::json::object()}}}};
+  nlohmann::json sensor = {
+      {"name", "Sensor"},
+      {"scale", {3, 1, 2}},
+      {"components", {{"BoxCollider", {{"IsTrigger", k.trigger}}}, {k.component, nlohmann::json::object()}}}};
   Load(DropScene(k.ballPrefab, k.ballName, sensor));
   int fired = 0;
   auto count = [&](engine::Component*, const engine::EventArgs&) { ++fired; };
@@ -45,21 +50,25 @@ TEST_P(Sensors, FireOnlyForTheMainBallOnTheirKindOfContact) {
 
 INSTANTIATE_TEST_SUITE_P(
     Actors, Sensors,
-    ::testing::Values(SensorCase{"DeathZoneKillsTheBall", "Ball", "Ball", false, "DieSensorBehaviour", true},
-                      SensorCase{"DeathZoneIgnoresHelperBalls", "HelperBall", "HelperBall", false, "DieSensorBehaviour", false},
-                      SensorCase{"TriggerDeathZoneKillsNothing", "Ball", "Ball", true, "DieSensorBehaviour", false},
-                      SensorCase{"GoalSensorAsTrigger", "Ball", "Ball", true, "GoalBoxSensorBehaviour", true},
-                      SensorCase{"GoalSensorAsSolid", "Ball", "Ball", false, "GoalBoxSensorBehaviour", true},
-                      SensorCase{"GoalSensorIgnoresHelperBalls", "HelperBall", "HelperBall", true, "GoalBoxSensorBehaviour", false},
-                      SensorCase{"TapSensorFiresOnEntry", "Ball", "Ball", true, "GravityTapTutorialSensorBehaviour", true},
-                      SensorCase{"SolidTapSensorNeverFires", "Ball", "Ball", false, "GravityTapTutorialSensorBehaviour", false},
-                      SensorCase{"TapSensorIgnoresHelperBalls", "HelperBall", "HelperBall", true, "GravityTapTutorialSensorBehaviour", false}),
+    ::testing::Values(
+        SensorCase{"DeathZoneKillsTheBall", "Ball", "Ball", false, "DieSensorBehaviour", true},
+        SensorCase{"DeathZoneIgnoresHelperBalls", "HelperBall", "HelperBall", false, "DieSensorBehaviour", false},
+        SensorCase{"TriggerDeathZoneKillsNothing", "Ball", "Ball", true, "DieSensorBehaviour", false},
+        SensorCase{"GoalSensorAsTrigger", "Ball", "Ball", true, "GoalBoxSensorBehaviour", true},
+        SensorCase{"GoalSensorAsSolid", "Ball", "Ball", false, "GoalBoxSensorBehaviour", true},
+        SensorCase{"GoalSensorIgnoresHelperBalls", "HelperBall", "HelperBall", true, "GoalBoxSensorBehaviour", false},
+        SensorCase{"TapSensorFiresOnEntry", "Ball", "Ball", true, "GravityTapTutorialSensorBehaviour", true},
+        SensorCase{"SolidTapSensorNeverFires", "Ball", "Ball", false, "GravityTapTutorialSensorBehaviour", false},
+        SensorCase{"TapSensorIgnoresHelperBalls", "HelperBall", "HelperBall", true, "GravityTapTutorialSensorBehaviour",
+                   false}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 class GoalTest : public LevelFixture {};
 
 TEST_F(GoalTest, EveryEntryRaisesGoalHitAndPlaysTheParticles) {
-  Load({{"objects", {{{"name", "Goal"}, {"prefab", "GoalBox"}}, {{"name", "Ball"}, {"prefab", "Ball"}, {"position", {-3, 0, 0}}}}}});
+  Load({{"objects",
+         {{{"name", "Goal"}, {"prefab", "GoalBox"}},
+          {{"name", "Ball"}, {"prefab", "Ball"}, {"position", {-3, 0, 0}}}}}});
   engine::PhysicsWorld::SetGravity({0, 0, 0});
   int hits = 0;
   Steps(1);
@@ -83,7 +92,8 @@ TEST_F(GoalTest, HideFlagsChooseTheFramePieces) {
   } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
   for (const Case& k : cases) {
     Load({{"objects",
-           {{{"name", "Goal"}, {"prefab", "GoalBox"},
+           {{{"name", "Goal"},
+             {"prefab", "GoalBox"},
              {"components", {{"GoalBehaviour", {{"HideFrameTop", k.hideTop}, {"HideFrameBottom", k.hideBottom}}}}}}}}});
     Frames(1);
     EXPECT_EQ(Object("goal_frame_top").ActiveSelf(), !k.hideTop);

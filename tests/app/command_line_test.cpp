@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -104,7 +104,8 @@ TEST_F(CommandLine, BadArgumentsExitWithStatus2AndHelpWith0) {
 TEST_F(CommandLine, StatsLineHasEveryFigure) {
   auto result = RunBinary(Common() + " --scene Scenes/Sandbox --dt 0.0166667 --stats");
   ASSERT_EQ(result.status, 0) << result.output;
-  for (const char* figure : {"stats: frames=5 ", "physics_steps=", "median_frame_ms=", "p99_frame_ms=", "peak_rss_mb="}) {
+  for (const char* figure :
+       {"stats: frames=5 ", "physics_steps=", "median_frame_ms=", "p99_frame_ms=", "peak_rss_mb="}) {
     EXPECT_NE(result.output.find(figure), std::string::npos) << result.output;
   }
 }

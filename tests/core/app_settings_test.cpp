@@ -2,8 +2,8 @@
 
 #include "core/fresh_state_test.h"
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 using engine::Preferences;
 using engine::PreferenceStore;

@@ -58,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScoreCase{"no time target", 0, 3, 30000 * Ms, 3, 0, 0},
         ScoreCase{"no gravity target", 30, 0, 30000 * Ms, 0, 0, 0},
         // Star thresholds: above 900 is 3 stars, above 600 is 2.
-        ScoreCase{"exactly 900", 30, 5, 30000 * Ms, 7, 900, 2},
-        ScoreCase{"exactly 600", 30, 5, 30000 * Ms, 13, 600, 1},
+        ScoreCase{"exactly 900", 30, 5, 30000 * Ms, 7, 900, 2}, ScoreCase{"exactly 600", 30, 5, 30000 * Ms, 13, 600, 1},
         // Elapsed milliseconds are truncated, not rounded.
         ScoreCase{"30000.9 ms counts as 30000", 30, 3, 300'009'000, 3, 1000, 3},
         ScoreCase{"1 ms over loses less than half a point", 30, 3, 30001 * Ms, 3, 1000, 3},

@@ -72,10 +72,10 @@ TEST_F(LevelScoreRepositoryTest, StoredTextRoundTrips) {
   };
   for (Case c : {
            Case{"1|764|2;2|0|0;", "1|764|2;2|0|0;"},
-           Case{"3|5|1;1|7|2;", "1|7|2;3|5|1;"},                      // sorted by level
-           Case{"1|2|3|4;", "1|2|3;"},                                // extra fields ignored
-           Case{";;2|0|0;;;1|1|1", "1|1|1;2|0|0;"},                   // empty pieces skipped
-           Case{"2|5|1;1|0|0;2|9|3;", "1|0|0;2|5|1;2|9|3;"},          // duplicates stay, in stored order
+           Case{"3|5|1;1|7|2;", "1|7|2;3|5|1;"},              // sorted by level
+           Case{"1|2|3|4;", "1|2|3;"},                        // extra fields ignored
+           Case{";;2|0|0;;;1|1|1", "1|1|1;2|0|0;"},           // empty pieces skipped
+           Case{"2|5|1;1|0|0;2|9|3;", "1|0|0;2|5|1;2|9|3;"},  // duplicates stay, in stored order
            Case{"7|-3|0;-1|2147483647|-2147483648;", "-1|2147483647|-2147483648;7|-3|0;"},
            Case{"", ""},
        }) {

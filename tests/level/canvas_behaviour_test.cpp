@@ -78,9 +78,9 @@ TEST_F(CanvasBehaviourTest, DragFinishedCarriesDirectionDistanceAndDuration) {
       {{{100, 200}, {400, 600}, 12}, {0.6f, 0.8f}, 500.0, 12 * frame},  // up and to the right
       {{{900, 900}, {300, 900}, 6}, {-1.0f, 0.0f}, 600.0, 6 * frame},   // leftwards
       {{{540, 1500}, {540, 300}, 30}, {0.0f, -1.0f}, 1200.0, 30 * frame},
-      {{{500, 500}, {500, 500}, 3}, {0.0f, 0.0f}, 0.0, 3 * frame},         // back where it began
-      {{{500, 500}, {500.000001f, 500}, 1}, {0.0f, 0.0f}, 0.0, frame},     // within 0.00001 px
-      {{{10, 10}, {10, 10}, 0}, {0.0f, 0.0f}, 0.0, 0.0},                  // no time at all
+      {{{500, 500}, {500, 500}, 3}, {0.0f, 0.0f}, 0.0, 3 * frame},      // back where it began
+      {{{500, 500}, {500.000001f, 500}, 1}, {0.0f, 0.0f}, 0.0, frame},  // within 0.00001 px
+      {{{10, 10}, {10, 10}, 0}, {0.0f, 0.0f}, 0.0, 0.0},                // no time at all
   };
   for (const auto& c : cases) {
     Drags.clear();

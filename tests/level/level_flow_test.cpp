@@ -118,7 +118,7 @@ TEST_F(LevelFlow, LevelStartedWithGravityUpTurnsItDownInTheFirstStep) {
 
 struct BrakeCase {
   const char* name;
-  float vy;       // vertical speed when gravity turns
+  float vy;  // vertical speed when gravity turns
   bool braked;
 };
 

@@ -11,10 +11,10 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 using engine::GameServicesStandIn;
@@ -25,9 +25,9 @@ namespace {
 class GameOverBehaviourTest : public LevelUiFixture {
  protected:
   GameOverBehaviourTest() {
-    _folder = std::filesystem::temp_directory_path() /
-              ("quillmere-gameover-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    _folder =
+        std::filesystem::temp_directory_path() / ("quillmere-gameover-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(_folder);
     LoadPrefabs({"GameOverCanvas"});
     Panel = CurrentScene().FindFirst<GameOverBehaviour>(true);
@@ -157,10 +157,10 @@ TEST_F(GameOverBehaviourTest, BestScoreShowsBadgeOrPreviousBest) {
     int storedAfter;
   };
   const std::vector<Case> cases = {
-      {0, false, false, score},               // first finish
-      {score - 100, true, false, score},      // beats the best
-      {score, false, true, score},            // equal is not better
-      {score + 100, false, true, score + 100} // worse: the best stays
+      {0, false, false, score},                // first finish
+      {score - 100, true, false, score},       // beats the best
+      {score, false, true, score},             // equal is not better
+      {score + 100, false, true, score + 100}  // worse: the best stays
   };
   for (const auto& c : cases) {
     StoreProgress(0, 2, c.storedBest);
@@ -180,7 +180,7 @@ TEST_F(GameOverBehaviourTest, SignInIsOfferedForANewBestWhileSignedOutWithPostin
     bool offered;
   };
   const std::vector<Case> cases = {
-      {true, false, true, true},   {true, true, true, false},  {true, false, false, false},
+      {true, false, true, true},   {true, true, true, false},   {true, false, false, false},
       {false, false, true, false}, {false, true, false, false},
   };
   for (const auto& c : cases) {
@@ -216,10 +216,10 @@ TEST_F(GameOverBehaviourTest, TheBannerShowsOnlyWhenTheResultOpensAStage) {
     const char* text;
   };
   const std::vector<Case> cases = {
-      {1, 2, true, "Stage 1 unlocked"},   // the second finished level opens all of stage 1
+      {1, 2, true, "Stage 1 unlocked"},  // the second finished level opens all of stage 1
       {7, 8, true, "Stage 2 unlocked"},
       {3, 4, false, nullptr},
-      {7, 3, false, nullptr},             // a replayed level adds no finished level
+      {7, 3, false, nullptr},  // a replayed level adds no finished level
   };
   for (const auto& c : cases) {
     ClearProgress();
@@ -242,8 +242,7 @@ TEST_F(GameOverBehaviourTest, NextLevelButtonFollowsWhetherTheNextLevelIsOpen) {
       {0, 1, true},    // finishing level 1 opens level 2
       {6, 12, false},  // level 13 waits for the eighth finished level...
       {7, 12, true},   // ...which this result is
-      {24, 36, false},
-      {25, 36, true},
+      {24, 36, false}, {25, 36, true},
   };
   for (const auto& c : cases) {
     ClearProgress();

@@ -31,8 +31,12 @@ TEST_F(StageUnlockedBehaviourTest, ShowsTheNumberItIsGivenUnchanged) {
     int stage;
     const char* text;
   };
-  for (const auto& c : std::vector<Case>{{2, "Stage 2 unlocked"}, {4, "Stage 4 unlocked"}, {1, "Stage 1 unlocked"},
-                                         {0, "Stage 0 unlocked"}, {-3, "Stage -3 unlocked"}, {12, "Stage 12 unlocked"}}) {
+  for (const auto& c : std::vector<Case>{{2, "Stage 2 unlocked"},
+                                         {4, "Stage 4 unlocked"},
+                                         {1, "Stage 1 unlocked"},
+                                         {0, "Stage 0 unlocked"},
+                                         {-3, "Stage -3 unlocked"},
+                                         {12, "Stage 12 unlocked"}}) {
     Banner->ShowStageOpened(c.stage);
     EXPECT_TRUE(Banner->Object().ActiveInHierarchy());
     EXPECT_EQ(Banner->Text->GetText(), c.text);

@@ -42,8 +42,9 @@ TEST_F(TutorialBehaviourTest, EachSwipeHintSweepsItsOwnHandAcrossAndFadesOnTheSe
     const char* otherHand;
     float direction;  // +1 rightwards
   };
-  for (const auto& c : std::vector<Case>{{TutorialType::SwipeRightStart, "SwipeHandFromLeft", "SwipeHandFromRight", 1.0f},
-                                         {TutorialType::SwipeLeftStart, "SwipeHandFromRight", "SwipeHandFromLeft", -1.0f}}) {
+  for (const auto& c :
+       std::vector<Case>{{TutorialType::SwipeRightStart, "SwipeHandFromLeft", "SwipeHandFromRight", 1.0f},
+                         {TutorialType::SwipeLeftStart, "SwipeHandFromRight", "SwipeHandFromLeft", -1.0f}}) {
     Tutorial->StartTutorial(c.type);
     EXPECT_TRUE(Object("Tutorial").ActiveSelf());
     EXPECT_EQ(Get<engine::Text>("TutorialText").GetText(), "Swipe to start");

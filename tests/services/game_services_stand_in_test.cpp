@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <unistd.h>
 
 using engine::Clock;
 using engine::GameServicesStandIn;
@@ -25,9 +25,8 @@ class GameServicesStandInTest : public FreshStateTest {
     FreshStateTest::SetUp();
     Clock::UseSimulatedTime();
     engine::Trace::Capture(true);
-    Folder = std::filesystem::temp_directory_path() /
-             ("quillmere-stand-in-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Folder = std::filesystem::temp_directory_path() / ("quillmere-stand-in-" + std::to_string(::getpid()) + "-" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(Folder);
   }
 
@@ -37,8 +36,8 @@ class GameServicesStandInTest : public FreshStateTest {
   }
 
   GameServicesStandIn Make(Mode mode = Mode::Online) {
-    return GameServicesStandIn("Ada", Folder, mode, {{"total", "Total score"}, {"average", "Average score"},
-                                                     {"cleared", "Levels cleared"}});
+    return GameServicesStandIn("Ada", Folder, mode,
+                               {{"total", "Total score"}, {"average", "Average score"}, {"cleared", "Levels cleared"}});
   }
 
   static void Frame(double seconds = 1.0 / 60) {

@@ -6,10 +6,10 @@
 #include "platform/system/game_services_stand_in.h"
 #include "services/game_service_ids.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -28,9 +28,8 @@ class HighscoreManagerTest : public FreshStateTest {
   void SetUp() override {
     FreshStateTest::SetUp();
     Clock::UseSimulatedTime();
-    Folder = std::filesystem::temp_directory_path() /
-              ("quillmere-highscores-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Folder = std::filesystem::temp_directory_path() / ("quillmere-highscores-" + std::to_string(::getpid()) + "-" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(Folder);
   }
 
@@ -63,7 +62,8 @@ class HighscoreManagerTest : public FreshStateTest {
   static std::vector<Post> Posts() {
     std::vector<Post> posts;
     for (const auto& line : TraceLines("services")) {
-      if (line["call"] == "report-score") posts.emplace_back(line["leaderboard"].get<std::string>(), line["value"].get<int64_t>());
+      if (line["call"] == "report-score")
+        posts.emplace_back(line["leaderboard"].get<std::string>(), line["value"].get<int64_t>());
     }
     return posts;
   }

@@ -1,11 +1,11 @@
 #include "platform/input/replay.h"
+#include "../ui/ui_test_support.h"
 #include "platform/system/runner.h"
 #include "platform/ui/button.h"
-#include "../ui/ui_test_support.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 using namespace engine;
 using nlohmann::json;
@@ -33,9 +33,11 @@ class ReplayTest : public UiFixture {
       replay.Deliver(frame, input);
       std::string text;
       for (auto& event : input.PointerEvents()) {
-        const char* kind = event.Type == PointerInput::Kind::Down ? "D" : event.Type == PointerInput::Kind::Move ? "M" : "U";
-        text += (text.empty() ? "" : " ") + std::string(kind) + std::to_string(static_cast<int>(event.Position.x)) + "," +
-                std::to_string(static_cast<int>(event.Position.y));
+        const char* kind = event.Type == PointerInput::Kind::Down   ? "D"
+                           : event.Type == PointerInput::Kind::Move ? "M"
+                                                                    : "U";
+        text += (text.empty() ? "" : " ") + std::string(kind) + std::to_string(static_cast<int>(event.Position.x)) +
+                "," + std::to_string(static_cast<int>(event.Position.y));
       }
       if (input.BackKeyDown()) text += (text.empty() ? "" : " ") + std::string("back");
       if (input.BackKeyHeld()) text += (text.empty() ? "" : " ") + std::string("held");
@@ -57,20 +59,26 @@ TEST_F(ReplayTest, MalformedReplaysNameTheFileAndWhere) {
       {"{\"events\": {}}", "replays/Test.json: /events: expected an array of events"},
       {"{\"events\": [], \"speed\": 2}", "replays/Test.json: /speed: unknown key"},
       {"{\"events\": [3]}", "replays/Test.json: /events/0: expected an object with \"frame\" and one action"},
-      {"{\"events\": [{\"tap\": [1, 2]}]}", "replays/Test.json: /events/0/frame: missing (the frame the event happens in, from 1)"},
-      {"{\"events\": [{\"frame\": 0, \"tap\": [1, 2]}]}", "replays/Test.json: /events/0/frame: expected a positive integer"},
-      {"{\"events\": [{\"frame\": 1.5, \"tap\": [1, 2]}]}", "replays/Test.json: /events/0/frame: expected a positive integer"},
-      {"{\"events\": [{\"frame\": 2}]}", "replays/Test.json: /events/0: no action (one of down, move, up, tap, swipe, click, key)"},
+      {"{\"events\": [{\"tap\": [1, 2]}]}",
+       "replays/Test.json: /events/0/frame: missing (the frame the event happens in, from 1)"},
+      {"{\"events\": [{\"frame\": 0, \"tap\": [1, 2]}]}",
+       "replays/Test.json: /events/0/frame: expected a positive integer"},
+      {"{\"events\": [{\"frame\": 1.5, \"tap\": [1, 2]}]}",
+       "replays/Test.json: /events/0/frame: expected a positive integer"},
+      {"{\"events\": [{\"frame\": 2}]}",
+       "replays/Test.json: /events/0: no action (one of down, move, up, tap, swipe, click, key)"},
       {"{\"events\": [{\"frame\": 2, \"pinch\": 1}]}",
        "replays/Test.json: /events/0/pinch: unknown key (one of down, move, up, tap, swipe, click, key)"},
       {"{\"events\": [{\"frame\": 2, \"tap\": [1, 2], \"up\": [1, 2]}]}",
        "replays/Test.json: /events/0/up: one action an event (already \"tap\")"},
       {"{\"events\": [{\"frame\": 1, \"tap\": [1, 2]}, {\"frame\": 2, \"down\": [1]}]}",
        "replays/Test.json: /events/1/down: expected [x, y] in reference pixels"},
-      {"{\"events\": [{\"frame\": 2, \"move\": [\"1\", 2]}]}", "replays/Test.json: /events/0/move: expected [x, y] in reference pixels"},
+      {"{\"events\": [{\"frame\": 2, \"move\": [\"1\", 2]}]}",
+       "replays/Test.json: /events/0/move: expected [x, y] in reference pixels"},
       {"{\"events\": [{\"frame\": 2, \"swipe\": [1, 2]}]}",
        "replays/Test.json: /events/0/swipe: expected {\"from\": [x, y], \"to\": [x, y], \"frames\": n}"},
-      {"{\"events\": [{\"frame\": 2, \"swipe\": {\"from\": [1, 2], \"to\": [3, 4]}}]}", "replays/Test.json: /events/0/swipe/frames: missing"},
+      {"{\"events\": [{\"frame\": 2, \"swipe\": {\"from\": [1, 2], \"to\": [3, 4]}}]}",
+       "replays/Test.json: /events/0/swipe/frames: missing"},
       {"{\"events\": [{\"frame\": 2, \"swipe\": {\"from\": [1, 2], \"to\": [3, 4], \"frames\": 0}}]}",
        "replays/Test.json: /events/0/swipe/frames: expected a positive integer"},
       {"{\"events\": [{\"frame\": 2, \"swipe\": {\"from\": [1, 2], \"to\": [3, 4], \"frames\": 2000000000}}]}",
@@ -81,7 +89,8 @@ TEST_F(ReplayTest, MalformedReplaysNameTheFileAndWhere) {
        "replays/Test.json: /events/0/swipe/to: expected [x, y] in reference pixels"},
       {"{\"events\": [{\"frame\": 2, \"swipe\": {\"from\": [1, 2], \"to\": [3, 4], \"frames\": 2, \"speed\": 1}}]}",
        "replays/Test.json: /events/0/swipe/speed: unknown key"},
-      {"{\"events\": [{\"frame\": 2, \"click\": 7}]}", "replays/Test.json: /events/0/click: expected the name of a UI object"},
+      {"{\"events\": [{\"frame\": 2, \"click\": 7}]}",
+       "replays/Test.json: /events/0/click: expected the name of a UI object"},
       {"{\"events\": [{\"frame\": 2, \"key\": \"home\"}]}", "replays/Test.json: /events/0/key: expected \"back\""},
   };
   for (const auto& c : cases) {
@@ -119,9 +128,10 @@ TEST_F(ReplayTest, EventsExpandIntoTheInputOfTheirFrames) {
 }
 
 json ReplayScene() {
-  json button = UiElement("Play", {0.5f, 0.5f}, {200, -300}, {300, 160},
-                          {{"Image", json::object()},
-                           {"Button", {{"OnClick", {{"object", "Hud"}, {"component", "PointerLog"}, {"method", "Clicked"}}}}}});
+  json button =
+      UiElement("Play", {0.5f, 0.5f}, {200, -300}, {300, 160},
+                {{"Image", json::object()},
+                 {"Button", {{"OnClick", {{"object", "Hud"}, {"component", "PointerLog"}, {"method", "Clicked"}}}}}});
   return {{"objects", json::array({CanvasObject("Hud", json::array({button}), 0, {{"PointerLog", json::object()}})})}};
 }
 
@@ -134,7 +144,8 @@ TEST_F(ReplayTest, AReplayDrivesAClickAndASwipeThroughTheEventPath) {
   Engine().AddInputSource(replay.get());
   auto& hud = Get<PointerLog>("Hud");
   int clickedInFrame = 0;
-  Get<Button>("Play").Clicked.Subscribe([&](Component*, const EventArgs&) { clickedInFrame = static_cast<int>(Engine().FrameCount()); });
+  Get<Button>("Play").Clicked.Subscribe(
+      [&](Component*, const EventArgs&) { clickedInFrame = static_cast<int>(Engine().FrameCount()); });
   Frames(2);
   EXPECT_EQ(hud.Clicks, 0);
   Frames(1);
@@ -175,7 +186,9 @@ TEST_F(ReplayTest, AClickOnAMissingObjectFailsTheReplay) {
   EXPECT_FALSE(replay->Failed(error));
   Frames(1);
   EXPECT_TRUE(replay->Failed(error));
-  EXPECT_EQ(error, "replays/Test.json: /events/1/click: no object named \"Pause\" in scene \"Scenes/Tests/Inline\" at frame 2");
+  EXPECT_EQ(
+      error,
+      "replays/Test.json: /events/1/click: no object named \"Pause\" in scene \"Scenes/Tests/Inline\" at frame 2");
 }
 
 // The whole binary's run: a bad replay or a missing object ends it with status 2, and a good one
@@ -197,9 +210,9 @@ class ReplayRunTest : public ::testing::Test {
     std::string prefs = (_folder / "prefs").string();
     std::string replay = (_folder / "replay.json").string();
     std::string trace = (_folder / "trace.jsonl").string();
-    const char* argv[] = {"quillmere", "--headless",        "--frames", "6",    "--dt",          "0.0166667",
-                          "--assets",  assets.c_str(),      "--prefs",  prefs.c_str(), "--scene", "Scenes/Tests/Replay",
-                          "--replay",  replay.c_str(),      "--trace",  trace.c_str()};
+    const char* argv[] = {"quillmere", "--headless",   "--frames", "6",           "--dt",    "0.0166667",
+                          "--assets",  assets.c_str(), "--prefs",  prefs.c_str(), "--scene", "Scenes/Tests/Replay",
+                          "--replay",  replay.c_str(), "--trace",  trace.c_str()};
     GameDescription game;
     game.RegisterComponents = [](ComponentRegistry& registry) { registry.Register<PointerLog>("PointerLog"); };
     int status = RunFromCommandLine(static_cast<int>(std::size(argv)), argv, game);

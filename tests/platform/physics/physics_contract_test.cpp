@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-using nlohmann::json;
 using engine::Vec3;
+using nlohmann::json;
 
 namespace {
 
@@ -34,7 +34,8 @@ class Physics : public EngineFixture {
 
 TEST_F(Physics, ABallFallingThroughATriggerEntersItOnce) {
   Load({{"objects",
-         {Floor(), Ball({0, 6, 0}),
+         {Floor(),
+          Ball({0, 6, 0}),
           {{"name", "Zone"},
            {"position", {0, 2, 0}},
            {"scale", {3, 2, 3}},

@@ -12,12 +12,19 @@ using engine::Vec3;
 // floor (frozen), with the shadow object 1.5 units above the ball as the game keeps it.
 nlohmann::json ShadowScene(float ballHeight) {
   return {{"objects",
-           {{{"name", "Floor"}, {"position", {0, -0.5, 0}}, {"scale", {12, 1, 4}}, {"components", {{"BoxCollider", nlohmann::json::object()}}}},
-            {{"name", "Wall"}, {"position", {6.5, 5, 0}}, {"scale", {1, 12, 4}}, {"components", {{"BoxCollider", nlohmann::json::object()}}}},
+           {{{"name", "Floor"},
+             {"position", {0, -0.5, 0}},
+             {"scale", {12, 1, 4}},
+             {"components", {{"BoxCollider", nlohmann::json::object()}}}},
+            {{"name", "Wall"},
+             {"position", {6.5, 5, 0}},
+             {"scale", {1, 12, 4}},
+             {"components", {{"BoxCollider", nlohmann::json::object()}}}},
             {{"name", "Ball"},
              {"position", {1, ballHeight, 0}},
              {"components",
-              {{"RigidBody", {{"Mass", 1}, {"Constraints", 126}, {"UseGravity", false}}}, {"SphereCollider", {{"Radius", 0.5}}}}}},
+              {{"RigidBody", {{"Mass", 1}, {"Constraints", 126}, {"UseGravity", false}}},
+               {"SphereCollider", {{"Radius", 0.5}}}}}},
             {{"name", "Shadow"},
              {"position", {1, ballHeight + 1.5, 0}},
              {"components", {{"BlobShadow", {{"Radius", 0.5}, {"MaxDistance", 12}, {"Opacity", 0.4}}}}}}}}};

@@ -14,8 +14,13 @@ nlohmann::json BurstScene(bool playOnStart, bool localSpace, float gravity = 0.0
              {"position", {1, 2, 3}},
              {"components",
               {{"ParticleEffect",
-                {{"Count", 16}, {"Speed", 3.0}, {"Lifetime", 0.5}, {"Gravity", gravity}, {"PlayOnStart", playOnStart},
-                 {"LocalSpace", localSpace}, {"Color", "#ffc94a"}}}}}}}}};
+                {{"Count", 16},
+                 {"Speed", 3.0},
+                 {"Lifetime", 0.5},
+                 {"Gravity", gravity},
+                 {"PlayOnStart", playOnStart},
+                 {"LocalSpace", localSpace},
+                 {"Color", "#ffc94a"}}}}}}}}};
 }
 
 class ParticleEffectTest : public EngineFixture {};
@@ -43,7 +48,8 @@ TEST_F(ParticleEffectTest, ParticlesMoveOutwardAndExpireAfterTheirLifetime) {
   EXPECT_EQ(effect.Particles().size(), 32u);
   Frames(10);
   float nearest = 1e9f;
-  for (const auto& particle : effect.Particles()) nearest = std::min(nearest, glm::length(particle.Position - engine::Vec3(1, 2, 3)));
+  for (const auto& particle : effect.Particles())
+    nearest = std::min(nearest, glm::length(particle.Position - engine::Vec3(1, 2, 3)));
   EXPECT_GT(nearest, 0.6f * 3.0f * 10 * FrameSeconds - 1e-3f);
   Frames(20);  // 30 frames: half a second
   EXPECT_FALSE(effect.IsPlaying());

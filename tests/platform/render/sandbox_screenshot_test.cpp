@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -66,9 +66,9 @@ class SandboxScreenshot : public ::testing::Test {
     if (prefix == "none") return {};
     fs::path file = _folder / ("sandbox-" + window + ".png");
     std::string output;
-    int status = RunCommand(prefix + QUILLMERE_BINARY + " --scene Scenes/Sandbox --frames 40 --dt 0.0166667 --window " + window +
-                         " --prefs " + (_folder / "prefs").string() + " --screenshot " + file.string(),
-                     output);
+    int status = RunCommand(prefix + QUILLMERE_BINARY + " --scene Scenes/Sandbox --frames 40 --dt 0.0166667 --window " +
+                                window + " --prefs " + (_folder / "prefs").string() + " --screenshot " + file.string(),
+                            output);
     EXPECT_EQ(status, 0) << output;
     Image image;
     EXPECT_TRUE(ReadPng(file, image)) << "no PNG at " << file << "\n" << output;
@@ -95,7 +95,8 @@ TEST_F(SandboxScreenshot, PortraitFrameShowsTheSceneAndItsInterface) {
   // A blank or background-only frame has a few dozen gradient steps; the Sandbox has hundreds.
   EXPECT_GT(DistinctColours(image), 300u);
   auto brightness = [&](int x, int y) {
-    const unsigned char* p = &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
+    const unsigned char* p =
+        &image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4];
     return p[0] + p[1] + p[2];
   };
   // Pure white exists (labels, the shape gallery) and so does deep night blue.

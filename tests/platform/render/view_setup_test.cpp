@@ -14,8 +14,11 @@ class ViewSetupTest : public EngineFixture {
  protected:
   // The front face's camera of the levels: at z = -21.5 looking along +z.
   ViewSetup CameraAt(Vec3 position, Vec3 eulerDegrees, float aspect = 540.0f / 960.0f) {
-    Load({{"objects", {{{"name", "Camera"}, {"position", {position.x, position.y, position.z}},
-                        {"rotation", {eulerDegrees.x, eulerDegrees.y, eulerDegrees.z}}, {"components", {{"Camera", nlohmann::json::object()}}}}}}});
+    Load({{"objects",
+           {{{"name", "Camera"},
+             {"position", {position.x, position.y, position.z}},
+             {"rotation", {eulerDegrees.x, eulerDegrees.y, eulerDegrees.z}},
+             {"components", {{"Camera", nlohmann::json::object()}}}}}}});
     return ViewSetup::For(&Get<Camera>("Camera"), aspect);
   }
   // Normalised device coordinates of a world point, x right and y up on screen.
@@ -64,15 +67,16 @@ struct FaceCase {
 TEST_F(ViewSetupTest, OnlyRenderersOffThePlayedFaceAreFaded) {
   ViewSetup view = CameraAt({0, 9, -21.5f}, {0, 0, 0});
   const FaceCase cases[] = {
-      {{0, 9, 0}, false},     // on the front face
-      {{-5, 1, 1.9f}, false}, // just inside the tolerance
-      {{0, 9, 2.1f}, true},   // just beyond it
-      {{0, 9, 12}, true},     // the back face
-      {{6, 9, 6}, true},      // a side face's middle
-      {{0, 9, -2.5f}, true},  // in front of the face, toward the camera
+      {{0, 9, 0}, false},      // on the front face
+      {{-5, 1, 1.9f}, false},  // just inside the tolerance
+      {{0, 9, 2.1f}, true},    // just beyond it
+      {{0, 9, 12}, true},      // the back face
+      {{6, 9, 6}, true},       // a side face's middle
+      {{0, 9, -2.5f}, true},   // in front of the face, toward the camera
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(view.IsOffTheFramedFace(c.position, 21.5f), c.faded) << c.position.x << " " << c.position.y << " " << c.position.z;
+    EXPECT_EQ(view.IsOffTheFramedFace(c.position, 21.5f), c.faded)
+        << c.position.x << " " << c.position.y << " " << c.position.z;
   }
 }
 

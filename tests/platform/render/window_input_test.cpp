@@ -13,9 +13,9 @@ using Kind = PointerInput::Kind;
 
 struct MappingCase {
   const char* name;
-  Vec2 window;      // window points
-  Vec2 pressedAt;   // window points, origin top left
-  Vec2 expected;    // canvas pixels, origin bottom left
+  Vec2 window;     // window points
+  Vec2 pressedAt;  // window points, origin top left
+  Vec2 expected;   // canvas pixels, origin bottom left
 };
 
 // The canvas fits 1080 x 1920 into the window: a portrait window scales it uniformly, a wider one

@@ -68,8 +68,9 @@ TEST_F(Lifecycle, AComponentAddedByCodeStartsBeforeItsFirstTick) {
 }
 
 TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
-  Load({{"objects", {{{"name", "A"}, {"components", {{"Probe", json::object()}}}},
-                     {{"name", "B"}, {"components", {{"Probe", json::object()}}}}}}});
+  Load({{"objects",
+         {{{"name", "A"}, {"components", {{"Probe", json::object()}}}},
+          {{"name", "B"}, {"components", {{"Probe", json::object()}}}}}}});
   Frames(1);
   CurrentScene().Destroy(Object("A"));
   EXPECT_EQ(CurrentScene().Find("A"), nullptr);  // no longer found at once

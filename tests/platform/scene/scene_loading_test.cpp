@@ -6,8 +6,8 @@
 #include "support/engine_fixture.h"
 #include "support/probe.h"
 
-#include <fstream>
 #include <unistd.h>
+#include <fstream>
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -31,7 +31,9 @@ class SceneLoading : public EngineFixture {
     _engine.reset();
     fs::remove_all(_assets);
   }
-  void Write(const std::string& relative, const json& document) { std::ofstream(_assets / relative) << document.dump(1); }
+  void Write(const std::string& relative, const json& document) {
+    std::ofstream(_assets / relative) << document.dump(1);
+  }
   static json OneObject(const std::string& name, json components = {{"Probe", json::object()}}) {
     return {{"objects", {{{"name", name}, {"components", components}}}}};
   }
@@ -57,8 +59,8 @@ TEST_F(SceneLoading, ABackgroundLoadIsDoneOnceTheNewSceneReplacedTheOld) {
 }
 
 TEST_F(SceneLoading, PersistentObjectsSurviveASceneChangeWithoutStartingAgain) {
-  Write("scenes/First.json", {{"objects", {{{"name", "adGameObject"}, {"components", {{"Probe", json::object()}}}},
-                                           {{"name", "Local"}}}}});
+  Write("scenes/First.json",
+        {{"objects", {{{"name", "adGameObject"}, {"components", {{"Probe", json::object()}}}}, {{"name", "Local"}}}}});
   Write("scenes/Second.json", OneObject("B"));
   std::string error;
   ASSERT_TRUE(_engine->LoadSceneNow("Scenes/First", error)) << error;
@@ -99,7 +101,8 @@ TEST_F(SceneLoading, EveryKindOfBadFileNamesTheFileAndThePathAndBuildsNothing) {
     json document;
     std::string expected;
   } cases[] = {
-      {OneObject("A", {{"BoxCollider", {{"Friction", "rough"}}}}), "/objects/0/components/BoxCollider/Friction: expected a number"},
+      {OneObject("A", {{"BoxCollider", {{"Friction", "rough"}}}}),
+       "/objects/0/components/BoxCollider/Friction: expected a number"},
       {OneObject("A", {{"BoxCollider", {{"Grip", 1}}}}), "/objects/0/components/BoxCollider/Grip"},
       {OneObject("A", {{"MeshRenderer", {{"Mesh", "Cone"}}}}), "/objects/0/components/MeshRenderer/Mesh"},
       {OneObject("A", {{"BoxCollider", {{"Center", {1, 2}}}}}), "/objects/0/components/BoxCollider/Center"},
@@ -138,19 +141,18 @@ TEST_F(SceneLoading, APrefabPlacingItselfIsAnErrorNotACrash) {
 }
 
 TEST_F(SceneLoading, APlacedPrefabMergesItsOverrides) {
-  Write("prefabs/Block.json", {{"name", "Block"},
-                               {"scale", {2, 1, 1}},
-                               {"components",
-                                {{"BoxCollider", {{"Friction", 0.2}, {"Bounciness", 0.5}}},
-                                 {"MeshRenderer", {{"Color", "#e8ecf4"}}}}},
-                               {"children", {{{"name", "Cap"}, {"position", {0, 1, 0}}}}}});
-  Write("scenes/Placed.json",
-        {{"objects",
-          {{{"name", "wall_left"},
-            {"prefab", "Block"},
-            {"position", {-3, 0, 0}},
-            {"components", {{"BoxCollider", {{"Friction", 0.9}}}}},
-            {"children", {{{"name", "Cap"}, {"scale", {1, 2, 1}}}, {{"name", "Extra"}}}}}}}});
+  Write("prefabs/Block.json",
+        {{"name", "Block"},
+         {"scale", {2, 1, 1}},
+         {"components",
+          {{"BoxCollider", {{"Friction", 0.2}, {"Bounciness", 0.5}}}, {"MeshRenderer", {{"Color", "#e8ecf4"}}}}},
+         {"children", {{{"name", "Cap"}, {"position", {0, 1, 0}}}}}});
+  Write("scenes/Placed.json", {{"objects",
+                                {{{"name", "wall_left"},
+                                  {"prefab", "Block"},
+                                  {"position", {-3, 0, 0}},
+                                  {"components", {{"BoxCollider", {{"Friction", 0.9}}}}},
+                                  {"children", {{{"name", "Cap"}, {"scale", {1, 2, 1}}}, {{"name", "Extra"}}}}}}}});
   std::string error;
   ASSERT_TRUE(_engine->LoadSceneNow("Scenes/Placed", error)) << error;
   auto* wall = _engine->CurrentScene()->Find("wall_left");

@@ -1,6 +1,6 @@
+#include "platform/scene/transform.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
-#include "platform/scene/transform.h"
 #include "support/engine_fixture.h"
 
 #include <glm/gtc/epsilon.hpp>
@@ -9,24 +9,17 @@ using engine::Vec3;
 
 namespace {
 
-bool SameRotation(const engine::Quat& a, const engine::Quat& b) {
-  return std::abs(glm::dot(a, b)) > 1.0f - 1e-5f;
-}
+bool SameRotation(const engine::Quat& a, const engine::Quat& b) { return std::abs(glm::dot(a, b)) > 1.0f - 1e-5f; }
 
 TEST(Euler, AnglesReadBackInZeroTo360AndRoundTrip) {
   struct Case {
     Vec3 set;
     Vec3 readBack;
   } cases[] = {
-      {{0, 0, 0}, {0, 0, 0}},
-      {{0, 270, 0}, {0, 270, 0}},
-      {{0, -90, 0}, {0, 270, 0}},
-      {{0, 450, 0}, {0, 90, 0}},
-      {{30, 0, 0}, {30, 0, 0}},
-      {{-30, 0, 0}, {330, 0, 0}},
+      {{0, 0, 0}, {0, 0, 0}},         {{0, 270, 0}, {0, 270, 0}},   {{0, -90, 0}, {0, 270, 0}},
+      {{0, 450, 0}, {0, 90, 0}},      {{30, 0, 0}, {30, 0, 0}},     {{-30, 0, 0}, {330, 0, 0}},
       {{0, 0, -1e-6f}, {0, 0, 0}},  // wraps to 360 in float: kept in [0, 360)
-      {{10, 120, 20}, {10, 120, 20}},
-      {{0, 90, 180}, {0, 90, 180}},
+      {{10, 120, 20}, {10, 120, 20}}, {{0, 90, 180}, {0, 90, 180}},
   };
   for (const auto& c : cases) {
     Vec3 got = engine::Euler::FromQuat(engine::Euler::ToQuat(c.set));
@@ -35,8 +28,8 @@ TEST(Euler, AnglesReadBackInZeroTo360AndRoundTrip) {
       EXPECT_LT(got[axis], 360.0f);
     }
     EXPECT_TRUE(glm::all(glm::epsilonEqual(got, c.readBack, 1e-3f)))
-        << "set (" << c.set.x << ", " << c.set.y << ", " << c.set.z << ") read (" << got.x << ", " << got.y
-        << ", " << got.z << ")";
+        << "set (" << c.set.x << ", " << c.set.y << ", " << c.set.z << ") read (" << got.x << ", " << got.y << ", "
+        << got.z << ")";
     EXPECT_TRUE(SameRotation(engine::Euler::ToQuat(got), engine::Euler::ToQuat(c.set)));
   }
 }
@@ -54,8 +47,11 @@ TEST(Euler, RotationIsYawThenPitchThenRoll) {
 class TransformTest : public EngineFixture {};
 
 TEST_F(TransformTest, ChildrenFollowTheirParentAndRotateAroundAPoint) {
-  Load({{"objects", {{{"name", "Parent"}, {"position", {1, 0, 0}}, {"rotation", {0, 90, 0}},
-                      {"children", {{{"name", "Child"}, {"position", {0, 0, 2}}}}}}}}});
+  Load({{"objects",
+         {{{"name", "Parent"},
+           {"position", {1, 0, 0}},
+           {"rotation", {0, 90, 0}},
+           {"children", {{{"name", "Child"}, {"position", {0, 0, 2}}}}}}}}});
   auto& child = Object("Parent/Child").GetTransform();
   EXPECT_TRUE(glm::all(glm::epsilonEqual(child.Position(), Vec3(3, 0, 0), 1e-5f)));
   EXPECT_TRUE(glm::all(glm::epsilonEqual(child.Right(), Vec3(0, 0, -1), 1e-5f)));

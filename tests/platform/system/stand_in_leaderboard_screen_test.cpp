@@ -5,8 +5,8 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_test_support.h"
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 using nlohmann::json;
 
@@ -24,7 +24,10 @@ class BackKeyScript : public engine::InputSource {
  public:
   bool Press = false;
   void Deliver(long, engine::Input& input) override {
-    if (Press) input.PressBack(); else input.ReleaseBack();
+    if (Press)
+      input.PressBack();
+    else
+      input.ReleaseBack();
     Press = false;
   }
 };
@@ -58,7 +61,9 @@ class StandInLeaderboards : public UiFixture {
     _services.ShowLeaderboards();
     Frames(1);
   }
-  std::string Label(const std::string& path) { return Get<engine::Text>("StandInLeaderboards/Panel/" + path).GetText(); }
+  std::string Label(const std::string& path) {
+    return Get<engine::Text>("StandInLeaderboards/Panel/" + path).GetText();
+  }
   bool IsOpen() { return CurrentScene().Find("StandInLeaderboards") != nullptr; }
 
   void PressBack() {

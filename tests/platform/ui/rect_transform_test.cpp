@@ -1,5 +1,5 @@
-#include "platform/ui/canvas_metrics.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/canvas_metrics.h"
 #include "platform/ui/ui_event_system.h"
 #include "ui_test_support.h"
 
@@ -11,8 +11,10 @@ namespace {
 class RectTransformTest : public UiFixture {};
 
 json Layout(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
-  return {{"AnchorMin", {anchorMin.x, anchorMin.y}}, {"AnchorMax", {anchorMax.x, anchorMax.y}},
-          {"Pivot", {pivot.x, pivot.y}},             {"AnchoredPosition", {position.x, position.y}},
+  return {{"AnchorMin", {anchorMin.x, anchorMin.y}},
+          {"AnchorMax", {anchorMax.x, anchorMax.y}},
+          {"Pivot", {pivot.x, pivot.y}},
+          {"AnchoredPosition", {position.x, position.y}},
           {"SizeDelta", {size.x, size.y}}};
 }
 
@@ -26,18 +28,58 @@ struct LayoutCase {
 
 TEST_F(RectTransformTest, AnchorsPivotPositionSizeAndScalePlaceATopElement) {
   const LayoutCase cases[] = {
-      {"centred", Layout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}), {1, 1, 1}, {440, 910}, {640, 1010}},
-      {"moved from the centre", Layout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, -60}, {200, 100}), {1, 1, 1}, {540, 850}, {740, 950}},
-      {"top-left corner, pivot top-left", Layout({0, 1}, {0, 1}, {0, 1}, {20, -30}, {300, 120}), {1, 1, 1}, {20, 1770}, {320, 1890}},
-      {"bottom-right, pivot bottom-right", Layout({1, 0}, {1, 0}, {1, 0}, {-10, 10}, {100, 100}), {1, 1, 1}, {970, 10}, {1070, 110}},
-      {"stretched over the canvas with a margin", Layout({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -80}), {1, 1, 1}, {20, 40}, {1060, 1880}},
-      {"stretched across the top, 200 high", Layout({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 200}), {1, 1, 1}, {0, 1720}, {1080, 1920}},
-      {"scaled about a centre pivot", Layout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}), {1.5f, 0.5f, 1}, {390, 935}, {690, 985}},
-      {"scaled about a corner pivot", Layout({0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 100}), {2, 2, 1}, {100, 100}, {500, 300}},
-      {"moved on by the local position", Layout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}), {1, 1, 1},
-       {490, 610}, {690, 710}, {50, -300, 7}},
-      {"moved, then scaled about the moved pivot", Layout({0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 100}), {2, 2, 1},
-       {110, 100}, {510, 300}, {10, 0, 0}},
+      {"centred",
+       Layout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}),
+       {1, 1, 1},
+       {440, 910},
+       {640, 1010}},
+      {"moved from the centre",
+       Layout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, -60}, {200, 100}),
+       {1, 1, 1},
+       {540, 850},
+       {740, 950}},
+      {"top-left corner, pivot top-left",
+       Layout({0, 1}, {0, 1}, {0, 1}, {20, -30}, {300, 120}),
+       {1, 1, 1},
+       {20, 1770},
+       {320, 1890}},
+      {"bottom-right, pivot bottom-right",
+       Layout({1, 0}, {1, 0}, {1, 0}, {-10, 10}, {100, 100}),
+       {1, 1, 1},
+       {970, 10},
+       {1070, 110}},
+      {"stretched over the canvas with a margin",
+       Layout({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -80}),
+       {1, 1, 1},
+       {20, 40},
+       {1060, 1880}},
+      {"stretched across the top, 200 high",
+       Layout({0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 200}),
+       {1, 1, 1},
+       {0, 1720},
+       {1080, 1920}},
+      {"scaled about a centre pivot",
+       Layout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}),
+       {1.5f, 0.5f, 1},
+       {390, 935},
+       {690, 985}},
+      {"scaled about a corner pivot",
+       Layout({0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 100}),
+       {2, 2, 1},
+       {100, 100},
+       {500, 300}},
+      {"moved on by the local position",
+       Layout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}),
+       {1, 1, 1},
+       {490, 610},
+       {690, 710},
+       {50, -300, 7}},
+      {"moved, then scaled about the moved pivot",
+       Layout({0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 100}),
+       {2, 2, 1},
+       {110, 100},
+       {510, 300},
+       {10, 0, 0}},
   };
   for (const auto& c : cases) {
     json element = {{"name", "Element"},
@@ -52,13 +94,18 @@ TEST_F(RectTransformTest, AnchorsPivotPositionSizeAndScalePlaceATopElement) {
 }
 
 TEST_F(RectTransformTest, ChildrenLayOutInsideTheirParentAndFollowItsScale) {
-  json child = {{"name", "Child"}, {"components", {{"RectTransform", Layout({1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 20})}}}};
-  json plain = {{"name", "Group"}, {"children", json::array({{{"name", "Leaf"},
-                                                             {"components", {{"RectTransform", Layout({0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 40})}}}}})}};
-  json panel = {{"name", "Panel"},
-                {"scale", {2, 2, 1}},
-                {"components", {{"RectTransform", Layout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200})}}},
-                {"children", json::array({child, plain})}};
+  json child = {{"name", "Child"},
+                {"components", {{"RectTransform", Layout({1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 20})}}}};
+  json plain = {
+      {"name", "Group"},
+      {"children",
+       json::array({{{"name", "Leaf"},
+                     {"components", {{"RectTransform", Layout({0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 40})}}}}})}};
+  json panel = {
+      {"name", "Panel"},
+      {"scale", {2, 2, 1}},
+      {"components", {{"RectTransform", Layout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200})}}},
+      {"children", json::array({child, plain})}};
   Load({{"objects", json::array({CanvasObject("Hud", json::array({panel}))})}});
   // The panel: 800 x 400 about the centre.
   EXPECT_EQ(Get<RectTransform>("Panel").CanvasRect().Min, Vec2(140, 760));
@@ -80,10 +127,8 @@ struct WindowCase {
 
 TEST_F(RectTransformTest, TheReferenceCanvasFitsWindowsOfEveryShape) {
   const WindowCase cases[] = {
-      {{1080, 1920}, 1.0f, {1080, 1920}},
-      {{540, 960}, 0.5f, {1080, 1920}},
-      {{1920, 1080}, 0.5625f, {3413.3333f, 1920}},
-      {{1080, 960}, 0.5f, {2160, 1920}},
+      {{1080, 1920}, 1.0f, {1080, 1920}},          {{540, 960}, 0.5f, {1080, 1920}},
+      {{1920, 1080}, 0.5625f, {3413.3333f, 1920}}, {{1080, 960}, 0.5f, {2160, 1920}},
       {{540, 1920}, 0.5f, {1080, 3840}},
   };
   for (const auto& c : cases) {
@@ -114,8 +159,10 @@ TEST_F(RectTransformTest, ASwipeMeasuresTheSameInReferencePixelsAtEveryWindowSiz
 }
 
 TEST_F(RectTransformTest, ALandscapeCanvasLaysOutAgainstItsRealEdges) {
-  json corner = UiElement("Reset", {1, 1}, {-100, -100}, {160, 160}, {{"Image", json::object()}, {"PointerLog", json::object()}});
-  json centre = UiElement("Title", {0.5f, 0.5f}, {0, 0}, {600, 200}, {{"Image", json::object()}, {"PointerLog", json::object()}});
+  json corner =
+      UiElement("Reset", {1, 1}, {-100, -100}, {160, 160}, {{"Image", json::object()}, {"PointerLog", json::object()}});
+  json centre =
+      UiElement("Title", {0.5f, 0.5f}, {0, 0}, {600, 200}, {{"Image", json::object()}, {"PointerLog", json::object()}});
   json bottom = UiElement("Bar", {0, 0}, {0, 0}, {0, 0}, {{"Image", json::object()}, {"PointerLog", json::object()}});
   bottom["components"]["RectTransform"] = Layout({0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 100});
   Load({{"objects", json::array({CanvasObject("Hud", json::array({corner, centre, bottom}))})}});

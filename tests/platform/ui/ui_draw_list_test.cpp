@@ -1,7 +1,7 @@
+#include "platform/ui/ui_draw_list.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
-#include "platform/ui/ui_draw_list.h"
 #include "ui_test_support.h"
 
 #include <set>
@@ -28,8 +28,10 @@ json Shape(const char* shape) { return {{"Shape", shape}}; }
 json Label(const char* text) { return {{"Text", text}}; }
 
 TEST_F(UiDrawListTest, CanvasesDrawBySortOrderThenDepthFirstInChildOrder) {
-  json top = CanvasObject("Top", json::array({UiElement("Star", {0.5f, 0.5f}, {0, 0}, {10, 10}, {{"Image", Shape("Star")}})}), 5);
-  json inactiveCanvas = CanvasObject("Off", json::array({UiElement("Lock", {0.5f, 0.5f}, {0, 0}, {10, 10}, {{"Image", Shape("Lock")}})}), 9);
+  json top = CanvasObject(
+      "Top", json::array({UiElement("Star", {0.5f, 0.5f}, {0, 0}, {10, 10}, {{"Image", Shape("Star")}})}), 5);
+  json inactiveCanvas = CanvasObject(
+      "Off", json::array({UiElement("Lock", {0.5f, 0.5f}, {0, 0}, {10, 10}, {{"Image", Shape("Lock")}})}), 9);
   inactiveCanvas["active"] = false;
   json hidden = UiElement("Hidden", {0.5f, 0.5f}, {0, 0}, {10, 10}, {{"Image", Shape("Hand")}});
   hidden["active"] = false;
@@ -42,7 +44,8 @@ TEST_F(UiDrawListTest, CanvasesDrawBySortOrderThenDepthFirstInChildOrder) {
                    UiElement("Empty", {0.5f, 0.5f}, {0, 0}, {10, 10}, {{"Text", Label("")}}),
                    UiElement("Play", {0.5f, 0.5f}, {0, 0}, {10, 10}, {{"Image", Shape("Play")}})}),
       0, {{"Image", Shape("Rectangle")}});
-  json second = CanvasObject("Second", json::array({UiElement("Reset", {0.5f, 0.5f}, {0, 0}, {10, 10}, {{"Image", Shape("Reset")}})}), 0);
+  json second = CanvasObject(
+      "Second", json::array({UiElement("Reset", {0.5f, 0.5f}, {0, 0}, {10, 10}, {{"Image", Shape("Reset")}})}), 0);
   Load({{"objects", json::array({top, inactiveCanvas, main, second})}});
   EXPECT_EQ(Order(), (std::vector<std::string>{"image:Rectangle", "image:RoundedRectangle", "text:Title", "image:Ring",
                                                "image:Play", "image:Reset", "image:Star"}));
@@ -52,8 +55,10 @@ TEST_F(UiDrawListTest, CommandsCarryAreaColourShapeAndTextStyle) {
   json children = json::array({
       UiElement("Badge", {0, 1}, {100, -100}, {120, 80},
                 {{"Image", {{"Shape", "RoundedRectangle"}, {"Color", "#336699cc"}, {"CornerRadius", 16}}}}),
-      UiElement("Score", {1, 0}, {-200, 50}, {400, 100},
-                {{"Text", {{"Text", "12/36"}, {"FontSize", 60}, {"Bold", true}, {"Alignment", "Right"}, {"Color", "#ffcc00"}}}}),
+      UiElement(
+          "Score", {1, 0}, {-200, 50}, {400, 100},
+          {{"Text",
+            {{"Text", "12/36"}, {"FontSize", 60}, {"Bold", true}, {"Alignment", "Right"}, {"Color", "#ffcc00"}}}}),
   });
   children[0]["scale"] = {2, 2, 1};
   children[1]["rotation"] = {0, 0, 90};
@@ -120,7 +125,7 @@ TEST_F(UiDrawListTest, AButtonTintsItsImage) {
 
 TEST_F(UiDrawListTest, ASpinningImageDrawsAtItsZAngle) {
   Load({{"objects", json::array({CanvasObject("Hud", json::array({UiElement("Loading", {0.5f, 0.5f}, {0, 0}, {200, 200},
-                                                                              {{"Image", Shape("Ring")}})}))})}});
+                                                                            {{"Image", Shape("Ring")}})}))})}});
   auto& loading = Object("Loading").GetTransform();
   struct Case {
     float z;

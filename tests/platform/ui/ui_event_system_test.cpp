@@ -1,7 +1,7 @@
+#include "platform/ui/ui_event_system.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/toggle.h"
-#include "platform/ui/ui_event_system.h"
 #include "ui_test_support.h"
 
 using namespace engine;
@@ -18,17 +18,18 @@ json HitScene() {
   json hudChildren = json::array({
       UiElement("Back", {0.5f, 0.5f}, {0, 0}, {600, 600}, {{"Image", RaycastImage()}, {"PointerLog", json::object()}},
                 json::array({UiElement("Front", {0.5f, 0.5f}, {0, 0}, {200, 200}, {{"Image", RaycastImage()}})})),
-      UiElement("Later", {0.5f, 0.5f}, {-300, 0}, {100, 100}, {{"Image", RaycastImage()}, {"PointerLog", json::object()}}),
+      UiElement("Later", {0.5f, 0.5f}, {-300, 0}, {100, 100},
+                {{"Image", RaycastImage()}, {"PointerLog", json::object()}}),
       UiElement("Corner", {0, 0}, {150, 150}, {300, 300}, {{"Image", RaycastImage()}, {"PointerLog", json::object()}}),
       UiElement("Glass", {0, 0}, {150, 150}, {300, 300}, {{"Image", RaycastImage(false)}}),
-      UiElement("Hidden", {0.5f, 1.0f}, {0, -200}, {1080, 400}, {{"Image", RaycastImage()}, {"PointerLog", json::object()}}),
+      UiElement("Hidden", {0.5f, 1.0f}, {0, -200}, {1080, 400},
+                {{"Image", RaycastImage()}, {"PointerLog", json::object()}}),
   });
   hudChildren[4]["active"] = false;
-  json popup = CanvasObject(
-      "Overlay",
-      json::array({UiElement("Popup", {0.5f, 0.5f}, {300, 300}, {200, 200},
-                             {{"Image", RaycastImage()}, {"PointerLog", json::object()}})}),
-      1);
+  json popup = CanvasObject("Overlay",
+                            json::array({UiElement("Popup", {0.5f, 0.5f}, {300, 300}, {200, 200},
+                                                   {{"Image", RaycastImage()}, {"PointerLog", json::object()}})}),
+                            1);
   return {{"objects", json::array({popup, CanvasObject("Hud", hudChildren, 0, {{"PointerLog", json::object()}})})}};
 }
 
@@ -214,14 +215,16 @@ json ButtonScene(bool interactable) {
                            {"Button",
                             {{"Interactable", interactable},
                              {"OnClick", {{"object", "Hud"}, {"component", "PointerLog"}, {"method", "Clicked"}}}}}});
-  json toggle = UiElement("Sound", {0.5f, 0.5f}, {0, 400}, {200, 200},
-                          {{"Image", json::object()},
-                           {"Toggle",
-                            {{"IsOn", true},
-                             {"Graphic", "Check"},
-                             {"OnValueChanged", {{"object", "Hud"}, {"component", "PointerLog"}, {"method", "Clicked"}}}}}},
-                          json::array({UiElement("Check", {0.5f, 0.5f}, {0, 0}, {100, 100}, {{"Image", json::object()}})}));
-  return {{"objects", json::array({CanvasObject("Hud", json::array({button, toggle}), 0, {{"PointerLog", json::object()}})})}};
+  json toggle =
+      UiElement("Sound", {0.5f, 0.5f}, {0, 400}, {200, 200},
+                {{"Image", json::object()},
+                 {"Toggle",
+                  {{"IsOn", true},
+                   {"Graphic", "Check"},
+                   {"OnValueChanged", {{"object", "Hud"}, {"component", "PointerLog"}, {"method", "Clicked"}}}}}},
+                json::array({UiElement("Check", {0.5f, 0.5f}, {0, 0}, {100, 100}, {{"Image", json::object()}})}));
+  return {{"objects",
+           json::array({CanvasObject("Hud", json::array({button, toggle}), 0, {{"PointerLog", json::object()}})})}};
 }
 
 TEST_F(UiEventSystemTest, AButtonClickCallsItsBoundHandlerUnlessNotInteractable) {

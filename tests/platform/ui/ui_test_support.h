@@ -60,8 +60,8 @@ class PointerScript : public engine::InputSource {
 };
 
 // A UI element: a RectTransform of fixed size at a position from the anchors' point.
-inline nlohmann::json UiElement(const std::string& name, engine::Vec2 anchor, engine::Vec2 position,
-                                engine::Vec2 size, nlohmann::json components = nlohmann::json::object(),
+inline nlohmann::json UiElement(const std::string& name, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
+                                nlohmann::json components = nlohmann::json::object(),
                                 nlohmann::json children = nlohmann::json::array()) {
   components["RectTransform"] = {{"AnchorMin", {anchor.x, anchor.y}},
                                  {"AnchorMax", {anchor.x, anchor.y}},
