@@ -1,6 +1,7 @@
 #include "platform/system/runner.h"
 
 #include "platform/input/replay.h"
+#include "platform/input/replay_recorder.h"
 #include "platform/render/desktop_backend.h"
 #include "platform/scene/engine.h"
 #include "platform/system/application.h"
@@ -61,6 +62,9 @@ int RunFromCommandLine(int argc, const char* const* argv, const GameDescription&
     return Fail("cannot write the trace to " + options.TraceFile);
   }
 
+  // A recording is replayed frame by frame, so its frames must each stand for the same time.
+  if (!options.RecordFile.empty() && !options.FrameSeconds) options.FrameSeconds = 1.0 / 60.0;
+
   EngineSettings settings;
   if (!options.Assets.empty()) settings.Assets = options.Assets;
   settings.DataFolder = DataFolder(options);
@@ -99,6 +103,9 @@ int RunFromCommandLine(int argc, const char* const* argv, const GameDescription&
     engine.AddInputSource(replay.get());
   }
 
+  ReplayRecorder recorder;
+  if (!options.RecordFile.empty()) engine.AddInputSource(&recorder);
+
   if (!engine.LoadSceneNow(options.Scene, error)) return Fail(error);
 
   FrameStats stats;
@@ -115,6 +122,7 @@ int RunFromCommandLine(int argc, const char* const* argv, const GameDescription&
     if (simulated == 0 || !backend->IsHeadless()) PaceFrame(start);
   }
 
+  if (!options.RecordFile.empty() && !recorder.Save(options.RecordFile, error)) return Fail(error);
   if (!options.ScreenshotFile.empty() && !backend->SaveScreenshot(options.ScreenshotFile, error)) return Fail(error);
   if (options.Stats) std::printf("%s\n", stats.Line(engine.FrameCount(), engine.PhysicsStepCount()).c_str());
   Trace::Close();

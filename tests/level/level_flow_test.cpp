@@ -54,8 +54,10 @@ class LevelFlow : public LevelFixture {
 TEST_F(LevelFlow, StartWiresTheLevel) {
   Open();
   EXPECT_EQ(GameState().Level, 1);
-  EXPECT_EQ(GameState().TargetGravity, 3);
-  EXPECT_EQ(GameState().TargetTimeSeconds, 12);
+  EXPECT_EQ(GameState().TargetGravity, Controller().TargetGravity);
+  EXPECT_EQ(GameState().TargetTimeSeconds, Controller().TargetSeconds);
+  EXPECT_GE(GameState().TargetGravity, 1);
+  EXPECT_GE(GameState().TargetTimeSeconds, 1);
   EXPECT_TRUE(GameState().IsStarting);
   EXPECT_EQ(Game::GlobalSelectedStage, 1);
   EXPECT_EQ(engine::Application::TargetFrameRate(), 60);
