@@ -1,6 +1,7 @@
 #include "platform/system/preferences.h"
 
 #include "platform/system/log.h"
+#include "platform/system/process_state.h"
 #include "platform/system/trace.h"
 
 #include <nlohmann/json.hpp>
@@ -151,18 +152,24 @@ bool PreferenceStore::WriteOut() {
 }
 
 namespace {
-PreferenceStore*& CurrentStore() {
+PreferenceStore& InMemory() {
   static PreferenceStore inMemory;
-  static PreferenceStore* current = &inMemory;
+  return inMemory;
+}
+
+PreferenceStore*& CurrentStore() {
+  static PreferenceStore* current = &InMemory();
   return current;
 }
+
+[[maybe_unused]] const bool Registered = ProcessState::Register("preferences", [] {
+  InMemory() = PreferenceStore{};
+  CurrentStore() = &InMemory();
+});
 }  // namespace
 
 PreferenceStore& Preferences::Store() { return *CurrentStore(); }
 
-void Preferences::Use(PreferenceStore* store) {
-  static PreferenceStore inMemory;
-  CurrentStore() = store ? store : &inMemory;
-}
+void Preferences::Use(PreferenceStore* store) { CurrentStore() = store ? store : &InMemory(); }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "platform/system/preferences.h"
 #include "platform/system/trace.h"
+#include "tests/support/process_fixture.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,28 +15,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PreferencesTest : public ::testing::Test {
+class PreferencesTest : public ProcessFixture {
  protected:
-  PreferencesTest() {
-    _folder = fs::temp_directory_path() / ("quillmere-prefs-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(_folder);
-    fs::create_directories(_folder);
-  }
-  ~PreferencesTest() override { fs::remove_all(_folder); }
-
   void WriteFile(const std::string& text) { std::ofstream(_folder / "prefs.json") << text; }
-  fs::path _folder;
+  TempFolder _folder{"prefs"};
 };
 
 TEST_F(PreferencesTest, ValuesSurviveARestartWithTheirTypes) {
   {
-    engine::PreferenceStore store(_folder);
+    engine::PreferenceStore store(_folder.Path());
     store.SetInt("Sound", 0);
     store.SetString("LevelScoreSetting", "1,1500,3;");
     store.Save();
   }
-  engine::PreferenceStore again(_folder);
+  engine::PreferenceStore again(_folder.Path());
   EXPECT_EQ(again.GetInt("Sound", 1), 0);
   EXPECT_EQ(again.GetString("LevelScoreSetting"), "1,1500,3;");
   EXPECT_EQ(again.GetInt("LevelScoreSetting", 7), 7) << "a string key reads as absent for an int";
@@ -47,11 +41,11 @@ TEST_F(PreferencesTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     WriteFile(text);
     engine::Trace::Capture(true);
     engine::Trace::ClearCaptured();
-    engine::PreferenceStore store(_folder);
+    engine::PreferenceStore store(_folder.Path());
     engine::Trace::Capture(false);
     EXPECT_FALSE(store.HasKey("Sound")) << text;
     ASSERT_FALSE(store.DamagedCopy().empty()) << text;
-    EXPECT_EQ(store.DamagedCopy().parent_path(), _folder);
+    EXPECT_EQ(store.DamagedCopy().parent_path(), _folder.Path());
     std::ifstream kept(store.DamagedCopy());
     std::string content((std::istreambuf_iterator<char>(kept)), {});
     EXPECT_EQ(content, text) << "the damaged file is kept as it was";
@@ -66,7 +60,7 @@ TEST_F(PreferencesTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
 // it leaves is always whole: the old values or the new ones.
 TEST_F(PreferencesTest, AKillDuringAWriteOutLeavesTheOldOrTheNewFile) {
   {
-    engine::PreferenceStore store(_folder);
+    engine::PreferenceStore store(_folder.Path());
     store.SetString("Progress", "old");
     store.Save();
   }
@@ -75,7 +69,7 @@ TEST_F(PreferencesTest, AKillDuringAWriteOutLeavesTheOldOrTheNewFile) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      engine::PreferenceStore store(_folder);
+      engine::PreferenceStore store(_folder.Path());
       for (int i = 0;; ++i) {
         store.SetString("Progress", "new" + std::to_string(i) + big);
         store.Save();
@@ -91,7 +85,7 @@ TEST_F(PreferencesTest, AKillDuringAWriteOutLeavesTheOldOrTheNewFile) {
     ASSERT_FALSE(document.is_discarded()) << "attempt " << attempt << " left a broken file";
     std::string progress = document.value("Progress", "");
     EXPECT_TRUE(progress == "old" || progress.rfind("new", 0) == 0) << progress.substr(0, 20);
-    engine::PreferenceStore reader(_folder);
+    engine::PreferenceStore reader(_folder.Path());
     EXPECT_TRUE(reader.DamagedCopy().empty());
   }
 }
