@@ -6,6 +6,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/log.h"
 #include "platform/system/main_thread.h"
+#include "platform/system/preferences_notice.h"
 #include "platform/system/trace.h"
 
 #include <algorithm>
@@ -66,6 +67,12 @@ void Engine::SwapIn(std::unique_ptr<Scene> scene) {
   _accumulator = 0;
   Trace::Emit("scene", {{"name", _scene->Name()}});
   _scene->AwakeAll();
+  // The player learns once per run that nothing is being saved; the notice then follows them
+  // from scene to scene until closed.
+  if (_prefs->IsMemoryOnly() && !_preferencesNoticeShown) {
+    _preferencesNoticeShown = true;
+    PreferencesNotice::Open(*this);
+  }
 }
 
 void Engine::PerformPendingLoad() {

@@ -111,6 +111,7 @@ class Engine {
   double _accumulator = 0;
   float _frameSeconds = 0;
   bool _inPhysicsStep = false;
+  bool _preferencesNoticeShown = false;
   long _frames = 0;
   long _physicsSteps = 0;
 };

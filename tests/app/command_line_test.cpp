@@ -95,6 +95,9 @@ TEST_F(CommandLine, BadStartScenesExitWithStatus2NamingTheFileAndField) {
 TEST_F(CommandLine, BadArgumentsExitWithStatus2AndHelpWith0) {
   EXPECT_EQ(RunBinary("--frames many").status, 2);
   EXPECT_EQ(RunBinary("--no-such-option").status, 2);
+  auto emptyPrefs = RunBinary("--headless --frames 1 --prefs ''");
+  EXPECT_EQ(emptyPrefs.status, 2) << "an empty folder name must not mean the player's real folder";
+  EXPECT_NE(emptyPrefs.output.find("--prefs"), std::string::npos) << emptyPrefs.output;
   EXPECT_EQ(RunBinary("--help").status, 0);
   auto version = RunBinary("--version");
   EXPECT_EQ(version.status, 0);

@@ -10,7 +10,7 @@
 // start-up, for the HUD, the loader and the overlays driven in real scenes from their prefabs.
 class LevelUiFixture : public EngineFixture {
  protected:
-  LevelUiFixture() {
+  explicit LevelUiFixture(std::filesystem::path dataFolder = {}) : EngineFixture(std::move(dataFolder)) {
     ResetGameGlobals();
     RegisterGameComponents(Engine().Registry());
     if (!Engine().Registry().Has("CanvasBehaviour")) Engine().Registry().Register<CanvasBehaviour>("CanvasBehaviour");

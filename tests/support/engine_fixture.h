@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,11 +21,13 @@ class EngineFixture : public ::testing::Test {
  protected:
   static constexpr double FrameSeconds = 1.0 / 60.0;
 
-  EngineFixture() {
+  // `dataFolder`: where prefs.json lives; none keeps the preferences in memory.
+  explicit EngineFixture(std::filesystem::path dataFolder = {}) {
     ResetEngineState();
     engine::Trace::Capture(true);
     engine::EngineSettings settings;
     settings.SimulatedFrameSeconds = FrameSeconds;
+    settings.DataFolder = std::move(dataFolder);
     _engine = std::make_unique<engine::Engine>(settings);
   }
   ~EngineFixture() override {
