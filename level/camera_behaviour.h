@@ -102,7 +102,7 @@ class CameraBehaviour : public engine::Component {
   void SubscribeToBalls();
 
   // Handlers.
-  void _canvasBehaviour_DragFinished(const DragEventArgs& args);
+  void _canvasBehaviour_DragFinished(engine::Component* sender, const DragEventArgs& args);
   void _canvasBehaviour_PointerDown();
   void _canvasBehaviour_ResetClicked();
   void GravityTapTutorialSensor_SensorHit();

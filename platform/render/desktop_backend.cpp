@@ -100,7 +100,7 @@ bool DesktopBackend::Open(std::string& error) {
   if (SDL_GL_SetSwapInterval(1) != 0) Log::Debug(std::string("no vsync: ") + SDL_GetError());
   if (!_scene->Build(error) || !_ui->Build(error)) return false;
   std::string reason;
-  if (!_audio.Open(reason)) Log::Debug("no audio device, sounds are silent: " + reason);
+  if (!_audio.Open(reason)) Log::Info("no audio device, the game runs without sound (" + reason + ")");
   UpdateSizes();
   return true;
 }

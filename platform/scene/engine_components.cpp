@@ -8,15 +8,15 @@
 namespace engine {
 
 void RegisterEngineComponents(ComponentRegistry& registry) {
-  registry.Register<RigidBody>("RigidBody");
-  registry.Register<BoxCollider>("BoxCollider");
-  registry.Register<SphereCollider>("SphereCollider");
-  registry.Register<CapsuleCollider>("CapsuleCollider");
-  registry.Register<CylinderCollider>("CylinderCollider");
-  registry.Register<SandboxMover>("SandboxMover");
-  registry.Register<SandboxTriggerLog>("SandboxTriggerLog");
-  registry.Register<StandInLeaderboardScreen>("StandInLeaderboardScreen");
-  registry.Register<PreferencesNotice>("PreferencesNotice");
+  registry.Register<RigidBody>();
+  registry.Register<BoxCollider>();
+  registry.Register<SphereCollider>();
+  registry.Register<CapsuleCollider>();
+  registry.Register<CylinderCollider>();
+  registry.Register<SandboxMover>();
+  registry.Register<SandboxTriggerLog>();
+  registry.Register<StandInLeaderboardScreen>();
+  registry.Register<PreferencesNotice>();
   RegisterRenderComponents(registry);
   RegisterUiComponents(registry);
   RegisterAudioComponents(registry);

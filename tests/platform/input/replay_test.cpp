@@ -214,7 +214,7 @@ class ReplayRunTest : public ::testing::Test {
                           "--assets",  assets.c_str(), "--prefs",  prefs.c_str(), "--scene", "Scenes/Tests/Replay",
                           "--replay",  replay.c_str(), "--trace",  trace.c_str()};
     GameDescription game;
-    game.RegisterComponents = [](ComponentRegistry& registry) { registry.Register<PointerLog>("PointerLog"); };
+    game.RegisterComponents = [](ComponentRegistry& registry) { registry.Register<PointerLog>(); };
     int status = RunFromCommandLine(static_cast<int>(std::size(argv)), argv, game);
     // The run leaves process-wide values set; put them back as the engine fixture does.
     Trace::Close();
