@@ -50,6 +50,7 @@ class CameraBehaviour : public engine::Component {
   void Reflect(engine::FieldBinder& f) override;
   void Start() override;
   void FrameTick() override;
+  void OnResumed(engine::TimeSpan away) override;
   void PhysicsTick() override;
 
   // Requests one gravity inversion for the next physics step.
