@@ -7,7 +7,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/log.h"
 #include "platform/system/main_thread.h"
-#include "platform/system/preferences_notice.h"
+#include "platform/ui/preferences_notice.h"
 #include "platform/system/trace.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "core/app_settings.h"
 #include "core/fresh_state_test.h"
 #include "core/level_score_repository.h"
-#include "platform/system/game_services_stand_in.h"
+#include "platform/stand_in/game_services_stand_in.h"
 #include "services/game_service_ids.h"
 
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "platform/input/replay.h"
 #include "../ui/ui_test_support.h"
-#include "platform/system/runner.h"
+#include "platform/runtime/runner.h"
 #include "platform/ui/button.h"
 
 #include <unistd.h>

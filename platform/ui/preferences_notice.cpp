@@ -1,4 +1,4 @@
-#include "platform/system/preferences_notice.h"
+#include "platform/ui/preferences_notice.h"
 
 #include "platform/scene/engine.h"
 #include "platform/scene/field_binder.h"

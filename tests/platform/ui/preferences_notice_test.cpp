@@ -1,4 +1,4 @@
-#include "platform/system/preferences_notice.h"
+#include "platform/ui/preferences_notice.h"
 
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
