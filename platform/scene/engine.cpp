@@ -7,8 +7,8 @@
 #include "platform/system/clock.h"
 #include "platform/system/log.h"
 #include "platform/system/main_thread.h"
-#include "platform/ui/preferences_notice.h"
 #include "platform/system/trace.h"
+#include "platform/ui/preferences_notice.h"
 
 #include <algorithm>
 
