@@ -305,6 +305,8 @@ void CameraBehaviour::Reset() {
 
 // ---- Frame tick --------------------------------------------------------------------------------
 
+void CameraBehaviour::OnResumed(engine::TimeSpan away) { _game.LeaveOut(away); }
+
 void CameraBehaviour::FrameTick() {
   if (StepEndingWait()) return;
   if (HandleBackKey()) return;

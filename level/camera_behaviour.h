@@ -1,6 +1,6 @@
 #pragma once
+#include "core/cube_side.h"
 #include "core/game.h"
-#include "level/cube_side.h"
 #include "overlays/tutorial_type.h"
 #include "platform/scene/component.h"
 #include "platform/scene/field_binder.h"
@@ -50,6 +50,7 @@ class CameraBehaviour : public engine::Component {
   void Reflect(engine::FieldBinder& f) override;
   void Start() override;
   void FrameTick() override;
+  void OnResumed(engine::TimeSpan away) override;
   void PhysicsTick() override;
 
   // Requests one gravity inversion for the next physics step.

@@ -5,7 +5,7 @@
 #include "core/level_score_repository.h"
 #include "overlays/level_ui_fixture.h"
 #include "overlays/stage_unlocked_behaviour.h"
-#include "platform/system/game_services_stand_in.h"
+#include "platform/stand_in/game_services_stand_in.h"
 #include "platform/system/preferences.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"

@@ -11,7 +11,7 @@
 // driven in real scenes from their prefabs.
 class LevelUiFixture : public EngineFixture {
  protected:
-  LevelUiFixture() {
+  explicit LevelUiFixture(std::filesystem::path dataFolder = {}) : EngineFixture(std::move(dataFolder)) {
     RegisterGameComponents(Engine().Registry());
     if (!Engine().Registry().Has("CanvasBehaviour")) Engine().Registry().Register<CanvasBehaviour>();
   }

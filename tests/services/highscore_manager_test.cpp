@@ -2,8 +2,8 @@
 
 #include "core/app_settings.h"
 #include "core/level_score_repository.h"
+#include "platform/stand_in/game_services_stand_in.h"
 #include "platform/system/clock.h"
-#include "platform/system/game_services_stand_in.h"
 #include "platform/system/main_thread.h"
 #include "platform/system/preferences.h"
 #include "platform/system/trace.h"
@@ -234,9 +234,11 @@ TEST_F(HighscoreManagerTest, DamagedProgressIsKeptAndEveryGoodRecordSurvives) {
 TEST_F(HighscoreManagerTest, FirstDamagedOriginalIsNeverOverwritten) {
   UseServices(GameServicesStandIn::Mode::Online, true);
   Store("1|900|3;bad;");
-  EXPECT_FALSE(Handle(1, 800, 2));  // not better: nothing saved, the damaged value stays
-  EXPECT_EQ(Stored(), "1|900|3;bad;");
+  EXPECT_FALSE(Handle(1, 800, 2));  // not better, but the rebuilt progress is saved: reported once
+  EXPECT_EQ(StoredRecord(1).Score, 900);
   EXPECT_EQ(Preferences::GetString(LevelScoreRepository::DamagedSettingKey), "1|900|3;bad;");
+  EXPECT_FALSE(Handle(1, 800, 2));
+  EXPECT_EQ(TraceLines("log").size(), 1u) << "a repaired value is not reported again";
 
   Store("1|900|3;worse|;");
   EXPECT_TRUE(Handle(2, 800, 2));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,10 +18,12 @@ class EngineFixture : public ProcessFixture {
  protected:
   static constexpr double FrameSeconds = 1.0 / 60.0;
 
-  EngineFixture() {
+  // `dataFolder`: where prefs.json lives; none keeps the preferences in memory.
+  explicit EngineFixture(std::filesystem::path dataFolder = {}) {
     engine::Trace::Capture(true);
     engine::EngineSettings settings;
     settings.SimulatedFrameSeconds = FrameSeconds;
+    settings.DataFolder = std::move(dataFolder);
     _engine = std::make_unique<engine::Engine>(settings);
   }
 

@@ -1,6 +1,6 @@
 #include "platform/input/replay.h"
 #include "../ui/ui_test_support.h"
-#include "platform/system/runner.h"
+#include "platform/runtime/runner.h"
 #include "platform/ui/button.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/trace_reader.h"
@@ -68,9 +68,9 @@ TEST_F(ReplayTest, MalformedReplaysNameTheFileAndWhere) {
       {"{\"events\": [{\"frame\": 1.5, \"tap\": [1, 2]}]}",
        "replays/Test.json: /events/0/frame: expected a positive integer"},
       {"{\"events\": [{\"frame\": 2}]}",
-       "replays/Test.json: /events/0: no action (one of down, move, up, tap, swipe, click, key)"},
+       "replays/Test.json: /events/0: no action (one of down, move, up, tap, swipe, click, key, away)"},
       {"{\"events\": [{\"frame\": 2, \"pinch\": 1}]}",
-       "replays/Test.json: /events/0/pinch: unknown key (one of down, move, up, tap, swipe, click, key)"},
+       "replays/Test.json: /events/0/pinch: unknown key (one of down, move, up, tap, swipe, click, key, away)"},
       {"{\"events\": [{\"frame\": 2, \"tap\": [1, 2], \"up\": [1, 2]}]}",
        "replays/Test.json: /events/0/up: one action an event (already \"tap\")"},
       {"{\"events\": [{\"frame\": 1, \"tap\": [1, 2]}, {\"frame\": 2, \"down\": [1]}]}",
@@ -94,6 +94,10 @@ TEST_F(ReplayTest, MalformedReplaysNameTheFileAndWhere) {
       {"{\"events\": [{\"frame\": 2, \"click\": 7}]}",
        "replays/Test.json: /events/0/click: expected the name of a UI object"},
       {"{\"events\": [{\"frame\": 2, \"key\": \"home\"}]}", "replays/Test.json: /events/0/key: expected \"back\""},
+      {"{\"events\": [{\"frame\": 2, \"away\": 0}]}",
+       "replays/Test.json: /events/0/away: expected seconds in the background, above 0 and at most 3600"},
+      {"{\"events\": [{\"frame\": 2, \"away\": \"long\"}]}",
+       "replays/Test.json: /events/0/away: expected seconds in the background, above 0 and at most 3600"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -1,5 +1,5 @@
-// The game-services stand-in lives in platform/system; its tests sit with the services that use it.
-#include "platform/system/game_services_stand_in.h"
+// The local game-services stand-in: sign-in, posting scores, the kept leaderboards.
+#include "platform/stand_in/game_services_stand_in.h"
 
 #include "platform/system/clock.h"
 #include "platform/system/main_thread.h"

@@ -1,6 +1,7 @@
-#include "platform/system/stand_in_leaderboard_screen.h"
+#include "platform/stand_in/stand_in_leaderboard_screen.h"
 
-#include "platform/system/game_services_stand_in.h"
+#include "platform/stand_in/game_services_stand_in.h"
+#include "platform/stand_in/stand_in_components.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_test_support.h"
@@ -38,6 +39,7 @@ class StandInLeaderboards : public UiFixture {
   StandInLeaderboards()
       : _services("Ada", _folder.Path(), engine::GameServicesStandIn::Mode::Online,
                   {{"total", "Total score"}, {"average", "Average score"}, {"cleared", "Levels cleared"}}) {
+    engine::RegisterStandInComponents(Engine().Registry());
     Engine().Registry().Register<BackKeyLog>();
     Engine().AddInputSource(&_keys);
     _services.SetOverlayHook([this](const auto& rows) { engine::StandInLeaderboardScreen::Open(Engine(), rows); });
