@@ -2,6 +2,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/sandbox_components.h"
+#include "platform/ui/preferences_notice.h"
 
 namespace engine {
 
@@ -13,6 +14,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<CylinderCollider>();
   registry.Register<SandboxMover>();
   registry.Register<SandboxTriggerLog>();
+  registry.Register<PreferencesNotice>();
   RegisterRenderComponents(registry);
   RegisterUiComponents(registry);
   RegisterAudioComponents(registry);
