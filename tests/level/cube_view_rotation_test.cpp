@@ -102,16 +102,17 @@ TEST_P(CubeViewTurn, ArrivesOnTheTargetSide) {
   EXPECT_NEAR(YawGap(CameraYaw(), View.GetAngleForCameraToBall(BallAt).y), 0.0f, 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sides, CubeViewTurn,
-                         ::testing::Values(TurnCase{"FrontToRight", CubeSide::Front, CubeSide::Right, false, 1},
-                                           TurnCase{"FrontToLeft", CubeSide::Front, CubeSide::Left, true, 1},
-                                           TurnCase{"FrontToBackOverTwoSides", CubeSide::Front, CubeSide::Back, false, 2},
-                                           TurnCase{"RightToLeftOverTwoSides", CubeSide::Right, CubeSide::Left, false, 2},
-                                           TurnCase{"LeftToRightOverTwoSides", CubeSide::Left, CubeSide::Right, false, 2},
-                                           TurnCase{"LeftToFrontWrapsPastZero", CubeSide::Left, CubeSide::Front, false, 1},
-                                           TurnCase{"RightToFrontWrapsPast360", CubeSide::Right, CubeSide::Front, true, 1},
-                                           TurnCase{"BackToFrontOverTwoSides", CubeSide::Back, CubeSide::Front, false, 2}),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Sides, CubeViewTurn,
+    ::testing::Values(TurnCase{"FrontToRight", CubeSide::Front, CubeSide::Right, false, 1},
+                      TurnCase{"FrontToLeft", CubeSide::Front, CubeSide::Left, true, 1},
+                      TurnCase{"FrontToBackOverTwoSides", CubeSide::Front, CubeSide::Back, false, 2},
+                      TurnCase{"RightToLeftOverTwoSides", CubeSide::Right, CubeSide::Left, false, 2},
+                      TurnCase{"LeftToRightOverTwoSides", CubeSide::Left, CubeSide::Right, false, 2},
+                      TurnCase{"LeftToFrontWrapsPastZero", CubeSide::Left, CubeSide::Front, false, 1},
+                      TurnCase{"RightToFrontWrapsPast360", CubeSide::Right, CubeSide::Front, true, 1},
+                      TurnCase{"BackToFrontOverTwoSides", CubeSide::Back, CubeSide::Front, false, 2}),
+    CaseName{});
 
 TEST_F(CubeView, TurnToTheSideShownStartsNothing) {
   View.RotateTo(CubeSide::Front);
