@@ -14,6 +14,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
+#include "platform/stand_in/stand_in_components.h"
 #include "platform/system/backend.h"
 
 #include <nlohmann/json.hpp>
@@ -52,6 +53,7 @@ AssetProblem FromEngineError(const std::string& fallbackFile, const std::string&
 class CheckEngine {
  public:
   explicit CheckEngine(const std::filesystem::path& assets) : _engine(Settings(assets)) {
+    engine::RegisterStandInComponents(_engine.Registry());
     RegisterGameComponents(_engine.Registry());
     _engine.SetBackend(&_backend);
     _backend.Attach(_engine);
@@ -110,9 +112,9 @@ void CheckLevelScene(const std::filesystem::path& assets, const std::filesystem:
   };
   auto controllers = scene.FindAll<CameraBehaviour>(true);
   if (controllers.size() != 1) {
-    problems.push_back({file.string(), "/objects",
-                        "a level holds exactly one level controller (CameraBehaviour), found " +
-                            std::to_string(controllers.size())});
+    problems.push_back(
+        {file.string(), "/objects",
+         "a level holds exactly one level controller (CameraBehaviour), found " + std::to_string(controllers.size())});
     return;
   }
   const CameraBehaviour& controller = *controllers.front();
@@ -130,7 +132,8 @@ void CheckLevelScene(const std::filesystem::path& assets, const std::filesystem:
   if (!Carries<GameOverBehaviour>(controller.GameOverCanvas)) {
     problem("GameOverCanvas", "must name the game-over canvas with its GameOverBehaviour");
   }
-  if (!controller.Goal || !controller.Goal->GetComponent<GoalBehaviour>()) problem("Goal", "must name the goal box (a level without one cannot be won)");
+  if (!controller.Goal || !controller.Goal->GetComponent<GoalBehaviour>())
+    problem("Goal", "must name the goal box (a level without one cannot be won)");
   auto* hud = controller.Canvas ? controller.Canvas->GetComponentInChildren<CanvasBehaviour>(true) : nullptr;
   if (!hud) {
     problem("Canvas", "must name the HUD canvas with its CanvasBehaviour (without it there is no input)");

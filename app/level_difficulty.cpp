@@ -36,8 +36,7 @@ DifficultyFigure MeasureDifficulty(const std::filesystem::path& assets, int leve
   return figure;
 }
 
-int RunDifficultyCommand(const std::filesystem::path& assets, const std::vector<int>& levels, int runs,
-                         uint64_t seed) {
+int RunDifficultyCommand(const std::filesystem::path& assets, const std::vector<int>& levels, int runs, uint64_t seed) {
   bool allMeasured = true;
   for (int level : levels) {
     DifficultyFigure figure = MeasureDifficulty(assets, level, runs, seed);

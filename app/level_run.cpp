@@ -7,7 +7,10 @@
 #include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
+#include "platform/stand_in/stand_in_components.h"
 #include "platform/system/backend.h"
+#include "platform/system/process_state.h"
+#include "platform/system/trace.h"
 
 #include <cmath>
 #include <cstdio>
@@ -41,14 +44,15 @@ LevelRunResult Failure(std::string error) {
 
 LevelRunResult RunLevel(const LevelRunSettings& settings, int level, const std::string& replayText,
                         const std::string& replayName) {
-  // Gravity and the first-drag flag outlive engines; every run starts from the same state.
-  engine::PhysicsWorld::ResetGravity();
+  // Gravity, the clock, the first-drag flag... outlive engines; every run starts from the same state.
+  engine::ProcessState::Reset();
   Game::GlobalIsFirstDrag = false;
 
   engine::EngineSettings engineSettings;
   engineSettings.Assets = settings.Assets;
   engineSettings.SimulatedFrameSeconds = settings.FrameSeconds;
   engine::Engine engine(engineSettings);
+  engine::RegisterStandInComponents(engine.Registry());
   RegisterGameComponents(engine.Registry());
   engine::HeadlessBackend backend;
   engine.SetBackend(&backend);
@@ -66,24 +70,49 @@ LevelRunResult RunLevel(const LevelRunSettings& settings, int level, const std::
   auto* controller = engine.CurrentScene()->FindFirst<CameraBehaviour>(true);
   if (!controller) return Failure(LevelSceneName(level) + ": no level controller (CameraBehaviour)");
 
-  const long frameLimit = static_cast<long>(std::ceil(settings.TimeLimitSeconds / settings.FrameSeconds));
-  bool launched = false;
+  // The run is read from the game's own trace lines, as any tool outside the game would read it.
+  engine::Trace::ClearCaptured();
+  engine::Trace::Capture(true);
+  struct StopCapture {
+    ~StopCapture() {
+      engine::Trace::Capture(false);
+      engine::Trace::ClearCaptured();
+    }
+  } stopCapture;
+
   LevelRunResult result;
   result.TargetSeconds = controller->TargetSeconds;
   result.TargetGravity = controller->TargetGravity;
+  result.Result = LevelRunResult::Outcome::TimedOut;
+  const long frameLimit = static_cast<long>(std::ceil(settings.TimeLimitSeconds / settings.FrameSeconds));
+  long launchFrame = -1;
+  int inversions = 0;
   for (long frame = 0; frame < frameLimit; ++frame) {
     engine.RunFrame(settings.FrameSeconds);
     if (replay->Failed(error)) return Failure(error);
-    const Game& game = controller->GetGame();
-    if (game.IsPlaying) launched = true;
-    if (!launched || game.IsPlaying || game.IsStarting) continue;
-    result.Result = game.Died ? LevelRunResult::Outcome::Died : LevelRunResult::Outcome::Goal;
-    result.Seconds = (game.EndTime - game.StartTime).TotalMilliseconds() / 1000.0;
-    result.Inversions = game.GravityCount;
-    result.Score = game.CalculateScore();
-    break;
+    bool ended = false;
+    for (const nlohmann::json& line : engine::Trace::Lines()) {
+      std::string event = line.value("event", "");
+      if (event == "launch" && launchFrame < 0) launchFrame = line.value("frame", 0L);
+      if (event == "gravity-inverted") inversions = line.value("GravityCount", inversions);
+      if (event == "ball-died" && line.value("ball", "") == controller->Ball->Name()) {
+        result.Result = LevelRunResult::Outcome::Died;
+        result.Seconds = static_cast<double>(line.value("frame", 0L) - launchFrame) * settings.FrameSeconds;
+        result.Inversions = inversions;
+        ended = true;
+      }
+      if (event == "attempt") {
+        result.Result = LevelRunResult::Outcome::Goal;
+        result.Seconds = line.value("timeMs", 0.0) / 1000.0;
+        result.Inversions = line.value("inversions", 0);
+        result.Score.Score = line.value("score", 0);
+        result.Score.Stars = line.value("stars", 0);
+        ended = true;
+      }
+    }
+    engine::Trace::ClearCaptured();
+    if (ended) break;
   }
-  if (result.Result == LevelRunResult::Outcome::Failed) result.Result = LevelRunResult::Outcome::TimedOut;
   engine::PhysicsWorld::ResetGravity();
   return result;
 }

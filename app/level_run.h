@@ -11,7 +11,7 @@
 struct LevelRunResult {
   enum class Outcome { Goal, Died, TimedOut, Failed };
   Outcome Result = Outcome::Failed;
-  double Seconds = 0;  // from the launch to the goal or death, as the game times it
+  double Seconds = 0;  // from the launch to the goal (as the game times it) or to the death (in frames)
   int Inversions = 0;
   ScoreResult Score;
   // The level controller's designer-set targets, as the scene set them.

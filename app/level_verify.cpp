@@ -42,14 +42,15 @@ TargetRange TargetRangeFor(double seconds, int inversions) {
 }
 
 bool SameRun(const LevelRunResult& a, const LevelRunResult& b) {
-  return a.Result == b.Result && a.Seconds == b.Seconds && a.Inversions == b.Inversions && a.Score.Score == b.Score.Score;
+  return a.Result == b.Result && a.Seconds == b.Seconds && a.Inversions == b.Inversions &&
+         a.Score.Score == b.Score.Score;
 }
 
 std::string Describe(const LevelRunResult& run) {
   switch (run.Result) {
     case LevelRunResult::Outcome::Goal:
-      return "goal in " + Seconds(run.Seconds) + ", " + Plural(run.Inversions, "inversion", "inversions") +
-             ", score " + std::to_string(run.Score.Score) + ", " + Plural(run.Score.Stars, "star", "stars");
+      return "goal in " + Seconds(run.Seconds) + ", " + Plural(run.Inversions, "inversion", "inversions") + ", score " +
+             std::to_string(run.Score.Score) + ", " + Plural(run.Score.Stars, "star", "stars");
     case LevelRunResult::Outcome::Died:
       return "died after " + Seconds(run.Seconds) + " (" + Plural(run.Inversions, "inversion", "inversions") + ")";
     case LevelRunResult::Outcome::TimedOut:

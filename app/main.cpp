@@ -1,7 +1,7 @@
 #include "app/designer_tools.h"
 #include "app/game_components.h"
 #include "core/game.h"
-#include "platform/system/runner.h"
+#include "platform/runtime/runner.h"
 #include "services/game_service_ids.h"
 
 #include <cstring>

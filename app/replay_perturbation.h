@@ -6,7 +6,7 @@
 // How far a human hand strays from a recorded solution. A launch's speed is its distance over
 // its duration, so one frame more or less of a 14-frame swipe changes the push by about 7 %.
 struct HandVariation {
-  double SwipeAngleDegrees = 3;  // the swipe turns up to this much either way
+  double SwipeAngleDegrees = 3;    // the swipe turns up to this much either way
   double SwipeLengthShare = 0.05;  // and grows or shrinks by up to this share
   int SwipeFrames = 2;             // and lasts up to this many frames more or less
   int TapFrames = 4;               // a tap comes up to this many frames early or late

@@ -82,7 +82,8 @@ std::string ReplayRecorder::ToJson() const {
       }
     }
     for (const Sample& sample : gesture.Samples) {
-      events.insert({sample.Frame, {{"frame", sample.Frame}, {KindName(sample.Event.Type), Point(sample.Event.Position)}}});
+      events.insert(
+          {sample.Frame, {{"frame", sample.Frame}, {KindName(sample.Event.Type), Point(sample.Event.Position)}}});
     }
   }
   for (long frame : _backPresses) events.insert({frame, {{"frame", frame}, {"key", "back"}}});

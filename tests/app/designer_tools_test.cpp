@@ -111,7 +111,8 @@ TEST_F(AssetFolder, CheckListsEveryProblemWithItsFileAndPath) {
   std::vector<std::string> lines;
   for (const AssetProblem& problem : CheckAssets(_root)) lines.push_back(problem.Line());
   auto has = [&](const std::string& text) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
   };
   EXPECT_TRUE(has("Level1.json: /objects/0/components/CameraBehaviour/TargetGravity: must be at least 1"));
   EXPECT_TRUE(has("Level1.json: /objects/0/components/CameraBehaviour/Level: is 4, the file is level 1"));

@@ -1,6 +1,10 @@
 #include "core/game.h"
 
-#include "core/fresh_state_test.h"
+#include "platform/system/clock.h"
+#include "platform/system/process_state.h"
+#include "tests/support/case_name.h"
+#include "tests/support/process_fixture.h"
+#include "tests/support/trace_reader.h"
 
 #include <cstdint>
 #include <ostream>
@@ -12,7 +16,7 @@ using engine::TimeSpan;
 namespace {
 
 struct ScoreCase {
-  const char* what;
+  const char* name;
   int targetSeconds;
   int targetGravity;
   int64_t elapsedTicks;  // 100 ns
@@ -21,7 +25,7 @@ struct ScoreCase {
   int stars;
 };
 
-void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr int64_t Ms = TimeSpan::TicksPerMillisecond;
 
@@ -35,13 +39,13 @@ Game FinishedAttempt(const ScoreCase& c) {
   return game;
 }
 
-class GameScore : public ::testing::TestWithParam<ScoreCase> {};
+class GameScore : public ProcessFixture, public ::testing::WithParamInterface<ScoreCase> {};
 
 TEST_P(GameScore, FollowsTimeAndGravityAgainstTargets) {
   const ScoreCase& c = GetParam();
   ScoreResult result = FinishedAttempt(c).CalculateScore();
-  EXPECT_EQ(result.Score, c.score) << c.what;
-  EXPECT_EQ(result.Stars, c.stars) << c.what;
+  EXPECT_EQ(result.Score, c.score) << c.name;
+  EXPECT_EQ(result.Stars, c.stars) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,16 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScoreCase{"instant and no inversions", 30, 3, 0, 0, 1500, 3},
         ScoreCase{"very slow, very many inversions", 10, 1, 3'600'000 * Ms, 1000, 100, 1},
         ScoreCase{"days of play do not overflow", 10, 1, 1'000'000'000LL * 60 * Ms, 1, 100 + 450, 1},
-        ScoreCase{"a clock set back during play counts as no time", 30, 3, -3'600'000 * Ms, 0, 1500, 3}));
+        ScoreCase{"a clock set back during play counts as no time", 30, 3, -3'600'000 * Ms, 0, 1500, 3}),
+    CaseName{});
 
 }  // namespace
 
-class GamePhases : public FreshStateTest {
+class GamePhases : public ProcessFixture {
  protected:
-  void SetUp() override {
-    FreshStateTest::SetUp();
-    Clock::UseSimulatedTime();
-  }
+  void SetUp() override { Clock::UseSimulatedTime(); }
 };
 
 TEST_F(GamePhases, ConstructedAttemptIsAllZero) {
@@ -189,4 +191,16 @@ TEST_F(GamePhases, SelectedStageFollowsTheLevel) {
   Game::GlobalSelectedStage = 2;
   Game::SetGlobalSelectedStageForLevel(49);
   EXPECT_EQ(Game::GlobalSelectedStage, 2);
+}
+
+TEST_F(GamePhases, RunWideValuesReturnWithTheRestOfTheProcess) {
+  Game::GlobalSelectedStage = 3;
+  Game::GlobalSelectedLevel = 30;
+  Game::GlobalTestMode = true;
+  Game::GlobalIsFirstDrag = false;
+  engine::ProcessState::Reset();
+  EXPECT_EQ(Game::GlobalSelectedStage, 0);
+  EXPECT_EQ(Game::GlobalSelectedLevel, 0);
+  EXPECT_FALSE(Game::GlobalTestMode);
+  EXPECT_TRUE(Game::GlobalIsFirstDrag);
 }

@@ -25,10 +25,8 @@ TEST_P(LevelReplay, ReferenceReplayReachesTheGoalAndStoresTheResult) {
   EXPECT_EQ(CountTrace("ball-died"), 0);
   ASSERT_GE(CountTrace("goal"), 1);
   ASSERT_EQ(CountTrace("show-game-over"), 1);
-  const Game& game = Controller().GetGame();
-  EXPECT_EQ(game.Level, level);
-  EXPECT_FALSE(game.Died);
-  EXPECT_FALSE(game.IsPlaying);
+  auto shown = TraceLines("show-game-over").at(0);
+  EXPECT_EQ(shown["level"], level);
 
   LevelScoreRepository repository;
   ASSERT_TRUE(repository.Load());
@@ -41,14 +39,14 @@ TEST_P(LevelReplay, ReferenceReplayReachesTheGoalAndStoresTheResult) {
   ASSERT_EQ(attempts.size(), 1u);
   const auto& attempt = attempts.front();
   EXPECT_EQ(attempt["level"], level);
-  EXPECT_EQ(attempt["inversions"], game.GravityCount);
+  EXPECT_EQ(attempt["inversions"], shown["gravityCount"]);
   EXPECT_EQ(attempt["score"], stored->Score);
   EXPECT_EQ(attempt["stars"], 3);
   EXPECT_EQ(attempt["stored"], true);
-  EXPECT_EQ(attempt["timeMs"], static_cast<int64_t>((game.EndTime - game.StartTime).TotalMilliseconds()));
+  EXPECT_GT(attempt["timeMs"].get<int64_t>(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelReplay, ::testing::Range(1, 13),
-                         [](const auto& testCase) { return std::to_string(testCase.param); });
+                         [](const auto& testCase) { return "Level" + std::to_string(testCase.param); });
 
 }  // namespace

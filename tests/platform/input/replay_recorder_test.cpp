@@ -1,7 +1,7 @@
 // Recording a window's input as a replay: taps, swipes with the drag's measured time, slow drags
 // kept raw, the back key; and the recording reads back as the same input.
-#include "platform/input/replay.h"
 #include "platform/input/replay_recorder.h"
+#include "platform/input/replay.h"
 #include "platform/scene/engine.h"
 
 #include <gtest/gtest.h>
@@ -70,8 +70,12 @@ TEST(ReplayRecorder, ARecordingReadsBackAsAReplay) {
   engine::EngineSettings settings;
   settings.SimulatedFrameSeconds = 1.0 / 60.0;
   engine::Engine engine(settings);
-  json replay = Record({{3, Kind::Down, 10, 10}, {3, Kind::Up, 10, 10}, {9, Kind::Down, 300, 700},
-                        {10, Kind::Move, 400, 700}, {11, Kind::Move, 500, 700}, {11, Kind::Up, 500, 700}});
+  json replay = Record({{3, Kind::Down, 10, 10},
+                        {3, Kind::Up, 10, 10},
+                        {9, Kind::Down, 300, 700},
+                        {10, Kind::Move, 400, 700},
+                        {11, Kind::Move, 500, 700},
+                        {11, Kind::Up, 500, 700}});
   std::string error;
   auto source = engine::ReplayInputSource::Parse(replay.dump(), "recorded", engine, error);
   ASSERT_TRUE(source) << error;
