@@ -67,6 +67,7 @@ int RunFromCommandLine(int argc, const char* const* argv, const GameDescription&
   settings.SimulatedFrameSeconds = options.FrameSeconds;
   Engine engine(settings);
   game.RegisterComponents(engine.Registry());
+  if (game.SoundOn) engine.SetSoundGate(game.SoundOn);
 
   auto mode = GameServicesStandIn::ParseMode(options.Services).value_or(GameServicesStandIn::Mode::Online);
   GameServicesStandIn services(options.Player.empty() ? GameServicesStandIn::OsUserName() : options.Player,

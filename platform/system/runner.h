@@ -13,6 +13,8 @@ struct GameDescription {
   std::function<void(ComponentRegistry&)> RegisterComponents;
   // The leaderboards the local game-services stand-in keeps and lists.
   std::vector<GameServicesStandIn::Leaderboard> Leaderboards;
+  // Asked at every sound: false keeps the game silent (the player's sound setting).
+  std::function<bool()> SoundOn;
 };
 
 // The game binary's whole run: the command line, the engine with the game's components, the
