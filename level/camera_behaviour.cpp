@@ -14,6 +14,7 @@
 #include "platform/system/application.h"
 #include "platform/system/trace.h"
 #include "platform/ui/text.h"
+#include "services/ad_behaviour.h"
 
 #include <cmath>
 #include <string>
@@ -93,9 +94,11 @@ void CameraBehaviour::Start() {
                       {{"level", Level}, {"targetGravity", TargetGravity}, {"targetSeconds", TargetSeconds}});
 }
 
+// The scene-persistent ad object of the main menu; a level opened without it skips every ad step.
 void CameraBehaviour::FindAdObject() {
-  // The scene-persistent "adGameObject" and its banner calls join with the ad controller; a
-  // level without it skips every ad step, as it does now.
+  engine::SceneObject* ads = GetScene().Find(AdBehaviour::ObjectName);
+  _adBehaviour = ads ? ads->GetComponent<AdBehaviour>() : nullptr;
+  if (_adBehaviour) _adBehaviour->HideBanner();
 }
 
 void CameraBehaviour::CreateGame() {
@@ -168,6 +171,7 @@ void CameraBehaviour::_canvasBehaviour_DragFinished(engine::Component*, const Dr
   _ballRigidBody->AddForce(force, engine::ForceMode::Force);
   _game.StartPlaying();
   if (_canvasBehaviour) _canvasBehaviour->DragDisabled = true;
+  if (_adBehaviour) _adBehaviour->HideBanner();
   engine::Trace::Emit("launch", {{"speed", speed}, {"x", force.x}, {"y", force.y}});
 }
 
@@ -193,6 +197,7 @@ void CameraBehaviour::CameraBehaviour_GoalHit() {
 void CameraBehaviour::CameraBehaviour_BallDied() {
   PlayCue(AudioGameOver, VolumeGameOver);
   BeginEndingWait();
+  if (_adBehaviour) _adBehaviour->ShowWithReload();
   _game.Died = true;
 }
 

@@ -14,6 +14,7 @@ class RigidBody;
 class SceneObject;
 class Text;
 }  // namespace engine
+class AdBehaviour;
 class BallBehaviour;
 class CanvasBehaviour;
 struct DragEventArgs;
@@ -134,6 +135,7 @@ class CameraBehaviour : public engine::Component {
   std::vector<engine::RigidBody*> _ballHelperRigidBody;
   CanvasBehaviour* _canvasBehaviour = nullptr;
   GameOverBehaviour* _gameOver = nullptr;
+  AdBehaviour* _adBehaviour = nullptr;  // the scene-persistent ad controller, or none
   TutorialBehaviour* _tutorial = nullptr;
   Game _game;
   engine::AudioSource* _audioSource = nullptr;

@@ -2,6 +2,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/sandbox_components.h"
+#include "platform/stand_in/ads_stand_in.h"
 #include "platform/system/stand_in_leaderboard_screen.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<SandboxMover>();
   registry.Register<SandboxTriggerLog>();
   registry.Register<StandInLeaderboardScreen>();
+  registry.Register<StandInInterstitialScreen>();
   RegisterRenderComponents(registry);
   RegisterUiComponents(registry);
   RegisterAudioComponents(registry);

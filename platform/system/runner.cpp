@@ -3,6 +3,7 @@
 #include "platform/input/replay.h"
 #include "platform/render/desktop_backend.h"
 #include "platform/scene/engine.h"
+#include "platform/stand_in/ads_stand_in.h"
 #include "platform/system/application.h"
 #include "platform/system/backend.h"
 #include "platform/system/frame_stats.h"
@@ -77,6 +78,9 @@ int RunFromCommandLine(int argc, const char* const* argv, const GameDescription&
   struct UninstallServices {
     ~UninstallServices() { GameServices::Use(nullptr); }
   } uninstallServices;
+
+  AdsStandIn ads(engine, AdsStandIn::ParseMode(options.Ads).value_or(AdsStandIn::Mode::On));
+  AdsStandIn::Use(&ads);
 
   std::unique_ptr<Backend> backend;
   if (options.Headless) {
