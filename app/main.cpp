@@ -1,6 +1,6 @@
 #include "app/game_components.h"
 #include "core/app_settings.h"
-#include "platform/system/runner.h"
+#include "platform/runtime/runner.h"
 #include "services/game_service_ids.h"
 
 int main(int argc, char** argv) {

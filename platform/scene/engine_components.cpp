@@ -2,8 +2,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/sandbox_components.h"
-#include "platform/stand_in/ads_stand_in.h"
-#include "platform/system/stand_in_leaderboard_screen.h"
+#include "platform/ui/preferences_notice.h"
 
 namespace engine {
 
@@ -15,8 +14,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<CylinderCollider>();
   registry.Register<SandboxMover>();
   registry.Register<SandboxTriggerLog>();
-  registry.Register<StandInLeaderboardScreen>();
-  registry.Register<StandInInterstitialScreen>();
+  registry.Register<PreferencesNotice>();
   RegisterRenderComponents(registry);
   RegisterUiComponents(registry);
   RegisterAudioComponents(registry);

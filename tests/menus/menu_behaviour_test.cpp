@@ -182,9 +182,9 @@ TEST_F(MainMenuTest, TheOptionsShowAndWriteTheSettings) {
 TEST_F(MainMenuTest, TheAboutLinksAreTracedAndNotOpenedHeadless) {
   Open(MainMenu);
   Play({"AboutButton", "AboutMailButton", "AboutWebButton", "AboutPrivacyButton", "AboutCloseButton"});
-  EXPECT_EQ(Urls(), (std::vector<std::string>{
-                        "mailto:feedback@quillmere.app?subject=Quillmere%20v.1.0.0%20%28Android%29&body=",
-                        "https://quillmere.app", "https://quillmere.app/privacy"}));
+  EXPECT_EQ(Urls(),
+            (std::vector<std::string>{"mailto:feedback@quillmere.app?subject=Quillmere%20v.1.0.0%20%28Android%29&body=",
+                                      "https://quillmere.app", "https://quillmere.app/privacy"}));
   EXPECT_FALSE(Menu().IsDialogOpen());
 }
 

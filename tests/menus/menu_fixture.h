@@ -3,8 +3,9 @@
 #include "core/game.h"
 #include "core/level_score_repository.h"
 #include "platform/stand_in/ads_stand_in.h"
+#include "platform/stand_in/game_services_stand_in.h"
+#include "platform/stand_in/stand_in_components.h"
 #include "platform/system/application.h"
-#include "platform/system/game_services_stand_in.h"
 #include "platform/system/preferences.h"
 #include "services/ad_behaviour.h"
 #include "support/level_fixture.h"
@@ -27,6 +28,7 @@ class MenuFixture : public LevelFixture {
     Game::GlobalSelectedLevel = 0;
     Game::GlobalTestMode = false;
     engine::Application::ResetQuitRequest();
+    if (!Engine().Registry().Has("StandInInterstitialScreen")) engine::RegisterStandInComponents(Engine().Registry());
     _folder = std::filesystem::temp_directory_path() / ("quillmere-menus-" + std::to_string(::getpid()));
     UseServices(ServicesMode::Online);
     UseAds(AdsMode::On);

@@ -14,9 +14,7 @@ constexpr const char* StageSelect = "Scenes/StageSelect";
 
 class StageSelectTest : public MenuFixture {
  protected:
-  StageSelectBehaviour& Stage(int stage) {
-    return Get<StageSelectBehaviour>("StageButton" + std::to_string(stage));
-  }
+  StageSelectBehaviour& Stage(int stage) { return Get<StageSelectBehaviour>("StageButton" + std::to_string(stage)); }
   std::string Boxes(int stage) { return Stage(stage).BoxText->GetText(); }
   std::string Stars(int stage) { return Stage(stage).StarText->GetText(); }
   bool Clickable(int stage) { return Stage(stage).Object().GetComponent<engine::Button>()->Enabled(); }
