@@ -147,6 +147,7 @@ bool PreferenceStore::WriteOut() {
     ::fsync(dir);
     ::close(dir);
   }
+  if (_writtenOut) _writtenOut();
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <variant>
@@ -29,6 +30,9 @@ class PreferenceStore {
 
   // The explicit write-out.
   void Save();
+  // Called after each successful write-out: where the file system is only a copy of the real
+  // storage (a browser's IndexedDB), the platform carries the file there.
+  void OnWrittenOut(std::function<void()> listener) { _writtenOut = std::move(listener); }
   void FlushIfDirty();
   bool IsDirty() const { return _dirty; }
 
@@ -45,6 +49,7 @@ class PreferenceStore {
   std::filesystem::path _file;
   std::filesystem::path _damagedCopy;
   bool _dirty = false;
+  std::function<void()> _writtenOut;
 };
 
 // The process-wide store the game reads and writes; the engine points it at its own store.
