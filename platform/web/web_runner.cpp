@@ -1,8 +1,8 @@
 // The game's run in a browser: the browser calls a frame on each display refresh
 // (requestAnimationFrame); the session lives on the heap between the calls. No Asyncify.
+#include "platform/runtime/runner.h"
 #include "platform/scene/engine.h"
 #include "platform/system/application.h"
-#include "platform/system/runner.h"
 #include "platform/web/web_backend.h"
 
 #include <emscripten.h>
@@ -33,7 +33,9 @@ void RunOneFrame(void* data) {
   bool goesOn = run->session->Frame();
   if (!run->firstFrameShown) {
     run->firstFrameShown = true;
-    EM_ASM({ if (Module.quillmereFirstFrame) Module.quillmereFirstFrame(); });
+    EM_ASM({
+      if (Module.quillmereFirstFrame) Module.quillmereFirstFrame();
+    });
   }
   if (!goesOn && Application::QuitRequested()) {
     // The back key on the main menu quits an app; a page stays where it is.
@@ -44,7 +46,11 @@ void RunOneFrame(void* data) {
   int status = run->session->Finish();
   emscripten_cancel_main_loop();
   delete run;
-  EM_ASM({ if (Module.quillmereFinished) Module.quillmereFinished($0); }, status);
+  EM_ASM(
+      {
+        if (Module.quillmereFinished) Module.quillmereFinished($0);
+      },
+      status);
 }
 
 }  // namespace
@@ -58,11 +64,19 @@ int RunFromCommandLine(int argc, const char* const* argv, const GameDescription&
   int status = 0;
   run->session = RunSession::Start(argc, argv, game, MakeWebBackend, status);
   if (!run->session) {
-    EM_ASM({ if (Module.quillmereFinished) Module.quillmereFinished($0); }, status);
+    EM_ASM(
+        {
+          if (Module.quillmereFinished) Module.quillmereFinished($0);
+        },
+        status);
     return status;
   }
   Engine& engine = run->session->GetEngine();
-  engine.Prefs().OnWrittenOut([] { EM_ASM({ if (Module.quillmereSyncStorage) Module.quillmereSyncStorage(); }); });
+  engine.Prefs().OnWrittenOut([] {
+    EM_ASM({
+      if (Module.quillmereSyncStorage) Module.quillmereSyncStorage();
+    });
+  });
   emscripten_set_visibilitychange_callback(&engine, EM_FALSE, VisibilityChanged);
   // On the display's refresh; main returns and the page keeps the runtime alive.
   emscripten_set_main_loop_arg(RunOneFrame, run.release(), 0, EM_FALSE);
