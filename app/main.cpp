@@ -1,5 +1,6 @@
 #include "app/designer_tools.h"
 #include "app/game_components.h"
+#include "core/app_settings.h"
 #include "core/game.h"
 #include "platform/runtime/runner.h"
 #include "services/game_service_ids.h"
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
   std::vector<const char*> arguments = TakeGameOptions(argc, argv);
   engine::GameDescription game;
   game.RegisterComponents = RegisterGameComponents;
+  // The options dialog's sound toggle silences every sound of the game, not only the menus'.
+  game.SoundOn = [] { return AppSettings::Sound(); };
   for (auto& board : GameServiceIds::Leaderboards) game.Leaderboards.push_back({board.Id, board.Title});
   return engine::RunFromCommandLine(static_cast<int>(arguments.size()), arguments.data(), game);
 }
