@@ -15,6 +15,7 @@ struct Options {
   std::string TraceFile;
   bool Stats = false;
   std::string ReplayFile;
+  std::string RecordFile;  // write the run's input as a replay at exit
   std::string ScreenshotFile;
   int WindowWidth = 540;
   int WindowHeight = 960;
