@@ -57,6 +57,7 @@ PhysicsWorld::Impl::Impl() {
   gCalculateCombinedRollingFrictionCallback = AverageRollingFriction;
   world.setGravity(ToBullet(engine::Gravity().gravity));
   world.setInternalTickCallback(BeforeEachSubstep, this, true);
+  world.bodies = &rigidBodies;
   // Static colliders never move once they joined (only rigid bodies follow their objects), so
   // only the bounds of moving bodies need refreshing each step.
   world.setForceUpdateAllAabbs(false);
