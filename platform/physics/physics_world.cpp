@@ -129,6 +129,23 @@ void SendTriggerEntry(const BodyLink& self, const BodyLink& other) {
   }
 }
 
+// The state each traced body ended the step with, and the flags it was stepped under.
+void TraceBodyStates(const std::vector<RigidBody*>& bodies) {
+  auto vector = [](Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); };
+  for (RigidBody* body : bodies) {
+    const std::string& name = body->Object().Name();
+    if (!Trace::TracesBody(name)) continue;
+    Quat q = body->Rotation();
+    Trace::Emit("body", {{"object", name},
+                         {"position", vector(body->Position())},
+                         {"rotation", {q.x, q.y, q.z, q.w}},
+                         {"euler", vector(Euler::FromQuat(q))},
+                         {"velocity", vector(body->Velocity())},
+                         {"angularVelocity", vector(body->AngularVelocity())},
+                         {"constraints", body->GetConstraints()}});
+  }
+}
+
 }  // namespace
 
 bool PhysicsWorld::Impl::ShapesOverlap(const btCollisionObject* a, const btCollisionObject* b) {
@@ -223,6 +240,7 @@ void PhysicsWorld::Step(float seconds) {
   _impl->world.stepSimulation(seconds, 0, seconds);
   for (RigidBody* body : bodies) RigidBodyStepping::After(*body);
   ++_impl->steps;
+  if (Trace::TracesAnyBody()) TraceBodyStates(bodies);
   _impl->ReportContacts();
 }
 

@@ -61,6 +61,9 @@ int RunFromCommandLine(int argc, const char* const* argv, const GameDescription&
     return Fail("cannot write the trace to " + options.TraceFile);
   }
 
+  Trace::TraceBodies(options.TraceBodies);
+  if (!options.TraceBodies.empty() && options.TraceFile.empty()) return Fail("--trace-bodies needs --trace FILE");
+
   EngineSettings settings;
   if (!options.Assets.empty()) settings.Assets = options.Assets;
   settings.DataFolder = DataFolder(options);

@@ -1,5 +1,6 @@
 #include "platform/system/trace.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -12,6 +13,7 @@ struct TraceState {
   std::vector<nlohmann::json> lines;
   long frame = 0;
   long step = 0;
+  std::vector<std::string> bodies;
 };
 
 TraceState& State() {
@@ -39,6 +41,15 @@ void Trace::ClearCaptured() { State().lines.clear(); }
 void Trace::SetCounters(long frame, long step) {
   State().frame = frame;
   State().step = step;
+}
+
+void Trace::TraceBodies(std::vector<std::string> objectNames) { State().bodies = std::move(objectNames); }
+
+bool Trace::TracesAnyBody() { return !State().bodies.empty() && Enabled(); }
+
+bool Trace::TracesBody(const std::string& objectName) {
+  const auto& bodies = State().bodies;
+  return std::find(bodies.begin(), bodies.end(), objectName) != bodies.end();
 }
 
 bool Trace::Enabled() { return State().file || State().capture; }

@@ -38,6 +38,7 @@ class EngineFixture : public ::testing::Test {
     engine::GameServices::Use(nullptr);
     engine::Trace::Capture(false);
     engine::Trace::ClearCaptured();
+    engine::Trace::TraceBodies({});
     engine::Clock::UseRealTime();
   }
 
