@@ -10,8 +10,13 @@ endif
 
 .PHONY: deps configure build play test bench clean
 
-deps:
+# The package check runs again only when the installed packages or the list of needed ones change:
+# the stamp is newer than dpkg's record of what is installed.
+DEPS_STAMP := $(BUILD)/.packages-checked
+deps: $(DEPS_STAMP)
+$(DEPS_STAMP): scripts/install-deps.sh $(wildcard /var/lib/dpkg/status)
 	@scripts/install-deps.sh
+	@mkdir -p $(BUILD) && touch $@
 
 configure: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) > /dev/null

@@ -8,9 +8,9 @@
 #include "platform/scene/component_registry.h"
 
 void RegisterActorComponents(engine::ComponentRegistry& registry) {
-  registry.Register<BallBehaviour>("BallBehaviour");
-  registry.Register<GoalBehaviour>("GoalBehaviour");
-  registry.Register<GoalBoxSensorBehaviour>("GoalBoxSensorBehaviour");
-  registry.Register<DieSensorBehaviour>("DieSensorBehaviour");
-  registry.Register<GravityTapTutorialSensorBehaviour>("GravityTapTutorialSensorBehaviour");
+  registry.Register<BallBehaviour>();
+  registry.Register<GoalBehaviour>();
+  registry.Register<GoalBoxSensorBehaviour>();
+  registry.Register<DieSensorBehaviour>();
+  registry.Register<GravityTapTutorialSensorBehaviour>();
 }

@@ -22,8 +22,7 @@ void GoalBehaviour::Start() {
   _particles = Particles ? Particles->GetComponent<engine::ParticleEffect>() : nullptr;
   _goalBoxSensorBehaviour = Sensor ? Sensor->GetComponent<GoalBoxSensorBehaviour>() : nullptr;
   if (_goalBoxSensorBehaviour) {
-    _goalBoxSensorBehaviour->SensorHit.Subscribe(
-        [this](engine::Component*, const engine::EventArgs&) { GoalBoxSensor_SensorHit(); });
+    _goalBoxSensorBehaviour->SensorHit.Subscribe(this, &GoalBehaviour::GoalBoxSensor_SensorHit);
   }
 }
 

@@ -53,6 +53,11 @@ void Game::EndPlaying() {
   IsPlaying = false;
 }
 
+void Game::LeaveOut(engine::TimeSpan away) {
+  if (!IsPlaying) return;
+  StartTime = StartTime + away;
+}
+
 ScoreResult Game::CalculateScore() const {
   // Whole milliseconds, truncated: 30000.9 ms counts as 30000. The local clock can be set back
   // during an attempt (a daylight-saving change, a clock sync); a negative time counts as none, so

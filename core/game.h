@@ -37,6 +37,9 @@ class Game {
   void StartPlaying();
   // Only while playing: stops the clock. A second call keeps the first end time.
   void EndPlaying();
+  // Only while playing: the game spent `away` in the background, which is no play time, so the
+  // start moves on by it.
+  void LeaveOut(engine::TimeSpan away);
   // The score of the attempt from its time and inversions against the targets; (0, 0) when a
   // target is 0. Changes nothing.
   ScoreResult CalculateScore() const;

@@ -113,20 +113,16 @@ void CameraBehaviour::SubscribeToHud() {
   if (!Canvas) return;
   _canvasBehaviour = Canvas->GetComponentInChildren<CanvasBehaviour>();
   if (!_canvasBehaviour) return;
-  _canvasBehaviour->DragFinished.Subscribe(
-      [this](engine::Component*, const DragEventArgs& args) { _canvasBehaviour_DragFinished(args); });
-  _canvasBehaviour->PointerDown.Subscribe(
-      [this](engine::Component*, const engine::EventArgs&) { _canvasBehaviour_PointerDown(); });
-  _canvasBehaviour->ResetClicked.Subscribe(
-      [this](engine::Component*, const engine::EventArgs&) { _canvasBehaviour_ResetClicked(); });
+  _canvasBehaviour->DragFinished.Subscribe(this, &CameraBehaviour::_canvasBehaviour_DragFinished);
+  _canvasBehaviour->PointerDown.Subscribe(this, &CameraBehaviour::_canvasBehaviour_PointerDown);
+  _canvasBehaviour->ResetClicked.Subscribe(this, &CameraBehaviour::_canvasBehaviour_ResetClicked);
   _canvasBehaviour->SetLevel(Level);
   _tutorial =
       _canvasBehaviour->Tutorial ? _canvasBehaviour->Tutorial->GetComponentInChildren<TutorialBehaviour>() : nullptr;
   if (_tutorial) _tutorial->StartTutorial(LaunchTutorialType());
   if (TutorialLevel) {
     for (auto* sensor : GetScene().FindAll<GravityTapTutorialSensorBehaviour>()) {
-      sensor->SensorHit.Subscribe(
-          [this](engine::Component*, const engine::EventArgs&) { GravityTapTutorialSensor_SensorHit(); });
+      sensor->SensorHit.Subscribe(this, &CameraBehaviour::GravityTapTutorialSensor_SensorHit);
     }
   }
 }
@@ -134,24 +130,22 @@ void CameraBehaviour::SubscribeToHud() {
 void CameraBehaviour::SubscribeToGoalAndPanel() {
   if (Goal) {
     if (auto* goal = Goal->GetComponent<GoalBehaviour>()) {
-      goal->GoalHit.Subscribe([this](engine::Component*, const engine::EventArgs&) { CameraBehaviour_GoalHit(); });
+      goal->GoalHit.Subscribe(this, &CameraBehaviour::CameraBehaviour_GoalHit);
     }
   }
   _gameOver = GameOverCanvas ? GameOverCanvas->GetComponentInChildren<GameOverBehaviour>() : nullptr;
   if (_gameOver) {
-    _gameOver->RestartClicked.Subscribe(
-        [this](engine::Component*, const engine::EventArgs&) { _gameOver_RestartClicked(); });
-    _gameOver->NextClicked.Subscribe([this](engine::Component*, const engine::EventArgs&) { _gameOver_NextClicked(); });
+    _gameOver->RestartClicked.Subscribe(this, &CameraBehaviour::_gameOver_RestartClicked);
+    _gameOver->NextClicked.Subscribe(this, &CameraBehaviour::_gameOver_NextClicked);
   }
 }
 
 void CameraBehaviour::SubscribeToBalls() {
-  Ball->GetComponent<BallBehaviour>()->BallDied.Subscribe(
-      [this](engine::Component*, const engine::EventArgs&) { CameraBehaviour_BallDied(); });
+  Ball->GetComponent<BallBehaviour>()->BallDied.Subscribe(this, &CameraBehaviour::CameraBehaviour_BallDied);
   _ballHelperRigidBody.clear();
   for (auto* ball : GetScene().FindAll<BallBehaviour>()) {
     if (!ball->IsHelperBall) continue;
-    ball->BallDied.Subscribe([this](engine::Component*, const engine::EventArgs&) { HelperBall_BallDied(); });
+    ball->BallDied.Subscribe(this, &CameraBehaviour::HelperBall_BallDied);
     if (auto* body = ball->Object().GetComponent<engine::RigidBody>()) _ballHelperRigidBody.push_back(body);
   }
 }
@@ -162,7 +156,7 @@ TutorialType CameraBehaviour::LaunchTutorialType() const {
 
 // ---- Input and actors --------------------------------------------------------------------------
 
-void CameraBehaviour::_canvasBehaviour_DragFinished(const DragEventArgs& args) {
+void CameraBehaviour::_canvasBehaviour_DragFinished(engine::Component*, const DragEventArgs& args) {
   if (!_game.IsStarting) return;
   if (_tutorial) _tutorial->StopTutorial();
   double speed = args.DurationMilliseconds > 0.0 ? args.Distance / args.DurationMilliseconds : 0.0;  // px/ms
@@ -310,6 +304,8 @@ void CameraBehaviour::Reset() {
 }
 
 // ---- Frame tick --------------------------------------------------------------------------------
+
+void CameraBehaviour::OnResumed(engine::TimeSpan away) { _game.LeaveOut(away); }
 
 void CameraBehaviour::FrameTick() {
   if (StepEndingWait()) return;

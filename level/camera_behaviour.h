@@ -50,6 +50,7 @@ class CameraBehaviour : public engine::Component {
   void Reflect(engine::FieldBinder& f) override;
   void Start() override;
   void FrameTick() override;
+  void OnResumed(engine::TimeSpan away) override;
   void PhysicsTick() override;
 
   // Requests one gravity inversion for the next physics step.
@@ -102,7 +103,7 @@ class CameraBehaviour : public engine::Component {
   void SubscribeToBalls();
 
   // Handlers.
-  void _canvasBehaviour_DragFinished(const DragEventArgs& args);
+  void _canvasBehaviour_DragFinished(engine::Component* sender, const DragEventArgs& args);
   void _canvasBehaviour_PointerDown();
   void _canvasBehaviour_ResetClicked();
   void GravityTapTutorialSensor_SensorHit();

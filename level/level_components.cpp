@@ -5,6 +5,6 @@
 #include "platform/scene/component_registry.h"
 
 void RegisterLevelComponents(engine::ComponentRegistry& registry) {
-  registry.Register<CameraBehaviour>("CameraBehaviour");
-  registry.Register<CanvasBehaviour>("CanvasBehaviour");
+  registry.Register<CameraBehaviour>();
+  registry.Register<CanvasBehaviour>();
 }

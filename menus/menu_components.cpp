@@ -3,6 +3,4 @@
 #include "menus/scene_loader_behaviour.h"
 #include "platform/scene/component_registry.h"
 
-void RegisterMenuComponents(engine::ComponentRegistry& registry) {
-  registry.Register<SceneLoaderBehaviour>("SceneLoaderBehaviour");
-}
+void RegisterMenuComponents(engine::ComponentRegistry& registry) { registry.Register<SceneLoaderBehaviour>(); }

@@ -6,7 +6,7 @@
 #include "platform/scene/component_registry.h"
 
 void RegisterOverlayComponents(engine::ComponentRegistry& registry) {
-  registry.Register<GameOverBehaviour>("GameOverBehaviour");
-  registry.Register<TutorialBehaviour>("TutorialBehaviour");
-  registry.Register<StageUnlockedBehaviour>("StageUnlockedBehaviour");
+  registry.Register<GameOverBehaviour>();
+  registry.Register<TutorialBehaviour>();
+  registry.Register<StageUnlockedBehaviour>();
 }

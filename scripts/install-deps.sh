@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config clang-format libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libbullet-dev
   libglm-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
-  libgles-dev libegl-dev libgl1-mesa-dri libpng-dev)
+  libgles-dev libegl-dev libgl1-mesa-dri libpng-dev libasound2-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

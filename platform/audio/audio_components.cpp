@@ -3,6 +3,6 @@
 
 namespace engine {
 
-void RegisterAudioComponents(ComponentRegistry& registry) { registry.Register<AudioSource>("AudioSource"); }
+void RegisterAudioComponents(ComponentRegistry& registry) { registry.Register<AudioSource>(); }
 
 }  // namespace engine

@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifdef QUILLMERE_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +46,18 @@ std::vector<uint8_t> WavFile(const std::vector<float>& samples) {
   return wav;
 }
 
+#ifdef QUILLMERE_HAVE_ALSA
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// Without a sound card ALSA prints its own lines on stderr while SDL tries its devices; the one
+// that counts comes back from SDL as the reason, and the caller says it once.
+void SilenceAudioLibraries() {
+#ifdef QUILLMERE_HAVE_ALSA
+  snd_lib_error_set_handler(IgnoreAlsaMessage);
+#endif
+}
+
 }  // namespace
 
 AudioPlayer::~AudioPlayer() {
@@ -54,6 +69,7 @@ AudioPlayer::~AudioPlayer() {
 }
 
 bool AudioPlayer::Open(std::string& reason) {
+  SilenceAudioLibraries();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     reason = SDL_GetError();
     return false;

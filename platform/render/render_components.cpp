@@ -9,12 +9,12 @@
 namespace engine {
 
 void RegisterRenderComponents(ComponentRegistry& registry) {
-  registry.Register<Camera>("Camera");
-  registry.Register<Light>("Light");
-  registry.Register<MeshRenderer>("MeshRenderer");
-  registry.Register<BlobShadow>("BlobShadow");
-  registry.Register<ParticleEffect>("ParticleEffect");
-  registry.Register<Animator>("Animator");
+  registry.Register<Camera>();
+  registry.Register<Light>();
+  registry.Register<MeshRenderer>();
+  registry.Register<BlobShadow>();
+  registry.Register<ParticleEffect>();
+  registry.Register<Animator>();
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -15,16 +16,25 @@ class ComponentRegistry {
  public:
   using Factory = std::function<std::unique_ptr<Component>()>;
 
+  // Registers T under its class name without namespaces ("GoalBehaviour"), the name scene files
+  // use. A second class of the same name is a programming error: std::logic_error naming it.
   template <class T>
-  void Register(const std::string& name) {
-    _factories[name] = [] { return std::make_unique<T>(); };
+  requires std::is_base_of_v<Component, T>
+  void Register() {
+    Add(ClassName(typeid(T)), [] { return std::make_unique<T>(); });
   }
   bool Has(const std::string& name) const { return _factories.count(name) > 0; }
   // nullptr for an unknown name.
   std::unique_ptr<Component> Create(const std::string& name) const;
   std::vector<std::string> Names() const;
 
+  // The class name of a type as scene files write it: demangled, namespaces and enclosing
+  // scopes dropped ("engine::RigidBody" is "RigidBody").
+  static std::string ClassName(const std::type_info& type);
+
  private:
+  void Add(const std::string& name, Factory factory);
+
   std::map<std::string, Factory> _factories;
 };
 

@@ -2,6 +2,7 @@
 #include "platform/input/input.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_file.h"
+#include "platform/system/clock.h"
 #include "platform/system/preferences.h"
 #include "platform/ui/canvas_metrics.h"
 #include "platform/ui/ui_event_system.h"
@@ -81,6 +82,15 @@ class Engine {
   // Runs frames with the simulated frame length (or 1/60 s).
   void RunFrames(int count);
 
+  // The game went to the background (hidden true) or came back. Going away writes out the
+  // preferences at once and freezes the scene: no physics steps, ticks, routines or rendering
+  // until it is shown again. Coming back tells the components how long it was away (so an
+  // attempt's clock can leave that time out); the frame it comes back in runs no physics step,
+  // since the time away is no play time. Backends and input sources report it through the
+  // frame's input; a page's visibility callback may call it between frames.
+  void SetHidden(bool hidden);
+  bool IsHidden() const { return _hidden; }
+
   float DeltaTime() const { return _inPhysicsStep ? _settings.FixedStep : _frameSeconds; }
   float FixedDeltaTime() const { return _settings.FixedStep; }
   long FrameCount() const { return _frames; }
@@ -111,6 +121,10 @@ class Engine {
   double _accumulator = 0;
   float _frameSeconds = 0;
   bool _inPhysicsStep = false;
+  bool _inFrame = false;
+  bool _hidden = false;
+  bool _shownBetweenFrames = false;
+  LocalTime _hiddenAt;
   long _frames = 0;
   long _physicsSteps = 0;
 };

@@ -7,14 +7,14 @@
 namespace engine {
 
 void RegisterEngineComponents(ComponentRegistry& registry) {
-  registry.Register<RigidBody>("RigidBody");
-  registry.Register<BoxCollider>("BoxCollider");
-  registry.Register<SphereCollider>("SphereCollider");
-  registry.Register<CapsuleCollider>("CapsuleCollider");
-  registry.Register<CylinderCollider>("CylinderCollider");
-  registry.Register<SandboxMover>("SandboxMover");
-  registry.Register<SandboxTriggerLog>("SandboxTriggerLog");
-  registry.Register<StandInLeaderboardScreen>("StandInLeaderboardScreen");
+  registry.Register<RigidBody>();
+  registry.Register<BoxCollider>();
+  registry.Register<SphereCollider>();
+  registry.Register<CapsuleCollider>();
+  registry.Register<CylinderCollider>();
+  registry.Register<SandboxMover>();
+  registry.Register<SandboxTriggerLog>();
+  registry.Register<StandInLeaderboardScreen>();
   RegisterRenderComponents(registry);
   RegisterUiComponents(registry);
   RegisterAudioComponents(registry);

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -20,6 +21,18 @@ class Event {
   using Handler = std::function<void(Component* sender, const Args& args)>;
 
   void Subscribe(Handler handler) { _handlers.push_back(std::move(handler)); }
+  // A method of `target` that needs nothing of the event, or one taking the sender and the
+  // arguments: `ball->BallDied.Subscribe(this, &CameraBehaviour::Ball_BallDied)`.
+  template <class T, class C>
+  requires std::is_base_of_v<C, T>
+  void Subscribe(T* target, void (C::*method)()) {
+    Subscribe([target, method](Component*, const Args&) { (target->*method)(); });
+  }
+  template <class T, class C>
+  requires std::is_base_of_v<C, T>
+  void Subscribe(T* target, void (C::*method)(Component* sender, const Args& args)) {
+    Subscribe([target, method](Component* sender, const Args& args) { (target->*method)(sender, args); });
+  }
   bool HasSubscribers() const { return !_handlers.empty(); }
   size_t SubscriberCount() const { return _handlers.size(); }
 

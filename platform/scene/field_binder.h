@@ -41,24 +41,25 @@ struct HandlerBinding {
 //     f.Handler("ButtonNextClicked", [this] { ButtonNextClicked(); });
 //   }
 //
-// The scene loader sets the values from JSON; other binders only collect names or handlers.
+// The scene loader sets the values from JSON; other binders only collect names or handlers, so
+// every visit does nothing unless a binder overrides it.
 class FieldBinder {
  public:
   virtual ~FieldBinder() = default;
 
-  virtual void Field(const char* name, float& value) = 0;
-  virtual void Field(const char* name, int& value) = 0;
-  virtual void Field(const char* name, bool& value) = 0;
-  virtual void Field(const char* name, std::string& value) = 0;
-  virtual void Field(const char* name, Vec2& value) = 0;
-  virtual void Field(const char* name, Vec3& value) = 0;
+  virtual void Field(const char*, float&) {}
+  virtual void Field(const char*, int&) {}
+  virtual void Field(const char*, bool&) {}
+  virtual void Field(const char*, std::string&) {}
+  virtual void Field(const char*, Vec2&) {}
+  virtual void Field(const char*, Vec3&) {}
   // Colours: "#rrggbb", "#rrggbbaa" or [r, g, b, a] in 0..1.
-  virtual void Field(const char* name, Vec4& value) = 0;
-  virtual void Field(const char* name, std::vector<float>& values) = 0;
-  virtual void Field(const char* name, SoundClip& clip) = 0;
-  virtual void Field(const char* name, HandlerBinding& binding) = 0;
-  virtual void Field(const char* name, SceneObject*& object) = 0;
-  virtual void Field(const char* name, std::vector<SceneObject*>& objects) = 0;
+  virtual void Field(const char*, Vec4&) {}
+  virtual void Field(const char*, std::vector<float>&) {}
+  virtual void Field(const char*, SoundClip&) {}
+  virtual void Field(const char*, HandlerBinding&) {}
+  virtual void Field(const char*, SceneObject*&) {}
+  virtual void Field(const char*, std::vector<SceneObject*>&) {}
 
   template <class E>
   requires std::is_enum_v<E>
@@ -92,12 +93,12 @@ class FieldBinder {
   virtual void Handler(const char*, std::function<void()>) {}
 
  protected:
-  virtual void EnumField(const char* name, int& value, const std::vector<const char*>& names) = 0;
+  virtual void EnumField(const char*, int&, const std::vector<const char*>&) {}
   // `assign` takes the resolved object (or nullptr for an unset field) and says whether the
   // object carried the component.
-  virtual void ComponentField(const char* name, const char* typeName, std::function<bool(SceneObject*)> assign) = 0;
-  virtual void ComponentArrayField(const char* name, const char* typeName, std::function<void(size_t)> resize,
-                                   std::function<bool(size_t, SceneObject*)> assign) = 0;
+  virtual void ComponentField(const char*, const char*, std::function<bool(SceneObject*)>) {}
+  virtual void ComponentArrayField(const char*, const char*, std::function<void(size_t)>,
+                                   std::function<bool(size_t, SceneObject*)>) {}
 
  private:
   template <class T>

@@ -263,24 +263,6 @@ class HandlerCollector final : public FieldBinder {
   std::map<std::string, std::function<void()>> handlers;
 
   void Handler(const char* name, std::function<void()> fn) override { handlers[name] = std::move(fn); }
-  void Field(const char*, float&) override {}
-  void Field(const char*, int&) override {}
-  void Field(const char*, bool&) override {}
-  void Field(const char*, std::string&) override {}
-  void Field(const char*, Vec2&) override {}
-  void Field(const char*, Vec3&) override {}
-  void Field(const char*, Vec4&) override {}
-  void Field(const char*, std::vector<float>&) override {}
-  void Field(const char*, SoundClip&) override {}
-  void Field(const char*, HandlerBinding&) override {}
-  void Field(const char*, SceneObject*&) override {}
-  void Field(const char*, std::vector<SceneObject*>&) override {}
-
- protected:
-  void EnumField(const char*, int&, const std::vector<const char*>&) override {}
-  void ComponentField(const char*, const char*, std::function<bool(SceneObject*)>) override {}
-  void ComponentArrayField(const char*, const char*, std::function<void(size_t)>,
-                           std::function<bool(size_t, SceneObject*)>) override {}
 };
 
 SceneObject* FindBelow(const SceneObject& object, const std::string& name) {

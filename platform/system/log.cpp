@@ -17,6 +17,11 @@ void Log::Debug(const std::string& text) {
   Trace::Emit("log", {{"level", "debug"}, {"text", text}});
 }
 
+void Log::Info(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  Trace::Emit("log", {{"level", "info"}, {"text", text}});
+}
+
 void Log::Error(const std::string& text) {
   std::fprintf(stderr, "error: %s\n", text.c_str());
   Trace::Emit("log", {{"level", "error"}, {"text", text}});

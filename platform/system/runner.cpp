@@ -45,20 +45,52 @@ void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
 
 }  // namespace
 
-int RunFromCommandLine(int argc, const char* const* argv, const GameDescription& game) {
+// Everything one run needs, on the heap: a plain loop drives it on the desktop, the browser's
+// display refresh on the web (where the caller's stack is gone between frames).
+struct RunSession::Parts {
   Options options;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<GameServicesStandIn> services;
+  std::unique_ptr<Backend> backend;
+  std::unique_ptr<ReplayInputSource> replay;
+  FrameStats stats;
+  double simulated = 0;
+  std::chrono::steady_clock::time_point last;
+  std::chrono::steady_clock::time_point frameStart;
+
+  ~Parts() {
+    // The backend goes before the engine: the engine must not keep it.
+    if (engine) engine->SetBackend(nullptr);
+    backend.reset();
+    if (services) GameServices::Use(nullptr);
+  }
+};
+
+RunSession::RunSession() : _parts(std::make_unique<Parts>()) {}
+RunSession::~RunSession() = default;
+
+std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv, const GameDescription& game,
+                                              const BackendFactory& makeBackend, int& status) {
+  status = 0;
+  auto session = std::unique_ptr<RunSession>(new RunSession());
+  Parts& run = *session->_parts;
+  Options& options = run.options;
   std::string error;
-  if (!ParseOptions(argc, argv, options, error)) return Fail(error + "\n" + UsageText());
+  if (!ParseOptions(argc, argv, options, error)) {
+    status = Fail(error + "\n" + UsageText());
+    return nullptr;
+  }
   if (options.Help) {
     std::printf("%s", UsageText().c_str());
-    return 0;
+    return nullptr;
   }
   if (options.Version) {
     std::printf("quillmere %s\n", QUILLMERE_VERSION);
-    return 0;
+    return nullptr;
   }
   if (!options.TraceFile.empty() && !Trace::OpenFile(options.TraceFile)) {
-    return Fail("cannot write the trace to " + options.TraceFile);
+    status = Fail("cannot write the trace to " + options.TraceFile);
+    return nullptr;
   }
 
   Trace::TraceBodies(options.TraceBodies);
@@ -68,60 +100,93 @@ int RunFromCommandLine(int argc, const char* const* argv, const GameDescription&
   if (!options.Assets.empty()) settings.Assets = options.Assets;
   settings.DataFolder = DataFolder(options);
   settings.SimulatedFrameSeconds = options.FrameSeconds;
-  Engine engine(settings);
+  run.engine = std::make_unique<Engine>(settings);
+  Engine& engine = *run.engine;
   game.RegisterComponents(engine.Registry());
 
   auto mode = GameServicesStandIn::ParseMode(options.Services).value_or(GameServicesStandIn::Mode::Online);
-  GameServicesStandIn services(options.Player.empty() ? GameServicesStandIn::OsUserName() : options.Player,
-                               settings.DataFolder, mode, game.Leaderboards);
-  services.SetOverlayHook([&engine](const auto& rows) { StandInLeaderboardScreen::Open(engine, rows); });
-  GameServices::Use(&services);
-  struct UninstallServices {
-    ~UninstallServices() { GameServices::Use(nullptr); }
-  } uninstallServices;
+  run.services =
+      std::make_unique<GameServicesStandIn>(options.Player.empty() ? GameServicesStandIn::OsUserName() : options.Player,
+                                            settings.DataFolder, mode, game.Leaderboards);
+  run.services->SetOverlayHook([&engine](const auto& rows) { StandInLeaderboardScreen::Open(engine, rows); });
+  GameServices::Use(run.services.get());
 
-  std::unique_ptr<Backend> backend;
   if (options.Headless) {
-    backend = std::make_unique<HeadlessBackend>();
+    run.backend = std::make_unique<HeadlessBackend>();
   } else {
-    backend = MakeDesktopBackend({options.WindowWidth, options.WindowHeight, options.Fullscreen});
+    run.backend = makeBackend({options.WindowWidth, options.WindowHeight, options.Fullscreen});
   }
-  if (!backend->Open(error)) return Fail(error);
-  engine.SetBackend(backend.get());
-  backend->Attach(engine);
-  // The backend goes before the engine (declared after it): the engine must not keep it.
-  struct DetachBackend {
-    Engine& engine;
-    ~DetachBackend() { engine.SetBackend(nullptr); }
-  } detachBackend{engine};
+  if (!run.backend->Open(error)) {
+    status = Fail(error);
+    return nullptr;
+  }
+  engine.SetBackend(run.backend.get());
+  run.backend->Attach(engine);
 
-  std::unique_ptr<ReplayInputSource> replay;
   if (!options.ReplayFile.empty()) {
-    replay = ReplayInputSource::Load(options.ReplayFile, engine, error);
-    if (!replay) return Fail(error);
-    engine.AddInputSource(replay.get());
+    run.replay = ReplayInputSource::Load(options.ReplayFile, engine, error);
+    if (!run.replay) {
+      status = Fail(error);
+      return nullptr;
+    }
+    engine.AddInputSource(run.replay.get());
   }
 
-  if (!engine.LoadSceneNow(options.Scene, error)) return Fail(error);
-
-  FrameStats stats;
-  double simulated = options.FrameSeconds.value_or(0);
-  auto last = std::chrono::steady_clock::now();
-  while (options.Frames == 0 || engine.FrameCount() < options.Frames) {
-    auto start = std::chrono::steady_clock::now();
-    double elapsed = simulated > 0 ? simulated : std::chrono::duration<double>(start - last).count();
-    last = start;
-    engine.RunFrame(elapsed);
-    stats.AddFrame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    if (replay && replay->Failed(error)) return Fail(error);
-    if (Application::QuitRequested() || backend->CloseRequested()) break;
-    if (simulated == 0 || !backend->IsHeadless()) PaceFrame(start);
+  if (!engine.LoadSceneNow(options.Scene, error)) {
+    status = Fail(error);
+    return nullptr;
   }
+  run.simulated = options.FrameSeconds.value_or(0);
+  run.last = std::chrono::steady_clock::now();
+  return session;
+}
 
-  if (!options.ScreenshotFile.empty() && !backend->SaveScreenshot(options.ScreenshotFile, error)) return Fail(error);
-  if (options.Stats) std::printf("%s\n", stats.Line(engine.FrameCount(), engine.PhysicsStepCount()).c_str());
+Engine& RunSession::GetEngine() { return *_parts->engine; }
+bool RunSession::Paced() const { return _parts->simulated == 0 || !_parts->backend->IsHeadless(); }
+
+bool RunSession::Frame() {
+  Parts& run = *_parts;
+  Engine& engine = *run.engine;
+  if (run.options.Frames != 0 && engine.FrameCount() >= run.options.Frames) return false;
+  run.frameStart = std::chrono::steady_clock::now();
+  double elapsed = run.simulated > 0 ? run.simulated : std::chrono::duration<double>(run.frameStart - run.last).count();
+  run.last = run.frameStart;
+  engine.RunFrame(elapsed);
+  run.stats.AddFrame(
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - run.frameStart).count());
+  std::string error;
+  if (run.replay && run.replay->Failed(error)) {
+    _status = Fail(error);
+    return false;
+  }
+  if (Application::QuitRequested() || run.backend->CloseRequested()) return false;
+  return run.options.Frames == 0 || engine.FrameCount() < run.options.Frames;
+}
+
+int RunSession::Finish() {
+  Parts& run = *_parts;
+  if (_status != 0) return _status;
+  std::string error;
+  if (!run.options.ScreenshotFile.empty() && !run.backend->SaveScreenshot(run.options.ScreenshotFile, error)) {
+    return Fail(error);
+  }
+  if (run.options.Stats) {
+    std::printf("%s\n", run.stats.Line(run.engine->FrameCount(), run.engine->PhysicsStepCount()).c_str());
+  }
   Trace::Close();
   return 0;
+}
+
+int RunFromCommandLine(int argc, const char* const* argv, const GameDescription& game) {
+  int status = 0;
+  auto session = RunSession::Start(argc, argv, game, MakeDesktopBackend, status);
+  if (!session) return status;
+  while (true) {
+    auto start = std::chrono::steady_clock::now();
+    if (!session->Frame()) break;
+    if (session->Paced()) PaceFrame(start);
+  }
+  return session->Finish();
 }
 
 }  // namespace engine

@@ -9,12 +9,12 @@
 namespace engine {
 
 void RegisterUiComponents(ComponentRegistry& registry) {
-  registry.Register<Canvas>("Canvas");
-  registry.Register<RectTransform>("RectTransform");
-  registry.Register<Image>("Image");
-  registry.Register<Text>("Text");
-  registry.Register<Button>("Button");
-  registry.Register<Toggle>("Toggle");
+  registry.Register<Canvas>();
+  registry.Register<RectTransform>();
+  registry.Register<Image>();
+  registry.Register<Text>();
+  registry.Register<Button>();
+  registry.Register<Toggle>();
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // landing spin correction and its contact wedges.
 
 #include "support/level_fixture.h"
+#include "tests/support/case_name.h"
 
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
@@ -136,6 +137,7 @@ struct LandingCase {
   float wz;           // spin on the way in, rad/s (positive: the roll angle increases)
   int expectedSense;  // sign of the z torque; 0 for none
 };
+void PrintTo(const LandingCase& c, std::ostream* os) { *os << c.name; }
 
 class LandingSpin : public LevelFixture, public ::testing::WithParamInterface<LandingCase> {};
 
@@ -180,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Ball, LandingSpin,
                                            LandingCase{"CeilingSpinWithTheTravel", 9.81f, -2.0f, -3.0f, 0},
                                            LandingCase{"FloorNoHorizontalSpeed", -9.81f, 0.0f, 3.0f, 0},
                                            LandingCase{"OtherBodyGetsNoCorrection", -9.81f, 2.0f, 3.0f, 0}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+                         CaseName{});
 
 TEST_F(BallTest, OnlyFrameWallAndDoorPrefixesCorrect) {
   struct Case {

@@ -1,6 +1,7 @@
 // The goal, death and tutorial sensors with balls falling into them through the real loop.
 
 #include "support/level_fixture.h"
+#include "tests/support/case_name.h"
 
 #include "actors/goal_behaviour.h"
 #include "actors/goal_box_sensor_behaviour.h"
@@ -28,6 +29,7 @@ struct SensorCase {
   const char* component;
   bool fires;
 };
+void PrintTo(const SensorCase& c, std::ostream* os) { *os << c.name; }
 
 class Sensors : public LevelFixture, public ::testing::WithParamInterface<SensorCase> {};
 
@@ -61,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         SensorCase{"SolidTapSensorNeverFires", "Ball", "Ball", false, "GravityTapTutorialSensorBehaviour", false},
         SensorCase{"TapSensorIgnoresHelperBalls", "HelperBall", "HelperBall", true, "GravityTapTutorialSensorBehaviour",
                    false}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    CaseName{});
 
 class GoalTest : public LevelFixture {};
 

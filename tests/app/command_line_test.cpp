@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -108,6 +109,78 @@ TEST_F(CommandLine, StatsLineHasEveryFigure) {
        {"stats: frames=5 ", "physics_steps=", "median_frame_ms=", "p99_frame_ms=", "peak_rss_mb="}) {
     EXPECT_NE(result.output.find(figure), std::string::npos) << result.output;
   }
+}
+
+// Level 1's reference replay, once straight through and once sent to the background for 4 s of
+// the clock between two taps: the same physics steps, the same stored result and the same time
+// on the panel, and the preferences written out as the game went away.
+class LeavingAndComingBack : public CommandLine {
+ protected:
+  struct Outcome {
+    std::vector<nlohmann::json> trace;
+    std::string storedScores;
+  };
+
+  Outcome Play(const std::string& name, const std::string& replayText) {
+    fs::path replay = _folder / (name + ".json");
+    std::ofstream(replay) << replayText;
+    fs::path prefs = _folder / (name + "-prefs");
+    fs::path trace = _folder / (name + ".jsonl");
+    auto result = RunBinary("--headless --level 1 --dt 0.0166667 --frames 1800 --replay " + replay.string() +
+                            " --prefs " + prefs.string() + " --trace " + trace.string());
+    EXPECT_EQ(result.status, 0) << result.output;
+    Outcome outcome;
+    std::ifstream lines(trace);
+    std::string line;
+    while (std::getline(lines, line)) outcome.trace.push_back(nlohmann::json::parse(line));
+    std::ifstream stored(prefs / "prefs.json");
+    if (stored) outcome.storedScores = nlohmann::json::parse(stored).value("LevelScoreSetting", "");
+    return outcome;
+  }
+
+  static const nlohmann::json* Find(const Outcome& outcome, const std::string& event, const std::string& object = "") {
+    for (auto& entry : outcome.trace) {
+      if (entry["event"] == event && (object.empty() || entry.value("object", "") == object)) return &entry;
+    }
+    return nullptr;
+  }
+  static const nlohmann::json* FindLast(const Outcome& outcome, const std::string& event, const std::string& object) {
+    const nlohmann::json* found = nullptr;
+    for (auto& entry : outcome.trace) {
+      if (entry["event"] == event && entry.value("object", "") == object) found = &entry;
+    }
+    return found;
+  }
+};
+
+TEST_F(LeavingAndComingBack, TimeAwayIsLeftOutOfTheAttemptAndTheLevelStandsStill) {
+  const std::string taps = R"({"frame": 30, "swipe": {"from": [300, 900], "to": [560, 900], "frames": 14}},
+    {"frame": 64, "tap": [540, 1000]}, {"frame": 262, "tap": [540, 1000]},)";
+  Outcome straight = Play("straight", "{\"events\": [" + taps + R"( {"frame": 560, "tap": [540, 1000]}]})");
+  Outcome away =
+      Play("away", "{\"events\": [" + taps + R"( {"frame": 400, "away": 4}, {"frame": 560, "tap": [540, 1000]}]})");
+
+  ASSERT_TRUE(Find(straight, "goal"));
+  ASSERT_TRUE(Find(away, "goal"));
+  EXPECT_EQ((*Find(away, "goal"))["step"], (*Find(straight, "goal"))["step"]);
+  const nlohmann::json* time = FindLast(away, "text", "TimeText");
+  ASSERT_TRUE(time);
+  EXPECT_EQ((*time)["text"], (*FindLast(straight, "text", "TimeText"))["text"]);
+  EXPECT_FALSE(straight.storedScores.empty());
+  EXPECT_EQ(away.storedScores, straight.storedScores);
+
+  // Hidden at frame 400 and back 4 s (240 frames of 1/60 s) later, with no physics step between.
+  const nlohmann::json* hidden = Find(away, "hidden");
+  const nlohmann::json* shown = Find(away, "shown");
+  ASSERT_TRUE(hidden && shown);
+  EXPECT_EQ((*hidden)["frame"], 400);
+  EXPECT_NEAR((*shown)["frame"].get<int>() - (*hidden)["frame"].get<int>(), 240, 1);
+  EXPECT_EQ((*shown)["step"], (*hidden)["step"]);
+  bool savedAsItLeft = false;
+  for (auto& entry : away.trace) {
+    if (entry["event"] == "prefs-save" && entry["frame"] == (*hidden)["frame"]) savedAsItLeft = true;
+  }
+  EXPECT_TRUE(savedAsItLeft);
 }
 
 }  // namespace

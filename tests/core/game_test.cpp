@@ -1,6 +1,7 @@
 #include "core/game.h"
 
 #include "core/fresh_state_test.h"
+#include "tests/support/case_name.h"
 
 #include <cstdint>
 #include <ostream>
@@ -12,7 +13,7 @@ using engine::TimeSpan;
 namespace {
 
 struct ScoreCase {
-  const char* what;
+  const char* name;
   int targetSeconds;
   int targetGravity;
   int64_t elapsedTicks;  // 100 ns
@@ -21,7 +22,7 @@ struct ScoreCase {
   int stars;
 };
 
-void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr int64_t Ms = TimeSpan::TicksPerMillisecond;
 
@@ -40,8 +41,8 @@ class GameScore : public ::testing::TestWithParam<ScoreCase> {};
 TEST_P(GameScore, FollowsTimeAndGravityAgainstTargets) {
   const ScoreCase& c = GetParam();
   ScoreResult result = FinishedAttempt(c).CalculateScore();
-  EXPECT_EQ(result.Score, c.score) << c.what;
-  EXPECT_EQ(result.Stars, c.stars) << c.what;
+  EXPECT_EQ(result.Score, c.score) << c.name;
+  EXPECT_EQ(result.Stars, c.stars) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScoreCase{"instant and no inversions", 30, 3, 0, 0, 1500, 3},
         ScoreCase{"very slow, very many inversions", 10, 1, 3'600'000 * Ms, 1000, 100, 1},
         ScoreCase{"days of play do not overflow", 10, 1, 1'000'000'000LL * 60 * Ms, 1, 100 + 450, 1},
-        ScoreCase{"a clock set back during play counts as no time", 30, 3, -3'600'000 * Ms, 0, 1500, 3}));
+        ScoreCase{"a clock set back during play counts as no time", 30, 3, -3'600'000 * Ms, 0, 1500, 3}),
+    CaseName{});
 
 }  // namespace
 

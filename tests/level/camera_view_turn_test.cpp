@@ -2,6 +2,7 @@
 // Level 1 through the real loop.
 
 #include "support/level_fixture.h"
+#include "tests/support/case_name.h"
 
 #include <cmath>
 
@@ -39,6 +40,7 @@ struct TurnCase {
   bool left;
   float sides;
 };
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 
 class ViewTurnArrival : public ViewTurn, public ::testing::WithParamInterface<TurnCase> {};
 
@@ -75,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{"LeftToFrontWrapsPastZero", CubeSide::Left, CubeSide::Front, false, 1},
                       TurnCase{"RightToFrontWrapsPast360", CubeSide::Right, CubeSide::Front, true, 1},
                       TurnCase{"BackToFrontOverTwoSides", CubeSide::Back, CubeSide::Front, false, 2}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    CaseName{});
 
 TEST_F(ViewTurn, TurnToTheSideShownStartsNothing) {
   Open();

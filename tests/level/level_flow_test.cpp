@@ -2,6 +2,7 @@
 // through the real loop by the HUD's own events and by replays.
 
 #include "support/level_fixture.h"
+#include "tests/support/case_name.h"
 
 #include "actors/goal_behaviour.h"
 #include "actors/gravity_tap_tutorial_sensor_behaviour.h"
@@ -121,6 +122,7 @@ struct BrakeCase {
   float vy;  // vertical speed when gravity turns
   bool braked;
 };
+void PrintTo(const BrakeCase& c, std::ostream* os) { *os << c.name; }
 
 class GravityBrake : public LevelFlow, public ::testing::WithParamInterface<BrakeCase> {};
 
@@ -144,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Level, GravityBrake,
                          ::testing::Values(BrakeCase{"FallingWhenGravityTurnsUp", -3.0f, true},
                                            BrakeCase{"AtRest", 0.0f, false},
                                            BrakeCase{"RisingWithTheNewGravity", 3.0f, false}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+                         CaseName{});
 
 TEST_F(LevelFlow, TutorialLevelRefusesTapsUntilTheSensor) {
   Open("Scenes/Levels/Level2");

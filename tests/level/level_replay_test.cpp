@@ -12,6 +12,7 @@ struct ReferenceRun {
   int level;
   int inversions;
 };
+void PrintTo(const ReferenceRun& run, std::ostream* os) { *os << run.replay; }
 
 class LevelReplay : public LevelFixture, public ::testing::WithParamInterface<ReferenceRun> {};
 
@@ -40,6 +41,6 @@ TEST_P(LevelReplay, ReferenceReplayReachesTheGoalAndStoresTheResult) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelReplay,
                          ::testing::Values(ReferenceRun{"Scenes/Levels/Level1", "replays/Level1.json", 1, 3},
                                            ReferenceRun{"Scenes/Levels/Level2", "replays/Level2.json", 2, 1}),
-                         [](const auto& testCase) { return std::to_string(testCase.param.level); });
+                         [](const auto& testCase) { return "Level" + std::to_string(testCase.param.level); });
 
 }  // namespace

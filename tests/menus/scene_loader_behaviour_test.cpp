@@ -27,7 +27,7 @@ class OpaqueWatch : public engine::Component {
 class SceneLoaderBehaviourTest : public LevelUiFixture {
  protected:
   SceneLoaderBehaviourTest() {
-    Engine().Registry().Register<OpaqueWatch>("OpaqueWatch");
+    Engine().Registry().Register<OpaqueWatch>();
     OpaqueWatch::FirstOpaqueFrame = -1;
   }
 

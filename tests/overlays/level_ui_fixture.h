@@ -13,7 +13,7 @@ class LevelUiFixture : public EngineFixture {
   LevelUiFixture() {
     ResetGameGlobals();
     RegisterGameComponents(Engine().Registry());
-    if (!Engine().Registry().Has("CanvasBehaviour")) Engine().Registry().Register<CanvasBehaviour>("CanvasBehaviour");
+    if (!Engine().Registry().Has("CanvasBehaviour")) Engine().Registry().Register<CanvasBehaviour>();
   }
   ~LevelUiFixture() override { ResetGameGlobals(); }
 

@@ -66,9 +66,9 @@ TEST_F(ReplayTest, MalformedReplaysNameTheFileAndWhere) {
       {"{\"events\": [{\"frame\": 1.5, \"tap\": [1, 2]}]}",
        "replays/Test.json: /events/0/frame: expected a positive integer"},
       {"{\"events\": [{\"frame\": 2}]}",
-       "replays/Test.json: /events/0: no action (one of down, move, up, tap, swipe, click, key)"},
+       "replays/Test.json: /events/0: no action (one of down, move, up, tap, swipe, click, key, away)"},
       {"{\"events\": [{\"frame\": 2, \"pinch\": 1}]}",
-       "replays/Test.json: /events/0/pinch: unknown key (one of down, move, up, tap, swipe, click, key)"},
+       "replays/Test.json: /events/0/pinch: unknown key (one of down, move, up, tap, swipe, click, key, away)"},
       {"{\"events\": [{\"frame\": 2, \"tap\": [1, 2], \"up\": [1, 2]}]}",
        "replays/Test.json: /events/0/up: one action an event (already \"tap\")"},
       {"{\"events\": [{\"frame\": 1, \"tap\": [1, 2]}, {\"frame\": 2, \"down\": [1]}]}",
@@ -92,6 +92,10 @@ TEST_F(ReplayTest, MalformedReplaysNameTheFileAndWhere) {
       {"{\"events\": [{\"frame\": 2, \"click\": 7}]}",
        "replays/Test.json: /events/0/click: expected the name of a UI object"},
       {"{\"events\": [{\"frame\": 2, \"key\": \"home\"}]}", "replays/Test.json: /events/0/key: expected \"back\""},
+      {"{\"events\": [{\"frame\": 2, \"away\": 0}]}",
+       "replays/Test.json: /events/0/away: expected seconds in the background, above 0 and at most 3600"},
+      {"{\"events\": [{\"frame\": 2, \"away\": \"long\"}]}",
+       "replays/Test.json: /events/0/away: expected seconds in the background, above 0 and at most 3600"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -214,7 +218,7 @@ class ReplayRunTest : public ::testing::Test {
                           "--assets",  assets.c_str(), "--prefs",  prefs.c_str(), "--scene", "Scenes/Tests/Replay",
                           "--replay",  replay.c_str(), "--trace",  trace.c_str()};
     GameDescription game;
-    game.RegisterComponents = [](ComponentRegistry& registry) { registry.Register<PointerLog>("PointerLog"); };
+    game.RegisterComponents = [](ComponentRegistry& registry) { registry.Register<PointerLog>(); };
     int status = RunFromCommandLine(static_cast<int>(std::size(argv)), argv, game);
     // The run leaves process-wide values set; put them back as the engine fixture does.
     Trace::Close();

@@ -13,7 +13,7 @@ namespace {
 
 class Physics : public EngineFixture {
  protected:
-  Physics() { Engine().Registry().Register<Probe>("Probe"); }
+  Physics() { Engine().Registry().Register<Probe>(); }
 
   static json Floor() {
     return {{"name", "Floor"},

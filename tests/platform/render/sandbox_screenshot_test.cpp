@@ -70,6 +70,8 @@ class SandboxScreenshot : public ::testing::Test {
                                 window + " --prefs " + (_folder / "prefs").string() + " --screenshot " + file.string(),
                             output);
     EXPECT_EQ(status, 0) << output;
+    // A machine without a sound card gets one line of ours, not the sound libraries' own.
+    EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
     Image image;
     EXPECT_TRUE(ReadPng(file, image)) << "no PNG at " << file << "\n" << output;
     return image;

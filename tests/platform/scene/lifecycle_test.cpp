@@ -11,7 +11,7 @@ namespace {
 
 class Lifecycle : public EngineFixture {
  protected:
-  Lifecycle() { Engine().Registry().Register<Probe>("Probe"); }
+  Lifecycle() { Engine().Registry().Register<Probe>(); }
 
   json ProbeScene(bool active = true) {
     return {{"objects", {{{"name", "P"}, {"active", active}, {"components", {{"Probe", json::object()}}}}}}};
@@ -146,6 +146,32 @@ TEST(Event, CallsSubscribersInOrderWithSenderAndArguments) {
   args.Value = 7;
   event.Raise(&sender, args);
   EXPECT_EQ(calls, (std::vector<std::string>{"first 7 sender", "second"}));
+}
+
+// A component's own method as a subscriber, with or without the sender and arguments.
+class Listener : public Probe {
+ public:
+  struct Args : engine::EventArgs {
+    int Value = 0;
+  };
+  void Plain() { Log.push_back("plain"); }
+  void WithArgs(engine::Component* sender, const Args& args) {
+    Log.push_back("args " + std::to_string(args.Value) + (sender == this ? " from itself" : ""));
+  }
+};
+
+TEST(Event, CallsAMethodOfTheSubscriber) {
+  engine::Event<Listener::Args> event;
+  Listener listener;
+  event.Subscribe(&listener, &Listener::Plain);
+  event.Subscribe(&listener, &Listener::WithArgs);
+  engine::Event<> inherited;
+  inherited.Subscribe(&listener, &Probe::Start);  // a method of a base class
+  Listener::Args args;
+  args.Value = 3;
+  event.Raise(&listener, args);
+  inherited.Raise(&listener);
+  EXPECT_EQ(listener.Log, (std::vector<std::string>{"plain", "args 3 from itself", "start"}));
 }
 
 }  // namespace

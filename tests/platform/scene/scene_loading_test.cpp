@@ -25,7 +25,7 @@ class SceneLoading : public EngineFixture {
     settings.Assets = _assets;
     settings.SimulatedFrameSeconds = FrameSeconds;
     _engine = std::make_unique<engine::Engine>(settings);
-    _engine->Registry().Register<Probe>("Probe");
+    _engine->Registry().Register<Probe>();
   }
   ~SceneLoading() override {
     _engine.reset();

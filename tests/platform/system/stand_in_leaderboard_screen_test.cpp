@@ -38,7 +38,7 @@ class StandInLeaderboards : public UiFixture {
       : _folder(std::filesystem::temp_directory_path() / ("quillmere-boards-" + std::to_string(::getpid()))),
         _services("Ada", _folder, engine::GameServicesStandIn::Mode::Online,
                   {{"total", "Total score"}, {"average", "Average score"}, {"cleared", "Levels cleared"}}) {
-    Engine().Registry().Register<BackKeyLog>("BackKeyLog");
+    Engine().Registry().Register<BackKeyLog>();
     Engine().AddInputSource(&_keys);
     _services.SetOverlayHook([this](const auto& rows) { engine::StandInLeaderboardScreen::Open(Engine(), rows); });
     engine::GameServices::Use(&_services);

@@ -185,7 +185,7 @@ class Wrecker : public Component {
 };
 
 TEST_F(UiEventSystemTest, HandlersMayDestroyTheirObjectOrReplaceTheScene) {
-  Engine().Registry().Register<Wrecker>("Wrecker");
+  Engine().Registry().Register<Wrecker>();
   json scene = HitScene();
   scene["objects"][1]["children"][0]["components"]["Wrecker"] = json::object();
   scene["objects"][1]["children"][1]["components"]["Wrecker"] = {{"LoadOnClick", true}};

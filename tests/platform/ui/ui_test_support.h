@@ -80,7 +80,7 @@ inline nlohmann::json CanvasObject(const std::string& name, nlohmann::json child
 class UiFixture : public EngineFixture {
  protected:
   UiFixture() {
-    Engine().Registry().Register<PointerLog>("PointerLog");
+    Engine().Registry().Register<PointerLog>();
     Engine().AddInputSource(&Pointer);
   }
 

@@ -1,0 +1,39 @@
+// Every component the game binary knows can be placed from a scene file: built by its class name
+// through the real scene loader, with its designer-set fields left at their defaults.
+#include "app/game_components.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/scene.h"
+#include "support/engine_fixture.h"
+
+#include <typeinfo>
+
+using nlohmann::json;
+
+namespace {
+
+std::vector<std::string> EveryComponentName() {
+  engine::ComponentRegistry registry;
+  engine::RegisterEngineComponents(registry);
+  RegisterGameComponents(registry);
+  return registry.Names();
+}
+
+class EveryComponent : public EngineFixture, public ::testing::WithParamInterface<std::string> {
+ protected:
+  EveryComponent() { RegisterGameComponents(Engine().Registry()); }
+};
+
+TEST_P(EveryComponent, IsBuiltFromASceneFileUnderItsClassName) {
+  const std::string& name = GetParam();
+  Load({{"objects", {{{"name", "Placed"}, {"components", {{name, json::object()}}}}}}});
+  auto& components = Object("Placed").Components();
+  ASSERT_EQ(components.size(), 1u);
+  EXPECT_EQ(components[0]->TypeName(), name);
+  // The registered name is the class's own, so a scene file's key reads as the class it builds.
+  EXPECT_EQ(engine::ComponentRegistry::ClassName(typeid(*components[0])), name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Registered, EveryComponent, ::testing::ValuesIn(EveryComponentName()),
+                         [](const ::testing::TestParamInfo<std::string>& component) { return component.param; });
+
+}  // namespace
