@@ -94,7 +94,10 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
   }
 
   Trace::TraceBodies(options.TraceBodies);
-  if (!options.TraceBodies.empty() && options.TraceFile.empty()) return Fail("--trace-bodies needs --trace FILE");
+  if (!options.TraceBodies.empty() && options.TraceFile.empty()) {
+    status = Fail("--trace-bodies needs --trace FILE");
+    return nullptr;
+  }
 
   EngineSettings settings;
   if (!options.Assets.empty()) settings.Assets = options.Assets;
