@@ -1,5 +1,5 @@
 #include "app/game_components.h"
-#include "platform/system/runner.h"
+#include "platform/runtime/runner.h"
 #include "services/game_service_ids.h"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 #pragma once
+#include "core/cube_side.h"
 #include "core/game.h"
-#include "level/cube_side.h"
 #include "overlays/tutorial_type.h"
 #include "platform/scene/component.h"
 #include "platform/scene/field_binder.h"

@@ -35,9 +35,12 @@ std::string TwoDigitsAtLeast(int value) {
   return text;
 }
 
+// Before and after the result is stored, progress is read the same way: a damaged stored value
+// is read past its damage both times (as the score handler rebuilds it), so the comparison
+// never takes the repair for an unlock.
 int StagesOpened() {
   LevelScoreRepository repository;
-  repository.Load();
+  repository.LoadForDisplay();
   return repository.GetStagesOpened();
 }
 
@@ -107,7 +110,7 @@ void GameOverBehaviour::ShowGameOver(const Game& game) {
 
   // Read again: it now holds this result if it was stored.
   LevelScoreRepository after;
-  after.Load();
+  after.LoadForDisplay();
   NextLevelButton->Interactable = after.IsLevelOpen(_level + 1);
   Show(NextLevelLock, !NextLevelButton->Interactable);
   if (_level == LastLevel) {

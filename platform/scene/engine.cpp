@@ -8,6 +8,7 @@
 #include "platform/system/log.h"
 #include "platform/system/main_thread.h"
 #include "platform/system/trace.h"
+#include "platform/ui/preferences_notice.h"
 
 #include <algorithm>
 
@@ -67,6 +68,12 @@ void Engine::SwapIn(std::unique_ptr<Scene> scene) {
   _accumulator = 0;
   Trace::Emit("scene", {{"name", _scene->Name()}});
   _scene->AwakeAll();
+  // The player learns once per run that nothing is being saved; the notice then follows them
+  // from scene to scene until closed.
+  if (_prefs->IsMemoryOnly() && !_preferencesNoticeShown) {
+    _preferencesNoticeShown = true;
+    PreferencesNotice::Open(*this);
+  }
 }
 
 void Engine::PerformPendingLoad() {

@@ -121,6 +121,7 @@ class Engine {
   double _accumulator = 0;
   float _frameSeconds = 0;
   bool _inPhysicsStep = false;
+  bool _preferencesNoticeShown = false;
   bool _inFrame = false;
   bool _hidden = false;
   bool _shownBetweenFrames = false;

@@ -94,6 +94,11 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       options.FrameSeconds = seconds;
     } else if (arg == "--prefs") {
       if (!value(options.PrefsFolder)) return false;
+      // An empty folder would silently mean the player's real one.
+      if (options.PrefsFolder.empty()) {
+        error = "--prefs needs a folder, not an empty name";
+        return false;
+      }
     } else if (arg == "--assets") {
       if (!value(options.Assets)) return false;
     } else if (arg == "--trace") {

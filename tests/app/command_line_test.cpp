@@ -1,4 +1,7 @@
 // The binary's own contract: exit statuses, bad files named, the trace of a headless run.
+#include "tests/support/process_fixture.h"
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -33,21 +36,15 @@ RunResult RunBinary(const std::string& arguments) {
   return result;
 }
 
-class CommandLine : public ::testing::Test {
+class CommandLine : public ProcessFixture {
  protected:
-  CommandLine() {
-    _folder = fs::temp_directory_path() / ("quillmere-cli-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(_folder);
-    fs::create_directories(_folder / "assets/scenes");
-  }
-  ~CommandLine() override { fs::remove_all(_folder); }
+  CommandLine() { fs::create_directories(_folder / "assets/scenes"); }
 
   std::string Common() const { return "--headless --frames 5 --prefs " + (_folder / "prefs").string(); }
   void WriteScene(const std::string& name, const std::string& text) {
     std::ofstream(_folder / "assets/scenes" / (name + ".json")) << text;
   }
-  fs::path _folder;
+  TempFolder _folder{"cli"};
 };
 
 TEST_F(CommandLine, TheSandboxRunsHeadlessAndTracesItsScene) {
@@ -96,6 +93,9 @@ TEST_F(CommandLine, BadStartScenesExitWithStatus2NamingTheFileAndField) {
 TEST_F(CommandLine, BadArgumentsExitWithStatus2AndHelpWith0) {
   EXPECT_EQ(RunBinary("--frames many").status, 2);
   EXPECT_EQ(RunBinary("--no-such-option").status, 2);
+  auto emptyPrefs = RunBinary("--headless --frames 1 --prefs ''");
+  EXPECT_EQ(emptyPrefs.status, 2) << "an empty folder name must not mean the player's real folder";
+  EXPECT_NE(emptyPrefs.output.find("--prefs"), std::string::npos) << emptyPrefs.output;
   EXPECT_EQ(RunBinary("--help").status, 0);
   auto version = RunBinary("--version");
   EXPECT_EQ(version.status, 0);

@@ -1,14 +1,15 @@
-#include "platform/system/runner.h"
+#include "platform/runtime/runner.h"
 
 #include "platform/input/replay.h"
 #include "platform/render/desktop_backend.h"
+#include "platform/runtime/frame_stats.h"
 #include "platform/scene/engine.h"
+#include "platform/stand_in/stand_in_components.h"
+#include "platform/stand_in/stand_in_leaderboard_screen.h"
 #include "platform/system/application.h"
 #include "platform/system/backend.h"
-#include "platform/system/frame_stats.h"
 #include "platform/system/log.h"
 #include "platform/system/options.h"
-#include "platform/system/stand_in_leaderboard_screen.h"
 #include "platform/system/trace.h"
 
 #include <SDL.h>
@@ -105,6 +106,7 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
   settings.SimulatedFrameSeconds = options.FrameSeconds;
   run.engine = std::make_unique<Engine>(settings);
   Engine& engine = *run.engine;
+  RegisterStandInComponents(engine.Registry());
   game.RegisterComponents(engine.Registry());
 
   auto mode = GameServicesStandIn::ParseMode(options.Services).value_or(GameServicesStandIn::Mode::Online);

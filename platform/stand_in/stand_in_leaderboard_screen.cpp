@@ -1,4 +1,4 @@
-#include "platform/system/stand_in_leaderboard_screen.h"
+#include "platform/stand_in/stand_in_leaderboard_screen.h"
 
 #include "platform/scene/engine.h"
 #include "platform/scene/field_binder.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/system/game_services_stand_in.h"
+#include "platform/stand_in/game_services_stand_in.h"
 
 #include <functional>
 #include <memory>

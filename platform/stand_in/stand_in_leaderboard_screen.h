@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/input/input.h"
 #include "platform/scene/component.h"
-#include "platform/system/game_services_stand_in.h"
+#include "platform/stand_in/game_services_stand_in.h"
 
 #include <vector>
 

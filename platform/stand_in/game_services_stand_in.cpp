@@ -1,4 +1,4 @@
-#include "platform/system/game_services_stand_in.h"
+#include "platform/stand_in/game_services_stand_in.h"
 
 #include "platform/system/log.h"
 #include "platform/system/main_thread.h"

@@ -1,4 +1,4 @@
-#include "platform/system/frame_stats.h"
+#include "platform/runtime/frame_stats.h"
 
 #include <sys/resource.h>
 #include <algorithm>
