@@ -8,7 +8,11 @@ ifdef CI
 CMAKE_FLAGS += -DQUILLMERE_WERROR=ON
 endif
 
-.PHONY: deps configure build play test bench clean
+# The browser version: `make web` builds the static site into $(WEB_BUILD)/site.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8765
+
+.PHONY: deps configure build play test bench clean web serve-web test-web
 
 # The package check runs again only when the installed packages or the list of needed ones change:
 # the stamp is newer than dpkg's record of what is installed.
@@ -34,4 +38,14 @@ bench: build
 	$(BUILD)/quillmere-bench
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)
+
+web:
+	@scripts/install-web-deps.sh
+	@scripts/web-build.sh $(WEB_BUILD)
+
+serve-web: web
+	@scripts/serve-web.sh $(WEB_BUILD)/site $(WEB_PORT)
+
+test-web: web
+	@scripts/test-web.sh $(WEB_BUILD)

@@ -35,6 +35,7 @@ int Fail(const std::string& message) {
   return 2;
 }
 
+#ifndef __EMSCRIPTEN__
 // Sleeps off what is left of the frame at the target rate (windows with vsync wait in swap).
 void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
   int target = Application::TargetFrameRate();
@@ -43,6 +44,7 @@ void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
   std::this_thread::sleep_until(frameStart +
                                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameLength));
 }
+#endif
 
 }  // namespace
 
@@ -182,6 +184,8 @@ int RunSession::Finish() {
   return 0;
 }
 
+#ifndef __EMSCRIPTEN__
+// The browser's loop is platform/web/web_runner.cpp.
 int RunFromCommandLine(int argc, const char* const* argv, const GameDescription& game) {
   int status = 0;
   auto session = RunSession::Start(argc, argv, game, MakeDesktopBackend, status);
@@ -193,5 +197,6 @@ int RunFromCommandLine(int argc, const char* const* argv, const GameDescription&
   }
   return session->Finish();
 }
+#endif
 
 }  // namespace engine

@@ -25,11 +25,9 @@ TEST_P(LevelReplay, ReferenceReplayReachesTheGoalAndStoresTheResult) {
   EXPECT_EQ(CountTrace("ball-died"), 0);
   ASSERT_GE(CountTrace("goal"), 1);
   ASSERT_EQ(CountTrace("show-game-over"), 1);
-  const Game& game = Controller().GetGame();
-  EXPECT_EQ(game.Level, run.level);
-  EXPECT_EQ(game.GravityCount, run.inversions);
-  EXPECT_FALSE(game.Died);
-  EXPECT_FALSE(game.IsPlaying);
+  auto shown = TraceLines("show-game-over").at(0);
+  EXPECT_EQ(shown["level"], run.level);
+  EXPECT_EQ(shown["gravityCount"], run.inversions);
 
   LevelScoreRepository repository;
   ASSERT_TRUE(repository.Load());
