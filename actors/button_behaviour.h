@@ -15,9 +15,9 @@ class DoorBehaviour;
 class ButtonBehaviour : public engine::Component {
  public:
   // Designer-set.
-  engine::SceneObject* RedButton = nullptr;     // the unpressed pad, with the ButtonSensorBehaviour
-  engine::SceneObject* GreenButton = nullptr;   // the pressed pad
-  std::vector<engine::SceneObject*> Doors;      // each with a DoorBehaviour
+  engine::SceneObject* RedButton = nullptr;    // the unpressed pad, with the ButtonSensorBehaviour
+  engine::SceneObject* GreenButton = nullptr;  // the pressed pad
+  std::vector<engine::SceneObject*> Doors;     // each with a DoorBehaviour
   engine::SceneObject* RedParticles = nullptr;
   engine::SceneObject* GreenParticles = nullptr;
 

@@ -20,7 +20,8 @@ namespace {
 constexpr float ExitSlideLength = 0.6f;
 constexpr float ExitDistance = 0.3f;
 // The balls' plane flags (see BallBehaviour): front/back plane and side plane.
-constexpr int FrontBackPlane = Constraints::FreezePositionZ | Constraints::FreezeRotationX | Constraints::FreezeRotationY;
+constexpr int FrontBackPlane =
+    Constraints::FreezePositionZ | Constraints::FreezeRotationX | Constraints::FreezeRotationY;
 constexpr int SidePlane = Constraints::FreezePositionX | Constraints::FreezeRotationX | Constraints::FreezeRotationY;
 // The ball's plane on each side, world units.
 constexpr float FrontPlaneZ = 0.0f, BackPlaneZ = 12.0f, RightPlaneX = 6.0f, LeftPlaneX = -6.0f;
@@ -115,8 +116,8 @@ float PortalBlueBehaviour::GetAnimationVelocity(Vec3 velocity, ::CubeSide entran
 }
 
 std::optional<PortalBlueBehaviour::ExitPlacement> PortalBlueBehaviour::GetExitPlacement(::CubeSide side,
-                                                                                       ::PortalPosition edge,
-                                                                                       Vec3 p, float s) {
+                                                                                        ::PortalPosition edge, Vec3 p,
+                                                                                        float s) {
   ExitPlacement exit;
   // Horizontal unit vector toward the side's right edge, and the plane's fixed coordinate.
   Vec3 right;

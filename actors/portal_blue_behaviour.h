@@ -1,6 +1,6 @@
 #pragma once
+#include "core/cube_side.h"
 #include "core/portal_position.h"
-#include "level/cube_side.h"
 #include "platform/scene/component.h"
 #include "platform/scene/event.h"
 #include "platform/scene/math.h"
@@ -63,8 +63,8 @@ class PortalBlueBehaviour : public engine::Component {
   PortalOrangeBehavior* _portalOrange = nullptr;
   engine::ParticleEffect* _particles = nullptr;
   bool _isAnimating = false;
-  float _currentLerpTime = 0.0f;  // seconds
-  float _lerpTime = 0.0f;         // seconds
+  float _currentLerpTime = 0.0f;   // seconds
+  float _lerpTime = 0.0f;          // seconds
   int _freezeConstraintTimer = 0;  // physics steps until _freezeConstraint is applied
   int _freezeConstraint = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
+#include "core/cube_side.h"
 #include "core/portal_position.h"
-#include "level/cube_side.h"
 #include "platform/scene/component.h"
 #include "platform/scene/math.h"
 

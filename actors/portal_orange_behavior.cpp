@@ -76,8 +76,8 @@ void PortalOrangeBehavior::FrameTick() {
   if (t <= 1.0f) {
     if (AnimateBall) {
       Vec3 end = GetAnimationEndPosition();
-      AnimateBall->GetTransform().SetLocalPosition(
-          _animationStartPosition + (end - _animationStartPosition) * std::clamp(t, 0.0f, 1.0f));
+      AnimateBall->GetTransform().SetLocalPosition(_animationStartPosition +
+                                                   (end - _animationStartPosition) * std::clamp(t, 0.0f, 1.0f));
     }
     return;
   }

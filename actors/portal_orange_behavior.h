@@ -1,7 +1,7 @@
 #pragma once
 #include "actors/portal_hit_event_args.h"
+#include "core/cube_side.h"
 #include "core/portal_position.h"
-#include "level/cube_side.h"
 #include "platform/scene/component.h"
 #include "platform/scene/event.h"
 #include "platform/scene/math.h"
@@ -69,7 +69,7 @@ class PortalOrangeBehavior : public engine::Component {
   engine::SceneObject* _ball = nullptr;
   engine::Vec3 _ballVelocity{0.0f};  // world units per second, averaged at the entrance
   bool _isAnimating = false;
-  float _currentLerpTime = 0.0f;  // seconds
-  float _lerpTime = 0.0f;         // seconds
+  float _currentLerpTime = 0.0f;               // seconds
+  float _lerpTime = 0.0f;                      // seconds
   engine::Vec3 _animationStartPosition{0.0f};  // AnimateBall's local position when the ball entered
 };

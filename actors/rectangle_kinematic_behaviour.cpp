@@ -15,8 +15,7 @@ void RectangleKinematicBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("StartCorner", StartCorner);
 }
 
-std::array<Vec3, 4> RectangleKinematicBehaviour::GetCorners(::CubeSide side, bool clockWise, Vec3 p, float w,
-                                                            float h) {
+std::array<Vec3, 4> RectangleKinematicBehaviour::GetCorners(::CubeSide side, bool clockWise, Vec3 p, float w, float h) {
   float a = clockWise ? -1.0f : 1.0f;
   Vec3 across(0.0f);  // from corner 1 to corner 2
   switch (side) {

@@ -11,8 +11,8 @@ class RigidBody;
 class RotateBackForthBehaviour : public engine::Component {
  public:
   // Designer-set.
-  float Angle = 30.0f;   // degrees
-  float Period = 1.0f;   // seconds per radian of the sine's phase
+  float Angle = 30.0f;                             // degrees
+  float Period = 1.0f;                             // seconds per radian of the sine's phase
   engine::Vec3 RotateDirection{0.0f, 0.0f, 1.0f};  // kept with the scene; the swing is about z
 
   void Reflect(engine::FieldBinder& f) override;
