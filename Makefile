@@ -1,7 +1,7 @@
 # The two entry points of a fresh machine: `make play` and `make test`.
 BUILD ?= build
-# What `make play` opens; the game's own start is Scenes/MainMenu once the menus exist.
-ARGS ?= --level 1
+# Options for `make play`; without any the game opens on its main menu.
+ARGS ?=
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ifdef CI

@@ -4,6 +4,7 @@
 #include "platform/render/desktop_backend.h"
 #include "platform/runtime/frame_stats.h"
 #include "platform/scene/engine.h"
+#include "platform/stand_in/ads_stand_in.h"
 #include "platform/stand_in/stand_in_components.h"
 #include "platform/stand_in/stand_in_leaderboard_screen.h"
 #include "platform/system/application.h"
@@ -54,6 +55,7 @@ struct RunSession::Parts {
   Options options;
   std::unique_ptr<Engine> engine;
   std::unique_ptr<GameServicesStandIn> services;
+  std::unique_ptr<AdsStandIn> ads;  // uninstalls itself as it goes, before the engine
   std::unique_ptr<Backend> backend;
   std::unique_ptr<ReplayInputSource> replay;
   FrameStats stats;
@@ -110,6 +112,7 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
   Engine& engine = *run.engine;
   RegisterStandInComponents(engine.Registry());
   game.RegisterComponents(engine.Registry());
+  if (game.SoundOn) engine.SetSoundGate(game.SoundOn);
 
   auto mode = GameServicesStandIn::ParseMode(options.Services).value_or(GameServicesStandIn::Mode::Online);
   run.services =
@@ -117,6 +120,8 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
                                             settings.DataFolder, mode, game.Leaderboards);
   run.services->SetOverlayHook([&engine](const auto& rows) { StandInLeaderboardScreen::Open(engine, rows); });
   GameServices::Use(run.services.get());
+  run.ads = std::make_unique<AdsStandIn>(engine, AdsStandIn::ParseMode(options.Ads).value_or(AdsStandIn::Mode::On));
+  AdsStandIn::Use(run.ads.get());
 
   if (options.Headless) {
     run.backend = std::make_unique<HeadlessBackend>();

@@ -43,6 +43,7 @@ std::string UsageText() {
          "  --fullscreen       start in full screen (F11 toggles)\n"
          "  --player NAME      the game-services player's name\n"
          "  --services MODE    online, offline or post-fails\n"
+         "  --ads MODE         on, no-fill or off (the local ads stand-in)\n"
          "  --help, --version\n";
 }
 
@@ -124,6 +125,12 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       if (!value(options.Services)) return false;
       if (options.Services != "online" && options.Services != "offline" && options.Services != "post-fails") {
         error = "--services is online, offline or post-fails, not \"" + options.Services + "\"";
+        return false;
+      }
+    } else if (arg == "--ads") {
+      if (!value(options.Ads)) return false;
+      if (options.Ads != "on" && options.Ads != "no-fill" && options.Ads != "off") {
+        error = "--ads is on, no-fill or off, not \"" + options.Ads + "\"";
         return false;
       }
     } else if (arg == "--window") {

@@ -23,6 +23,7 @@ struct Options {
   bool Fullscreen = false;
   std::string Player;               // empty: the OS user's name
   std::string Services = "online";  // online, offline, post-fails
+  std::string Ads = "on";           // on, no-fill, off
   bool Help = false;
   bool Version = false;
 };
