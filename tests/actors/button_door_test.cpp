@@ -36,7 +36,7 @@ struct PressCase {
   const char* name;
   const char* ballPrefab;
   const char* ballName;
-  bool hidden;   // the ball's renderer is off (in a portal, or restarting)
+  bool hidden;  // the ball's renderer is off (in a portal, or restarting)
   bool withDoors;
   bool presses;
 };

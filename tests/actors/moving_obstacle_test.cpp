@@ -71,8 +71,9 @@ INSTANTIATE_TEST_SUITE_P(Actors, SineAmplitude,
                          CaseName{});
 
 TEST_F(MovingObstacles, ASineSliderSwingsAboutItsStartTowardItsDirectionFirst) {
-  LoadMover(Mover("Slider", {{"KinematicMoveFunction", "Sinus"}, {"Direction", {1, 1, 0}}, {"Distance", 2},
-                             {"Speed", 3.14159265f}}));
+  LoadMover(
+      Mover("Slider",
+            {{"KinematicMoveFunction", "Sinus"}, {"Direction", {1, 1, 0}}, {"Distance", 2}, {"Speed", 3.14159265f}}));
   auto path = Path(100);  // one period of 2 s: 2 pi / Speed
   EXPECT_NEAR(path[24].x, 0.7071f, 1e-3f) << "a quarter period in (0.5 s): the top of the swing";
   EXPECT_NEAR(path[24].y - 5.0f, 0.7071f, 1e-3f);
@@ -144,15 +145,16 @@ INSTANTIATE_TEST_SUITE_P(Actors, RectangleCorners,
 struct StartCase {
   const char* name;
   int startCorner;
-  Vec3 start;         // of a 2 x 1 rectangle placed at (0, 5, 0) on the front, anticlockwise
-  Vec3 firstStepBy;   // the first step's move, 0.1 units at Speed 5
+  Vec3 start;        // of a 2 x 1 rectangle placed at (0, 5, 0) on the front, anticlockwise
+  Vec3 firstStepBy;  // the first step's move, 0.1 units at Speed 5
 };
 void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 class RectangleStart : public LevelFixture, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(RectangleStart, BeginsAtItsCornerAndTravelsThatEdgeFirst) {
   const StartCase& c = GetParam();
-  Load({{"objects", {Mover("RectangleMover", {{"Width", 2}, {"Height", 1}, {"Speed", 5}, {"StartCorner", c.startCorner}})}}});
+  Load({{"objects",
+         {Mover("RectangleMover", {{"Width", 2}, {"Height", 1}, {"Speed", 5}, {"StartCorner", c.startCorner}})}}});
   Frames(1);
   auto& body = Get<engine::RigidBody>("Mover");
   EXPECT_EQ(body.Position(), c.start);

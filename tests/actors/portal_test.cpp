@@ -112,9 +112,10 @@ TEST(PortalTables, TheFrameTurnsTheBallPathTowardTheEdgeOrIntoTheSide) {
     CubeSide side;
     PortalPosition edge;
     Vec3 towardEdge;  // world direction of the entrance's local -x
-  } cases[] = {{CubeSide::Front, PortalPosition::Left, {-1, 0, 0}}, {CubeSide::Front, PortalPosition::Top, {0, 1, 0}},
-               {CubeSide::Right, PortalPosition::Right, {0, 0, 1}}, {CubeSide::Back, PortalPosition::Left, {1, 0, 0}},
-               {CubeSide::Left, PortalPosition::Left, {0, 0, 1}},   {CubeSide::Left, PortalPosition::Bottom, {0, -1, 0}}};
+  } cases[] = {
+      {CubeSide::Front, PortalPosition::Left, {-1, 0, 0}}, {CubeSide::Front, PortalPosition::Top, {0, 1, 0}},
+      {CubeSide::Right, PortalPosition::Right, {0, 0, 1}}, {CubeSide::Back, PortalPosition::Left, {1, 0, 0}},
+      {CubeSide::Left, PortalPosition::Left, {0, 0, 1}},   {CubeSide::Left, PortalPosition::Bottom, {0, -1, 0}}};
   for (const auto& c : cases) {
     auto entrance = engine::Euler::ToQuat(PortalFrameBehaviour::GetPortalRotation(c.side, c.edge, false));
     auto exit = engine::Euler::ToQuat(PortalFrameBehaviour::GetPortalRotation(c.side, c.edge, true));
