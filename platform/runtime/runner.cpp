@@ -1,6 +1,7 @@
 #include "platform/runtime/runner.h"
 
 #include "platform/input/replay.h"
+#include "platform/input/replay_recorder.h"
 #include "platform/render/desktop_backend.h"
 #include "platform/runtime/frame_stats.h"
 #include "platform/scene/engine.h"
@@ -58,6 +59,7 @@ struct RunSession::Parts {
   std::unique_ptr<AdsStandIn> ads;  // uninstalls itself as it goes, before the engine
   std::unique_ptr<Backend> backend;
   std::unique_ptr<ReplayInputSource> replay;
+  ReplayRecorder recorder;
   FrameStats stats;
   double simulated = 0;
   std::chrono::steady_clock::time_point last;
@@ -104,6 +106,9 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
     return nullptr;
   }
 
+  // A recording is replayed frame by frame, so its frames must each stand for the same time.
+  if (!options.RecordFile.empty() && !options.FrameSeconds) options.FrameSeconds = 1.0 / 60.0;
+
   EngineSettings settings;
   if (!options.Assets.empty()) settings.Assets = options.Assets;
   settings.DataFolder = DataFolder(options);
@@ -143,6 +148,8 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
     }
     engine.AddInputSource(run.replay.get());
   }
+  // Last, so it sees the window's input and the replay's alike.
+  if (!options.RecordFile.empty()) engine.AddInputSource(&run.recorder);
 
   if (!engine.LoadSceneNow(options.Scene, error)) {
     status = Fail(error);
@@ -179,6 +186,7 @@ int RunSession::Finish() {
   Parts& run = *_parts;
   if (_status != 0) return _status;
   std::string error;
+  if (!run.options.RecordFile.empty() && !run.recorder.Save(run.options.RecordFile, error)) return Fail(error);
   if (!run.options.ScreenshotFile.empty() && !run.backend->SaveScreenshot(run.options.ScreenshotFile, error)) {
     return Fail(error);
   }

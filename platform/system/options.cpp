@@ -38,6 +38,7 @@ std::string UsageText() {
          "  --trace-bodies A,B a trace line per physics step with the bodies of these objects\n"
          "  --stats            print frame figures at exit\n"
          "  --replay FILE      drive input from a replay file\n"
+         "  --record FILE      write the input as a replay file at exit (frames of 1/60 s unless --dt)\n"
          "  --screenshot FILE  write the last frame as PNG\n"
          "  --window WxH       window size (default 540x960)\n"
          "  --fullscreen       start in full screen (F11 toggles)\n"
@@ -117,6 +118,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       }
     } else if (arg == "--replay") {
       if (!value(options.ReplayFile)) return false;
+    } else if (arg == "--record") {
+      if (!value(options.RecordFile)) return false;
     } else if (arg == "--screenshot") {
       if (!value(options.ScreenshotFile)) return false;
     } else if (arg == "--player") {

@@ -17,6 +17,7 @@ struct Options {
   std::vector<std::string> TraceBodies;  // object names for the per-step "body" lines
   bool Stats = false;
   std::string ReplayFile;
+  std::string RecordFile;  // write the run's input as a replay at exit
   std::string ScreenshotFile;
   int WindowWidth = 540;
   int WindowHeight = 960;

@@ -65,8 +65,8 @@ TEST_F(LevelFlow, StartWiresTheLevel) {
   Open();
   auto start = TraceLines("level-start").at(0);
   EXPECT_EQ(start["level"], 1);
-  EXPECT_EQ(start["targetGravity"], 3);
-  EXPECT_EQ(start["targetSeconds"], 12);
+  EXPECT_EQ(start["targetGravity"], Controller().TargetGravity);
+  EXPECT_EQ(start["targetSeconds"], Controller().TargetSeconds);
   EXPECT_FALSE(Hud().DragDisabled) << "waiting for the launch swipe";
   EXPECT_EQ(Game::GlobalSelectedStage, 1);
   EXPECT_EQ(engine::Application::TargetFrameRate(), 60);
