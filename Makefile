@@ -8,7 +8,7 @@ ifdef CI
 CMAKE_FLAGS += -DQUILLMERE_WERROR=ON
 endif
 
-.PHONY: deps configure build play test bench clean
+.PHONY: deps configure build play test bench perf clean
 
 # The package check runs again only when the installed packages or the list of needed ones change:
 # the stamp is newer than dpkg's record of what is installed.
@@ -32,6 +32,10 @@ test: build
 
 bench: build
 	$(BUILD)/quillmere-bench
+
+# Start-up, frame and physics-step figures against a bare window, side by side (scripts/perf.sh).
+perf: build
+	scripts/perf.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
