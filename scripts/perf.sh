@@ -85,8 +85,13 @@ for window in 540x960 1080x1920; do
   done
 done
 
-# The benchmark alternates the engine and Bullet alone itself and prints its own medians.
-step_line=$("$bench" 2>/dev/null | grep '^engine/bullet step' || true)
+# The benchmark alternates the engine and Bullet alone itself and prints its own medians:
+#   engine E us, bullet alone B us a step (...)
+#   engine/bullet step cost ratio: R [middle half L to H]
+bench_out=$("$bench" 2>/dev/null || true)
+step_costs=$(sed -n 's/^engine \([0-9.]*\) us, bullet alone \([0-9.]*\) us a step.*/\2 µs | \1 µs/p' <<< "$bench_out")
+step_ratio=$(sed -n 's/^engine\/bullet step cost ratio: \([0-9.]*\) \[middle half \([0-9.]*\) to \([0-9.]*\)\]/\1 [\2 to \3]/p' \
+  <<< "$bench_out")
 
 echo "| figure | bare window | Quillmere | ratio | goal |"
 echo "|---|---|---|---|---|"
@@ -96,11 +101,13 @@ row "median frame, Level 1 solution playing, 540 x 960" "${frame_bare[540x960]}"
   "${frame_ratio[540x960]}" ms 1 2.0
 row "median frame, the same at 1080 x 1920" "${frame_bare[1080x1920]}" "${frame_game[1080x1920]}" \
   "${frame_ratio[1080x1920]}" ms 1 2.0
-echo "| engine step / Bullet-alone step (\`quillmere-bench\`) | ${step_line#engine/bullet step cost ratio: } | 1.10 |"
+echo "| engine step / Bullet-alone step (\`quillmere-bench\`, middle half) | ${step_costs:-?} | ${step_ratio:-?} | 1.10 |"
 
 # What must not get worse: headless speed against real time and headless peak memory.
-headless=$( { /usr/bin/time -f "wall=%e" "$game" --headless "${level1[@]}" --frames 30000 --stats; } 2>&1 |
-  grep -E '^stats|^wall' | tr '\n' ' ')
+headless=$( { /usr/bin/time -f "wall %e" "$game" --headless "${level1[@]}" --frames 30000 --stats; } 2>&1)
+wall=$(sed -n 's/^wall \([0-9.]*\)$/\1/p' <<< "$headless")
+peak=$(sed -n 's/.*peak_rss_mb=\([0-9.]*\).*/\1/p' <<< "$headless")
 echo
-echo "headless Level 1 solution, 30000 frames (500 s of play): $headless" |
-  awk '{ for (i = 1; i <= NF; ++i) if ($i ~ /^wall=/) { split($i, w, "="); printf "%s, %.0fx real time\n", $0, 500 / w[2]; exit } print }'
+awk -v w="$wall" -v p="$peak" 'BEGIN {
+  printf "headless, Level 1 solution for 30000 frames (500 s of play): %.2f s, %.0fx real time, peak %s MB\n",
+    w, 500 / (w > 0 ? w : 0.01), p }'
