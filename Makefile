@@ -1,14 +1,18 @@
 # The two entry points of a fresh machine: `make play` and `make test`.
 BUILD ?= build
-# What `make play` opens; the game's own start is Scenes/MainMenu once the menus exist.
-ARGS ?= --level 1
+# Options for `make play`; without any the game opens on its main menu.
+ARGS ?=
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ifdef CI
 CMAKE_FLAGS += -DQUILLMERE_WERROR=ON
 endif
 
-.PHONY: deps configure build play test bench perf clean
+# The browser version: `make web` builds the static site into $(WEB_BUILD)/site.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8765
+
+.PHONY: deps configure build play test bench perf clean web serve-web test-web
 
 # The package check runs again only when the installed packages or the list of needed ones change:
 # the stamp is newer than dpkg's record of what is installed.
@@ -38,4 +42,14 @@ perf: build
 	scripts/perf.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)
+
+web:
+	@scripts/install-web-deps.sh
+	@scripts/web-build.sh $(WEB_BUILD)
+
+serve-web: web
+	@scripts/serve-web.sh $(WEB_BUILD)/site $(WEB_PORT)
+
+test-web: web
+	@scripts/test-web.sh $(WEB_BUILD)

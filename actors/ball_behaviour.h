@@ -1,5 +1,5 @@
 #pragma once
-#include "level/cube_side.h"
+#include "core/cube_side.h"
 #include "platform/scene/component.h"
 #include "platform/scene/event.h"
 #include "platform/scene/math.h"

@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
   SDL_GL_GetDrawableSize(window, &pixelsWide, &pixelsHigh);
 
   std::vector<double> frameMilliseconds;
-  const auto frameLength = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-      std::chrono::duration<double>(1.0 / 60.0));
+  const auto frameLength =
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
   bool closed = false;
   while (!closed && (settings.frames == 0 || static_cast<long>(frameMilliseconds.size()) < settings.frames)) {
     auto start = std::chrono::steady_clock::now();

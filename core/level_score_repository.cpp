@@ -20,6 +20,15 @@ std::string StoredValue() {
   return Preferences::HasKey(key) ? Preferences::GetString(key) : LevelScoreRepository::InitialValue();
 }
 
+// The key is there but holds an integer, which no Save writes.
+bool StoredValueIsNotText() {
+  using engine::Preferences;
+  const char* key = LevelScoreRepository::SettingKey;
+  return Preferences::HasKey(key) && !Preferences::HasString(key);
+}
+
+constexpr const char* NotTextProblem = "value that is not text";
+
 LevelScore InitialRecord(int level) {
   LevelScore record;
   record.LevelNumber = level;
@@ -41,6 +50,10 @@ std::string LevelScoreRepository::InitialValue() {
 
 bool LevelScoreRepository::Load() {
   _levelScores.clear();
+  if (StoredValueIsNotText()) {
+    _loadProblem = NotTextProblem;
+    return false;
+  }
   if (!ReadRecords(StoredValue(), true)) return false;
   SortByLevelNumber();
   return true;
@@ -49,6 +62,10 @@ bool LevelScoreRepository::Load() {
 bool LevelScoreRepository::LoadForDisplay() {
   _levelScores.clear();
   bool intact = ReadRecords(StoredValue(), false);
+  if (StoredValueIsNotText()) {
+    _loadProblem = NotTextProblem;
+    intact = false;
+  }
   AddInitialRecordsForMissingLevels();
   SortByLevelNumber();
   return intact;

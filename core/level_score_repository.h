@@ -29,11 +29,13 @@ class LevelScoreRepository {
   // Replaces the records by the stored ones, sorted by level number (stable: duplicates keep
   // their stored order). An empty stored value gives no records. Returns false at the first
   // malformed record: the list then holds the records before it, unsorted, LoadProblem() says
-  // what was found, and the stored value is left as it is.
+  // what was found, and the stored value is left as it is. A stored value that is not text (an
+  // integer put there from outside) fails the same way, with no records.
   bool Load();
-  // Load for screens that show progress: a malformed record is skipped instead of stopping the
-  // load, and every level from 1 to 200 without a record gets an initial one, so each level a
-  // screen asks for has a record. Writes nothing. Returns false when records were skipped.
+  // Load for screens that show progress and for comparing progress before and after a result:
+  // a malformed record is skipped instead of stopping the load, and every level from 1 to 200
+  // without a record gets an initial one, so each level a screen asks for has a record. Writes
+  // nothing. Returns false when records were skipped or the value is not text.
   bool LoadForDisplay();
   // Sets the stored value from the records; the store's explicit write-out is left to others.
   void Save() const;

@@ -8,6 +8,7 @@
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene_object.h"
 #include "platform/system/game_services.h"
+#include "platform/system/trace.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -35,9 +36,12 @@ std::string TwoDigitsAtLeast(int value) {
   return text;
 }
 
+// Before and after the result is stored, progress is read the same way: a damaged stored value
+// is read past its damage both times (as the score handler rebuilds it), so the comparison
+// never takes the repair for an unlock.
 int StagesOpened() {
   LevelScoreRepository repository;
-  repository.Load();
+  repository.LoadForDisplay();
   return repository.GetStagesOpened();
 }
 
@@ -91,6 +95,7 @@ void GameOverBehaviour::ShowGameOver(const Game& game) {
                                                    if (success) StartScorePostedAnimation();
                                                  }),
                                                  false);
+  TraceAttempt(game, result, isNewBest);
 
   ShowBestScore(currentScore, isNewBest);
   Show(SignInPanel, isNewBest && !engine::GameServices::Current().IsAuthenticated() && AppSettings::PostScores());
@@ -107,7 +112,7 @@ void GameOverBehaviour::ShowGameOver(const Game& game) {
 
   // Read again: it now holds this result if it was stored.
   LevelScoreRepository after;
-  after.Load();
+  after.LoadForDisplay();
   NextLevelButton->Interactable = after.IsLevelOpen(_level + 1);
   Show(NextLevelLock, !NextLevelButton->Interactable);
   if (_level == LastLevel) {
@@ -119,6 +124,18 @@ void GameOverBehaviour::ShowGameOver(const Game& game) {
   if (stagesOpenedAfter > stagesOpenedBefore) {
     StageUnlocked->GetComponent<StageUnlockedBehaviour>()->ShowStageOpened(stagesOpenedAfter);
   }
+}
+
+// One line a finished attempt, so that tools outside the game (the designer's scripts, tests) read
+// results without parsing the panel's texts. Milliseconds as the score counts them (truncated).
+void GameOverBehaviour::TraceAttempt(const Game& game, const ScoreResult& result, bool stored) {
+  auto milliseconds = static_cast<int64_t>((game.EndTime - game.StartTime).TotalMilliseconds());
+  engine::Trace::Emit("attempt", {{"level", game.Level},
+                                  {"timeMs", milliseconds},
+                                  {"inversions", game.GravityCount},
+                                  {"score", result.Score},
+                                  {"stars", result.Stars},
+                                  {"stored", stored}});
 }
 
 void GameOverBehaviour::CloseGameOver() {

@@ -1,6 +1,7 @@
 #include "services/highscore_manager.h"
 
 #include "core/app_settings.h"
+#include "core/game.h"
 #include "core/level_score_repository.h"
 #include "platform/system/game_services.h"
 #include "platform/system/log.h"
@@ -16,17 +17,28 @@ using engine::Preferences;
 
 // The first damaged value is kept for good: a later failure must not overwrite the original.
 bool KeepDamagedValueOnce() {
+  const char* key = LevelScoreRepository::SettingKey;
   if (Preferences::HasKey(LevelScoreRepository::DamagedSettingKey)) return false;
-  Preferences::SetString(LevelScoreRepository::DamagedSettingKey,
-                         Preferences::GetString(LevelScoreRepository::SettingKey));
+  std::string original =
+      Preferences::HasString(key) ? Preferences::GetString(key) : std::to_string(Preferences::GetInt(key));
+  Preferences::SetString(LevelScoreRepository::DamagedSettingKey, original);
   return true;
 }
 
 // A failed load leaves only the records before the damage; saving those would lose the rest.
 // Instead the list is rebuilt from every well-formed record plus initial ones for missing
-// levels, and the next Save writes that.
-void LoadRecoveringDamage(LevelScoreRepository& repository) {
-  if (repository.Load()) return;
+// levels; the same when the level just played has no record (an empty or cut stored value), so
+// that its result is always stored. Returns true when the list was rebuilt: the caller then
+// saves it whatever the result, so what was wrong is reported once and not at every level.
+bool LoadRecovering(LevelScoreRepository& repository, int level) {
+  if (repository.Load()) {
+    if (repository.GetLevelScoreForNumber(level) || level < 1 || level > Game::LevelCount) return false;
+    repository.LoadForDisplay();
+    engine::Log::Error(std::string("level progress \"") + LevelScoreRepository::SettingKey +
+                       "\" has no record for level " + std::to_string(level) +
+                       "; initial records are added for every missing level");
+    return true;
+  }
 
   std::string problem = repository.LoadProblem();
   bool keptNow = KeepDamagedValueOnce();
@@ -35,6 +47,7 @@ void LoadRecoveringDamage(LevelScoreRepository& repository) {
                      "; rebuilt from the well-formed records, " +
                      (keptNow ? "the original is kept under \"" : "the first damaged original is kept under \"") +
                      LevelScoreRepository::DamagedSettingKey + "\"");
+  return true;
 }
 
 bool CanPost() { return engine::GameServices::Current().IsAuthenticated() && AppSettings::PostScores(); }
@@ -57,16 +70,22 @@ void PostStanding(const LevelScoreRepository& repository, bool firstCompletion, 
 bool HighscoreManager::HandleScore(int level, const ScoreResult& result, int& currentScore,
                                    std::function<void(bool)> callback, bool alwaysPost) {
   LevelScoreRepository repository;
-  LoadRecoveringDamage(repository);
+  bool rebuilt = LoadRecovering(repository, level);
 
   LevelScore* record = repository.GetLevelScoreForNumber(level);
   currentScore = record ? record->Score : 0;
-  if (!record) return false;
+  if (!record) {
+    if (rebuilt) repository.Save();
+    return false;
+  }
 
   bool firstCompletion = record->Score == 0;
   // An equal result is not stored: its stars are not either.
   bool better = result.Score > record->Score;
-  if (!better && !alwaysPost) return false;
+  if (!better && !alwaysPost) {
+    if (rebuilt) repository.Save();
+    return false;
+  }
 
   // alwaysPost posts the standing again (after a late sign-in) but must not lower the best.
   if (result.Score >= record->Score) {

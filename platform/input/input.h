@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/scene/math.h"
 
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -20,6 +21,7 @@ class Input {
   void BeginFrame() {
     _backDown = false;
     _pointerEvents.clear();
+    _hiddenChange.reset();
   }
 
   void PressBack() {
@@ -36,10 +38,16 @@ class Input {
   void QueuePointer(PointerInput event) { _pointerEvents.push_back(event); }
   const std::vector<PointerInput>& PointerEvents() const { return _pointerEvents; }
 
+  // The window or page went to the background (true: minimised, hidden, another app in front)
+  // or came back (false) this frame.
+  void ReportHidden(bool hidden) { _hiddenChange = hidden; }
+  std::optional<bool> HiddenChange() const { return _hiddenChange; }
+
  private:
   bool _backDown = false;
   bool _backHeld = false;
   std::vector<PointerInput> _pointerEvents;
+  std::optional<bool> _hiddenChange;
 };
 
 // Where a frame's input comes from besides the window: a replay file, a test.

@@ -1,5 +1,7 @@
 #include "platform/input/replay.h"
 
+#include "platform/system/clock.h"
+
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/ui_layout.h"
@@ -41,7 +43,9 @@ Vec2 Point(const json& value, const std::string& path) {
   return {value[0].get<float>(), value[1].get<float>()};
 }
 
-const std::set<std::string> ActionKeys = {"down", "move", "up", "tap", "swipe", "click", "key"};
+const std::set<std::string> ActionKeys = {"down", "move", "up", "tap", "swipe", "click", "key", "away"};
+// An hour of background is plenty for any test.
+constexpr double MaxAwaySeconds = 3600;
 
 class ReplayReader {
  public:
@@ -63,13 +67,14 @@ class ReplayReader {
     std::string action;
     for (auto& [key, value] : event.items()) {
       if (key == "frame" || key == "comment") continue;
-      if (!ActionKeys.count(key)) Fail(path + "/" + key, "unknown key (one of down, move, up, tap, swipe, click, key)");
+      if (!ActionKeys.count(key))
+        Fail(path + "/" + key, "unknown key (one of down, move, up, tap, swipe, click, key, away)");
       if (!action.empty()) Fail(path + "/" + key, "one action an event (already \"" + action + "\")");
       action = key;
     }
     if (!event.contains("frame")) Fail(path + "/frame", "missing (the frame the event happens in, from 1)");
     long frame = PositiveInteger(event["frame"], path + "/frame", MaxFrame);
-    if (action.empty()) Fail(path, "no action (one of down, move, up, tap, swipe, click, key)");
+    if (action.empty()) Fail(path, "no action (one of down, move, up, tap, swipe, click, key, away)");
     const json& value = event[action];
     std::string where = path + "/" + action;
     if (action == "down") Add(frame, {Action::Kind::Down, Point(value, where), "", where});
@@ -89,6 +94,14 @@ class ReplayReader {
       if (!value.is_string() || value.get<std::string>() != "back") Fail(where, "expected \"back\"");
       Add(frame, {Action::Kind::PressBack, Vec2(0.0f), "", where});
       Add(frame + 1, {Action::Kind::ReleaseBack, Vec2(0.0f), "", where});
+    }
+    if (action == "away") {
+      if (!value.is_number() || !(value.get<double>() > 0) || value.get<double>() > MaxAwaySeconds) {
+        Fail(where, "expected seconds in the background, above 0 and at most 3600");
+      }
+      Action away{Action::Kind::Away, Vec2(0.0f), "", where};
+      away.Seconds = value.get<double>();
+      Add(frame, away);
     }
   }
 
@@ -150,7 +163,15 @@ std::unique_ptr<ReplayInputSource> ReplayInputSource::Parse(const std::string& t
 }
 
 void ReplayInputSource::Deliver(long frame, Input& input) {
-  auto it = _frames.find(frame);
+  if (_awayUntil) {
+    ++_framesAway;
+    if (Clock::Now().Ticks >= _awayUntil->Ticks) {
+      input.ReportHidden(false);
+      _awayUntil.reset();
+    }
+    return;
+  }
+  auto it = _frames.find(frame - _framesAway);
   if (it == _frames.end()) return;
   for (const Action& action : it->second) Perform(action, input);
 }
@@ -171,6 +192,10 @@ void ReplayInputSource::Perform(const Action& action, Input& input) {
       break;
     case Action::Kind::ReleaseBack:
       input.ReleaseBack();
+      break;
+    case Action::Kind::Away:
+      input.ReportHidden(true);
+      _awayUntil = Clock::Now() + TimeSpan::FromSeconds(action.Seconds);
       break;
     case Action::Kind::Click: {
       Scene* scene = _engine.CurrentScene();

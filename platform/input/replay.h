@@ -1,9 +1,11 @@
 #pragma once
 #include "platform/input/input.h"
 #include "platform/scene/math.h"
+#include "platform/system/clock.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,8 @@ class Engine;
 //     {"frame": 60, "swipe": {"from": [540, 400], "to": [900, 400], "frames": 6}},
 //     {"frame": 90, "click": "ResetButton"},
 //     {"frame": 120, "key": "back"},
-//     {"frame": 150, "down": [100, 100]}, {"frame": 151, "move": [140, 100]}, {"frame": 152, "up": [140, 100]}
+//     {"frame": 150, "down": [100, 100]}, {"frame": 151, "move": [140, 100]}, {"frame": 152, "up": [140, 100]},
+//     {"frame": 200, "away": 4.5}
 //   ]}
 //
 // Positions are reference pixels of the canvas (origin bottom left, y up). Frames count from 1
@@ -26,7 +29,9 @@ class Engine;
 // in file order. A swipe goes down at its frame, moves an equal step on each of the next
 // `frames` frames and goes up with the last move. A click taps the centre of the named UI
 // object, looked up in the scene current at that frame. The back key is released the frame
-// after it was pressed.
+// after it was pressed. "away" sends the game to the background for that many seconds of the
+// clock and brings it back; the frames spent away are not counted, so the events after it keep
+// the frame numbers of a run without it (give it a frame of its own).
 class ReplayInputSource : public InputSource {
  public:
   // nullptr and `error` ("FILE: /events/3/swipe/frames: expected a positive integer") for a
@@ -42,11 +47,12 @@ class ReplayInputSource : public InputSource {
   long LastFrame() const;
 
   struct Action {
-    enum class Kind { Down, Move, Up, Click, PressBack, ReleaseBack };
+    enum class Kind { Down, Move, Up, Click, PressBack, ReleaseBack, Away };
     Kind Type = Kind::Down;
     Vec2 Position{0.0f};
     std::string ObjectName;  // Click
     std::string Path;        // where it came from in the file, for errors
+    double Seconds = 0;      // Away
   };
 
  private:
@@ -57,6 +63,8 @@ class ReplayInputSource : public InputSource {
   std::string _name;
   std::map<long, std::vector<Action>> _frames;
   std::string _error;
+  std::optional<LocalTime> _awayUntil;
+  long _framesAway = 0;
 };
 
 }  // namespace engine

@@ -41,7 +41,7 @@ class DesktopBackend final : public Backend {
   void DrawFrame(Scene& scene);
   void ReportAudioFailure(bool wait);
   void UpdateSizes();
-  void HandleWindowEvent(const SDL_WindowEvent& event);
+  void HandleWindowEvent(const SDL_WindowEvent& event, Input& input);
   void HandleKey(const SDL_KeyboardEvent& event, Input& input);
   void HandleMouse(const SDL_Event& event, Input& input);
   void HandleFinger(const SDL_TouchFingerEvent& event, Input& input);
@@ -140,7 +140,14 @@ void DesktopBackend::PollEvents(Input& input) {
         _closeRequested = true;
         break;
       case SDL_WINDOWEVENT:
-        HandleWindowEvent(event.window);
+        HandleWindowEvent(event.window, input);
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND:
+        input.ReportHidden(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        input.ReportHidden(false);
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
@@ -162,8 +169,10 @@ void DesktopBackend::PollEvents(Input& input) {
   }
 }
 
-void DesktopBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
+void DesktopBackend::HandleWindowEvent(const SDL_WindowEvent& event, Input& input) {
   if (event.event == SDL_WINDOWEVENT_CLOSE) _closeRequested = true;
+  if (event.event == SDL_WINDOWEVENT_MINIMIZED || event.event == SDL_WINDOWEVENT_HIDDEN) input.ReportHidden(true);
+  if (event.event == SDL_WINDOWEVENT_RESTORED || event.event == SDL_WINDOWEVENT_SHOWN) input.ReportHidden(false);
   if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_RESIZED) UpdateSizes();
 }
 

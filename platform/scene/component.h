@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/scene/routine.h"
+#include "platform/system/clock.h"
 
 #include <memory>
 #include <string>
@@ -61,6 +62,9 @@ class Component {
   // Called when the component starts or stops taking part (object activation or enabled flag).
   virtual void OnEnable() {}
   virtual void OnDisable() {}
+  // The game came back after `away` in the background (Engine::SetHidden); may come before
+  // Start.
+  virtual void OnResumed(TimeSpan /*away*/) {}
 
   // Pointer events of the UI layer, delivered to the topmost element that handles them.
   virtual bool HandlesPointerEvents() const { return false; }

@@ -1,12 +1,14 @@
 #include "platform/scene/engine.h"
 
 #include "platform/physics/physics_world.h"
+#include "platform/scene/component.h"
 #include "platform/scene/scene.h"
 #include "platform/system/backend.h"
 #include "platform/system/clock.h"
 #include "platform/system/log.h"
 #include "platform/system/main_thread.h"
 #include "platform/system/trace.h"
+#include "platform/ui/preferences_notice.h"
 
 #include <algorithm>
 
@@ -66,6 +68,12 @@ void Engine::SwapIn(std::unique_ptr<Scene> scene) {
   _accumulator = 0;
   Trace::Emit("scene", {{"name", _scene->Name()}});
   _scene->AwakeAll();
+  // The player learns once per run that nothing is being saved; the notice then follows them
+  // from scene to scene until closed.
+  if (_prefs->IsMemoryOnly() && !_preferencesNoticeShown) {
+    _preferencesNoticeShown = true;
+    PreferencesNotice::Open(*this);
+  }
 }
 
 void Engine::PerformPendingLoad() {
@@ -101,6 +109,25 @@ void Engine::RunPhysicsSteps() {
   _scene->Physics().InterpolateTransforms(static_cast<float>(_accumulator / step));
 }
 
+void Engine::SetHidden(bool hidden) {
+  if (hidden == _hidden) return;
+  _hidden = hidden;
+  Trace::Emit(hidden ? "hidden" : "shown", {});
+  if (hidden) {
+    _hiddenAt = Clock::Now();
+    // A phone may end a hidden app without a word: what was stored must be on disk now.
+    _prefs->Save();
+    return;
+  }
+  if (!_inFrame) _shownBetweenFrames = true;
+  TimeSpan away = Clock::Now() - _hiddenAt;
+  if (away.Ticks < 0) away = {};  // the local clock was set back meanwhile
+  if (!_scene) return;
+  for (auto* component : _scene->FindAll<Component>()) {
+    if (component->IsActiveAndEnabled()) component->OnResumed(away);
+  }
+}
+
 void Engine::RunFrame(double elapsedSeconds) {
   ++_frames;
   Trace::SetCounters(_frames, _physicsSteps);
@@ -108,9 +135,18 @@ void Engine::RunFrame(double elapsedSeconds) {
   Clock::Advance(TimeSpan::FromSeconds(elapsedSeconds));
   _frameSeconds = static_cast<float>(seconds);
   if (!_scene) return;
+  _inFrame = true;
+  struct LeaveFrame {
+    bool& inFrame;
+    ~LeaveFrame() { inFrame = false; }
+  } leaveFrame{_inFrame};
 
-  _accumulator += seconds;
-  RunPhysicsSteps();
+  // Time spent hidden, and the frame that ends it, is no play time.
+  if (!_hidden && !_shownBetweenFrames) {
+    _accumulator += seconds;
+    RunPhysicsSteps();
+  }
+  _shownBetweenFrames = false;
 
   MainThread::Pump();
   _input.BeginFrame();
@@ -122,6 +158,8 @@ void Engine::RunFrame(double elapsedSeconds) {
       source->Deliver(_frames, _input);
     }
   }
+  if (auto change = _input.HiddenChange()) SetHidden(*change);
+  if (_hidden) return;
   _scene->StartPending();
   _ui.Process(*_scene, _input);
 

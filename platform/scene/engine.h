@@ -2,11 +2,13 @@
 #include "platform/input/input.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_file.h"
+#include "platform/system/clock.h"
 #include "platform/system/preferences.h"
 #include "platform/ui/canvas_metrics.h"
 #include "platform/ui/ui_event_system.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +65,10 @@ class Engine {
   // How the UI canvas maps onto the screen: the reference size headless, the window's otherwise
   // (the backend sets it when the window opens or changes size).
   const CanvasMetrics& Canvas() const { return _canvas; }
+  // Whether sound may play at all: the game's own sound setting, asked at every play. Without a
+  // gate sound is on.
+  void SetSoundGate(std::function<bool()> soundOn) { _soundGate = std::move(soundOn); }
+  bool SoundOn() const { return !_soundGate || _soundGate(); }
   void SetCanvasMetrics(const CanvasMetrics& metrics) { _canvas = metrics; }
 
   // Replaces the current scene now; false and `error` when the file is bad (nothing changes).
@@ -80,6 +86,15 @@ class Engine {
   void RunFrame(double elapsedSeconds);
   // Runs frames with the simulated frame length (or 1/60 s).
   void RunFrames(int count);
+
+  // The game went to the background (hidden true) or came back. Going away writes out the
+  // preferences at once and freezes the scene: no physics steps, ticks, routines or rendering
+  // until it is shown again. Coming back tells the components how long it was away (so an
+  // attempt's clock can leave that time out); the frame it comes back in runs no physics step,
+  // since the time away is no play time. Backends and input sources report it through the
+  // frame's input; a page's visibility callback may call it between frames.
+  void SetHidden(bool hidden);
+  bool IsHidden() const { return _hidden; }
 
   float DeltaTime() const { return _inPhysicsStep ? _settings.FixedStep : _frameSeconds; }
   float FixedDeltaTime() const { return _settings.FixedStep; }
@@ -99,6 +114,7 @@ class Engine {
   CanvasMetrics _canvas = CanvasMetrics::Reference();
   UiEventSystem _ui;
   Backend* _backend = nullptr;
+  std::function<bool()> _soundGate;
   std::vector<InputSource*> _inputSources;
   std::unique_ptr<Scene> _scene;
 
@@ -111,6 +127,11 @@ class Engine {
   double _accumulator = 0;
   float _frameSeconds = 0;
   bool _inPhysicsStep = false;
+  bool _preferencesNoticeShown = false;
+  bool _inFrame = false;
+  bool _hidden = false;
+  bool _shownBetweenFrames = false;
+  LocalTime _hiddenAt;
   long _frames = 0;
   long _physicsSteps = 0;
 };

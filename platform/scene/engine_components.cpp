@@ -2,7 +2,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/sandbox_components.h"
-#include "platform/system/stand_in_leaderboard_screen.h"
+#include "platform/ui/preferences_notice.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<CylinderCollider>();
   registry.Register<SandboxMover>();
   registry.Register<SandboxTriggerLog>();
-  registry.Register<StandInLeaderboardScreen>();
+  registry.Register<PreferencesNotice>();
   RegisterRenderComponents(registry);
   RegisterUiComponents(registry);
   RegisterAudioComponents(registry);

@@ -1,8 +1,10 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -12,15 +14,26 @@ namespace engine {
 // one, so a killed process leaves either the old or the new file, never a broken one. Values set
 // without an explicit Save() still reach the disk soon: the engine calls FlushIfDirty() at the end
 // of every frame, when the app goes to the background and at exit.
+//
+// Nothing the player saved is ever thrown away by a load:
+// - a file that exists but cannot be read (permissions, an I/O error) is left alone: the store runs
+//   in memory only and never writes over it (IsMemoryOnly), with one error line;
+// - a file that is not a JSON object is moved aside whole and the store starts empty;
+// - single values that are neither an integer nor a string, integers out of the 32-bit range and
+//   repeated keys are left out of the store, while every well-formed value is kept; the original
+//   file is copied aside first so the values left out stay on disk.
+// A write-out that fails is retried quietly: one error line for the first failure, one line when
+// it works again.
 class PreferenceStore {
  public:
   // A store with no folder lives in memory only (tests).
   PreferenceStore() = default;
-  // Reads `folder/prefs.json`. A damaged file is moved aside under a new name, reported in one
-  // error line, and the store starts empty.
+  // Reads `folder/prefs.json`; a `prefs.json.tmp` left by a killed write-out is removed first.
   explicit PreferenceStore(std::filesystem::path folder);
 
   bool HasKey(const std::string& key) const;
+  // Whether the key holds a string (a key holding an integer reads as absent for GetString).
+  bool HasString(const std::string& key) const;
   // A key holding the other type reads as absent.
   int GetInt(const std::string& key, int defaultValue = 0) const;
   std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
@@ -29,22 +42,42 @@ class PreferenceStore {
 
   // The explicit write-out.
   void Save();
+  // Called after each successful write-out: where the file system is only a copy of the real
+  // storage (a browser's IndexedDB), the platform carries the file there.
+  void OnWrittenOut(std::function<void()> listener) { _writtenOut = std::move(listener); }
   void FlushIfDirty();
   bool IsDirty() const { return _dirty; }
 
   const std::filesystem::path& File() const { return _file; }
-  // Where a damaged file was kept aside at load, or empty.
+  // Where the original file was kept aside at load (damaged, or with values left out), or empty.
   const std::filesystem::path& DamagedCopy() const { return _damagedCopy; }
+  // The keys whose values were left out at load.
+  const std::vector<std::string>& SetAsideKeys() const { return _setAsideKeys; }
+  // True when the file could not be read: nothing is written to disk for the whole run.
+  bool IsMemoryOnly() const { return _memoryOnly; }
+  // True while write-outs fail (they are retried).
+  bool IsWriteFailing() const { return _failedWrites > 0; }
+
+  // Flushes between a failure and the next retry; an explicit Save() always tries at once.
+  static constexpr int FlushesBetweenRetries = 60;
 
  private:
   void Load();
+  void RemoveStaleTemporary();
+  void KeepOriginalAside(const std::string& text, const std::string& problem, bool moveIt);
   bool WriteOut();
+  bool TryWriteOut(std::string& problem);
 
   using Value = std::variant<int, std::string>;
   std::map<std::string, Value> _values;
   std::filesystem::path _file;
   std::filesystem::path _damagedCopy;
+  std::vector<std::string> _setAsideKeys;
   bool _dirty = false;
+  bool _memoryOnly = false;
+  int _failedWrites = 0;
+  int _flushesUntilRetry = 0;
+  std::function<void()> _writtenOut;
 };
 
 // The process-wide store the game reads and writes; the engine points it at its own store.
@@ -55,6 +88,7 @@ class Preferences {
   static void Use(PreferenceStore* store);
 
   static bool HasKey(const std::string& key) { return Store().HasKey(key); }
+  static bool HasString(const std::string& key) { return Store().HasString(key); }
   static int GetInt(const std::string& key, int defaultValue = 0) { return Store().GetInt(key, defaultValue); }
   static std::string GetString(const std::string& key, const std::string& defaultValue = "") {
     return Store().GetString(key, defaultValue);

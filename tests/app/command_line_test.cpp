@@ -1,4 +1,7 @@
 // The binary's own contract: exit statuses, bad files named, the trace of a headless run.
+#include "tests/support/process_fixture.h"
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -9,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -32,21 +36,15 @@ RunResult RunBinary(const std::string& arguments) {
   return result;
 }
 
-class CommandLine : public ::testing::Test {
+class CommandLine : public ProcessFixture {
  protected:
-  CommandLine() {
-    _folder = fs::temp_directory_path() / ("quillmere-cli-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(_folder);
-    fs::create_directories(_folder / "assets/scenes");
-  }
-  ~CommandLine() override { fs::remove_all(_folder); }
+  CommandLine() { fs::create_directories(_folder / "assets/scenes"); }
 
   std::string Common() const { return "--headless --frames 5 --prefs " + (_folder / "prefs").string(); }
   void WriteScene(const std::string& name, const std::string& text) {
     std::ofstream(_folder / "assets/scenes" / (name + ".json")) << text;
   }
-  fs::path _folder;
+  TempFolder _folder{"cli"};
 };
 
 TEST_F(CommandLine, TheSandboxRunsHeadlessAndTracesItsScene) {
@@ -95,6 +93,9 @@ TEST_F(CommandLine, BadStartScenesExitWithStatus2NamingTheFileAndField) {
 TEST_F(CommandLine, BadArgumentsExitWithStatus2AndHelpWith0) {
   EXPECT_EQ(RunBinary("--frames many").status, 2);
   EXPECT_EQ(RunBinary("--no-such-option").status, 2);
+  auto emptyPrefs = RunBinary("--headless --frames 1 --prefs ''");
+  EXPECT_EQ(emptyPrefs.status, 2) << "an empty folder name must not mean the player's real folder";
+  EXPECT_NE(emptyPrefs.output.find("--prefs"), std::string::npos) << emptyPrefs.output;
   EXPECT_EQ(RunBinary("--help").status, 0);
   auto version = RunBinary("--version");
   EXPECT_EQ(version.status, 0);
@@ -108,6 +109,77 @@ TEST_F(CommandLine, StatsLineHasEveryFigure) {
        {"stats: frames=5 ", "physics_steps=", "median_frame_ms=", "p99_frame_ms=", "peak_rss_mb="}) {
     EXPECT_NE(result.output.find(figure), std::string::npos) << result.output;
   }
+}
+
+// Level 1's reference replay, once straight through and once sent to the background for 4 s of
+// the clock while the ball rolls: the same physics steps, the same stored result and the same time
+// on the panel, and the preferences written out as the game went away.
+class LeavingAndComingBack : public CommandLine {
+ protected:
+  struct Outcome {
+    std::vector<nlohmann::json> trace;
+    std::string storedScores;
+  };
+
+  Outcome Play(const std::string& name, const std::string& replayText) {
+    fs::path replay = _folder / (name + ".json");
+    std::ofstream(replay) << replayText;
+    fs::path prefs = _folder / (name + "-prefs");
+    fs::path trace = _folder / (name + ".jsonl");
+    auto result = RunBinary("--headless --level 1 --dt 0.0166667 --frames 1800 --replay " + replay.string() +
+                            " --prefs " + prefs.string() + " --trace " + trace.string());
+    EXPECT_EQ(result.status, 0) << result.output;
+    Outcome outcome;
+    std::ifstream lines(trace);
+    std::string line;
+    while (std::getline(lines, line)) outcome.trace.push_back(nlohmann::json::parse(line));
+    std::ifstream stored(prefs / "prefs.json");
+    if (stored) outcome.storedScores = nlohmann::json::parse(stored).value("LevelScoreSetting", "");
+    return outcome;
+  }
+
+  static const nlohmann::json* Find(const Outcome& outcome, const std::string& event, const std::string& object = "") {
+    for (auto& entry : outcome.trace) {
+      if (entry["event"] == event && (object.empty() || entry.value("object", "") == object)) return &entry;
+    }
+    return nullptr;
+  }
+  static const nlohmann::json* FindLast(const Outcome& outcome, const std::string& event, const std::string& object) {
+    const nlohmann::json* found = nullptr;
+    for (auto& entry : outcome.trace) {
+      if (entry["event"] == event && entry.value("object", "") == object) found = &entry;
+    }
+    return found;
+  }
+};
+
+TEST_F(LeavingAndComingBack, TimeAwayIsLeftOutOfTheAttemptAndTheLevelStandsStill) {
+  // Level 1 is a roll into the goal; the run is left while the ball rolls.
+  const std::string swipe = R"({"frame": 30, "swipe": {"from": [300, 700], "to": [700, 700], "frames": 10}})";
+  Outcome straight = Play("straight", "{\"events\": [" + swipe + "]}");
+  Outcome away = Play("away", "{\"events\": [" + swipe + R"(, {"frame": 60, "away": 4}]})");
+
+  ASSERT_TRUE(Find(straight, "goal"));
+  ASSERT_TRUE(Find(away, "goal"));
+  EXPECT_EQ((*Find(away, "goal"))["step"], (*Find(straight, "goal"))["step"]);
+  const nlohmann::json* time = FindLast(away, "text", "TimeText");
+  ASSERT_TRUE(time);
+  EXPECT_EQ((*time)["text"], (*FindLast(straight, "text", "TimeText"))["text"]);
+  EXPECT_FALSE(straight.storedScores.empty());
+  EXPECT_EQ(away.storedScores, straight.storedScores);
+
+  // Hidden at frame 60 and back 4 s (240 frames of 1/60 s) later, with no physics step between.
+  const nlohmann::json* hidden = Find(away, "hidden");
+  const nlohmann::json* shown = Find(away, "shown");
+  ASSERT_TRUE(hidden && shown);
+  EXPECT_EQ((*hidden)["frame"], 60);
+  EXPECT_NEAR((*shown)["frame"].get<int>() - (*hidden)["frame"].get<int>(), 240, 1);
+  EXPECT_EQ((*shown)["step"], (*hidden)["step"]);
+  bool savedAsItLeft = false;
+  for (auto& entry : away.trace) {
+    if (entry["event"] == "prefs-save" && entry["frame"] == (*hidden)["frame"]) savedAsItLeft = true;
+  }
+  EXPECT_TRUE(savedAsItLeft);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// Every component the game binary knows can be placed from a scene file: built by its class name
-// through the real scene loader, with its designer-set fields left at their defaults.
+// Every component the game binary knows (the engine's, the stand-ins' and the game's) can be placed from a scene file:
+// built by its class name through the real scene loader, with its designer-set fields left at their defaults.
 #include "app/game_components.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene.h"
+#include "platform/stand_in/stand_in_components.h"
 #include "support/engine_fixture.h"
 
 #include <typeinfo>
@@ -14,13 +15,17 @@ namespace {
 std::vector<std::string> EveryComponentName() {
   engine::ComponentRegistry registry;
   engine::RegisterEngineComponents(registry);
+  engine::RegisterStandInComponents(registry);
   RegisterGameComponents(registry);
   return registry.Names();
 }
 
 class EveryComponent : public EngineFixture, public ::testing::WithParamInterface<std::string> {
  protected:
-  EveryComponent() { RegisterGameComponents(Engine().Registry()); }
+  EveryComponent() {
+    engine::RegisterStandInComponents(Engine().Registry());
+    RegisterGameComponents(Engine().Registry());
+  }
 };
 
 TEST_P(EveryComponent, IsBuiltFromASceneFileUnderItsClassName) {

@@ -1,0 +1,245 @@
+#include "level/cube_view_rotation.h"
+
+#include "platform/scene/transform.h"
+#include "platform/system/trace.h"
+
+#include <algorithm>
+#include <cmath>
+
+using engine::Vec3;
+
+namespace {
+
+// The cube's vertical axis passes through (0, 0, 6); the camera circles it at 27.5.
+const Vec3 CubeAxisPoint(0.0f, 0.0f, 6.0f);
+constexpr float TurnAcceleration = 800.0f;  // degrees per second squared
+// A turn has arrived only once it is this far, in degrees, from the side it left.
+constexpr float ArrivalMinimumTravel = 45.0f;
+// Seconds of a camera glide: f = time x this.
+constexpr float GlideRate = 2.0f;
+
+const char* SideName(CubeSide side) {
+  switch (side) {
+    case CubeSide::Front:
+      return "Front";
+    case CubeSide::Right:
+      return "Right";
+    case CubeSide::Back:
+      return "Back";
+    case CubeSide::Left:
+      return "Left";
+  }
+  return "?";
+}
+
+Vec3 Lerp(Vec3 from, Vec3 to, float f) { return from + (to - from) * std::clamp(f, 0.0f, 1.0f); }
+
+}  // namespace
+
+void CubeViewRotation::Attach(engine::Transform& camera, engine::Transform* light, float lightAngleX) {
+  _camera = &camera;
+  _light = light;
+  _lightAngleX = lightAngleX;
+  _currentCubeSide = CubeSide::Front;
+  _currentLightAngle = StartLightAngle;
+}
+
+float CubeViewRotation::GetSideAngle(CubeSide side) {
+  switch (side) {
+    case CubeSide::Left:
+      return 90.0f;
+    case CubeSide::Back:
+      return 180.0f;
+    case CubeSide::Right:
+      return 270.0f;
+    default:
+      return 0.0f;
+  }
+}
+
+float CubeViewRotation::GetRotationSideCount(CubeSide from, CubeSide to) {
+  bool frontBack =
+      (from == CubeSide::Front && to == CubeSide::Back) || (from == CubeSide::Back && to == CubeSide::Front);
+  bool leftRight =
+      (from == CubeSide::Left && to == CubeSide::Right) || (from == CubeSide::Right && to == CubeSide::Left);
+  return frontBack || leftRight ? 2.0f : 1.0f;
+}
+
+Vec3 CubeViewRotation::GetNextSideLightRotation(float currentLightAngle, bool isLeftRotation, bool isRightRotation,
+                                                float sideCount) const {
+  float yaw = currentLightAngle;
+  if (isLeftRotation) yaw += 90.0f * sideCount;
+  if (isRightRotation) yaw -= 90.0f * sideCount;
+  return {_lightAngleX, yaw, 0.0f};
+}
+
+// ---- View turn ---------------------------------------------------------------------------------
+
+void CubeViewRotation::RotateTo(CubeSide side) {
+  if (IsRotating()) return;
+  if (side == _currentCubeSide) {
+    if (_isRotatingToReset) {
+      _isRotatingToReset = false;
+      StartAnimateCameraToBall();
+    }
+    return;
+  }
+  _startAngle = GetSideAngle(_currentCubeSide);
+  _nextCubeSide = side;
+  _endAngle = GetSideAngle(side);
+  _currentRotateSpeed = 0.0f;
+
+  // Neighbours the short way; the opposite side always by a right turn over two sides.
+  int steps = (static_cast<int>(side) - static_cast<int>(_currentCubeSide) + 4) % 4;  // right turns
+  bool left = steps == 3;
+  _isRotatingLeft = left;
+  _isRotatingRight = !left;
+  float sideCount = GetRotationSideCount(_currentCubeSide, side);
+
+  _startLightRotation = Vec3(_lightAngleX, _currentLightAngle, 0.0f);
+  _endLightRotation = GetNextSideLightRotation(_currentLightAngle, _isRotatingLeft, _isRotatingRight, sideCount);
+  _currentLightLerpTime = 0.0f;
+  _isAnimatingLight = true;
+  _currentLightAngle = _endLightRotation.y;
+  _lightLerpTime = sideCount * LightLerpTime;
+  engine::Trace::Emit("view-turn", {{"from", SideName(_currentCubeSide)},
+                                    {"to", SideName(side)},
+                                    {"direction", left ? "left" : "right"},
+                                    {"sides", sideCount}});
+}
+
+void CubeViewRotation::RotateToFrontForReset() {
+  _isRotatingToReset = true;
+  if (IsRotating()) _isResetTurnPending = true;
+  RotateTo(CubeSide::Front);
+}
+
+bool CubeViewRotation::UpdateRotation(float dt) {
+  // The speed ramps up before the step, so even a turn's first frame moves.
+  _currentRotateSpeed = std::min(_currentRotateSpeed + TurnAcceleration * dt, MaxRotateSpeed);
+  if (_isRotatingRight) {
+    _camera->RotateAround(CubeAxisPoint, Vec3(0.0f, 1.0f, 0.0f), -_currentRotateSpeed * dt);
+  } else if (_isRotatingLeft) {
+    _camera->RotateAround(CubeAxisPoint, Vec3(0.0f, 1.0f, 0.0f), _currentRotateSpeed * dt);
+  } else {
+    return false;
+  }
+  float yaw = _camera->EulerAngles().y;
+  if (!HasArrived(yaw)) return false;
+  return FinishTurn(yaw);
+}
+
+// The camera's yaw `a` read back in [0, 360), tested against the target side's angle with the
+// wrap past 0 and 360 taken into account.
+bool CubeViewRotation::HasArrived(float a) const {
+  if (_isRotatingRight) {
+    if (_startAngle == 90.0f && _endAngle == 270.0f) return a > 135.0f && a <= 270.0f;
+    if (_endAngle == 0.0f && a > 315.0f) a = 0.0f;
+    return a <= _endAngle && std::fabs(_startAngle - a) > ArrivalMinimumTravel;
+  }
+  float target = _endAngle == 0.0f ? 360.0f : _endAngle;
+  if (_endAngle == 0.0f && a >= 0.0f && a < 45.0f) a += 360.0f;
+  if (a > 315.0f && target == 90.0f) a = 0.0f;
+  return a >= target && std::fabs(_startAngle - a) > ArrivalMinimumTravel;
+}
+
+// The camera stays where the last step put it; nothing snaps it onto the side angle.
+bool CubeViewRotation::FinishTurn(float yaw) {
+  _isRotatingLeft = false;
+  _isRotatingRight = false;
+  _currentCubeSide = _nextCubeSide;
+  engine::Trace::Emit("view-turn-arrived", {{"side", SideName(_currentCubeSide)}, {"yaw", yaw}});
+  if (!_isRotatingToReset) return true;
+  if (_isResetTurnPending) {
+    // The restart came while this turn ran: go on to the front side (or glide, if already there).
+    _isResetTurnPending = false;
+    RotateTo(CubeSide::Front);
+    return false;
+  }
+  _isRotatingToReset = false;
+  StartAnimateCameraToBall();
+  return false;
+}
+
+// ---- Light -------------------------------------------------------------------------------------
+
+void CubeViewRotation::UpdateLight(float dt) {
+  if (!_isAnimatingLight) return;
+  _currentLightLerpTime += dt;
+  float f = _currentLightLerpTime / _lightLerpTime;
+  if (f >= 1.0f) {
+    _isAnimatingLight = false;
+    _currentLightLerpTime = 0.0f;
+    f = 1.0f;
+  }
+  // Numerically, never by the shorter arc: the yaw is not wrapped.
+  if (_light) _light->SetEulerAngles(Lerp(_startLightRotation, _endLightRotation, f));
+}
+
+// ---- Camera glide and follow pose --------------------------------------------------------------
+
+void CubeViewRotation::StartAnimateCameraToBall() {
+  _animateCameraToBallStartPosition = _camera->Position();
+  Vec3 angles = _camera->EulerAngles();
+  // A front camera read back just below 360 glides from a small negative yaw.
+  if (angles.y > 345.0f) angles.y -= 360.0f;
+  _animateCameraToBallStartAngle = angles;
+  _currentAnimateCameraToBallLerpTime = 0.0f;
+  _isAnimatingCameraToBall = true;
+}
+
+void CubeViewRotation::UpdateCameraToBall(float dt, Vec3 ballPosition) {
+  if (!_isAnimatingCameraToBall) return;
+  // The target moves with the ball.
+  _animateCameraToBallEndPosition = GetPositionForCameraToBall(ballPosition);
+  _animateCameraToBallEndAngle = GetAngleForCameraToBall(ballPosition);
+  _currentAnimateCameraToBallLerpTime += dt;
+  float f = GlideRate * _currentAnimateCameraToBallLerpTime;
+  if (f > 1.0f) {
+    // The frame tick puts the camera at the follow pose this very frame.
+    _isAnimatingCameraToBall = false;
+    _currentAnimateCameraToBallLerpTime = 0.0f;
+    return;
+  }
+  _camera->SetEulerAngles(Lerp(_animateCameraToBallStartAngle, _animateCameraToBallEndAngle, f));
+  _camera->SetPosition(Lerp(_animateCameraToBallStartPosition, _animateCameraToBallEndPosition, f));
+}
+
+// The camera pitches by by / 2.5 degrees and yaws toward the ball by one degree per world unit
+// of its sideways offset from the cube's axis.
+Vec3 CubeViewRotation::GetAngleForCameraToBall(Vec3 b) const {
+  switch (_currentCubeSide) {
+    case CubeSide::Front:
+      return {b.y / 2.5f, b.x, 0.0f};
+    case CubeSide::Right:
+      return {b.y / 2.5f, (b.z + 270.0f) - 6.0f, 0.0f};
+    case CubeSide::Back:
+      return {b.y / 2.5f, 180.0f - b.x, 0.0f};
+    case CubeSide::Left:
+      return {b.y / 2.5f, 90.0f - (b.z - 6.0f), 0.0f};
+  }
+  return Vec3(0.0f);
+}
+
+// On its side's line at 27.5 from the cube's axis, shifted by -0.4 of the ball's sideways offset,
+// at a height of 0.7 Y + 0.3 by.
+Vec3 CubeViewRotation::GetPositionForCameraToBall(Vec3 b) const {
+  const float Y = CameraReferenceYPos;
+  float height = Y + (Y - b.y) * -0.3f;
+  switch (_currentCubeSide) {
+    case CubeSide::Front:
+      return {b.x * -0.4f, height, -21.5f};
+    case CubeSide::Right:
+      return {27.5f, height, (b.z - 6.0f) * -0.4f + 6.0f};
+    case CubeSide::Back:
+      return {b.x * -0.4f, height, 33.5f};
+    case CubeSide::Left:
+      return {-27.5f, height, (b.z - 6.0f) * -0.4f + 6.0f};
+  }
+  return Vec3(0.0f);
+}
+
+void CubeViewRotation::PlaceCameraAtFollowPose(Vec3 ballPosition) {
+  _camera->SetEulerAngles(GetAngleForCameraToBall(ballPosition));
+  _camera->SetPosition(GetPositionForCameraToBall(ballPosition));
+}

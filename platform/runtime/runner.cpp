@@ -1,0 +1,209 @@
+#include "platform/runtime/runner.h"
+
+#include "platform/input/replay.h"
+#include "platform/input/replay_recorder.h"
+#include "platform/render/desktop_backend.h"
+#include "platform/runtime/frame_stats.h"
+#include "platform/scene/engine.h"
+#include "platform/stand_in/ads_stand_in.h"
+#include "platform/stand_in/stand_in_components.h"
+#include "platform/stand_in/stand_in_leaderboard_screen.h"
+#include "platform/system/application.h"
+#include "platform/system/backend.h"
+#include "platform/system/log.h"
+#include "platform/system/options.h"
+#include "platform/system/trace.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace engine {
+namespace {
+
+std::filesystem::path DataFolder(const Options& options) {
+  if (!options.PrefsFolder.empty()) return options.PrefsFolder;
+  char* path = SDL_GetPrefPath("Quillmere", "quillmere");
+  if (!path) return std::filesystem::current_path() / "quillmere-data";
+  std::filesystem::path folder = path;
+  SDL_free(path);
+  return folder;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "quillmere: %s\n", message.c_str());
+  return 2;
+}
+
+#ifndef __EMSCRIPTEN__
+// Sleeps off what is left of the frame at the target rate (windows with vsync wait in swap).
+void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
+  int target = Application::TargetFrameRate();
+  if (target <= 0) return;
+  auto frameLength = std::chrono::duration<double>(1.0 / target);
+  std::this_thread::sleep_until(frameStart +
+                                std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameLength));
+}
+#endif
+
+}  // namespace
+
+// Everything one run needs, on the heap: a plain loop drives it on the desktop, the browser's
+// display refresh on the web (where the caller's stack is gone between frames).
+struct RunSession::Parts {
+  Options options;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<GameServicesStandIn> services;
+  std::unique_ptr<AdsStandIn> ads;  // uninstalls itself as it goes, before the engine
+  std::unique_ptr<Backend> backend;
+  std::unique_ptr<ReplayInputSource> replay;
+  ReplayRecorder recorder;
+  FrameStats stats;
+  double simulated = 0;
+  std::chrono::steady_clock::time_point last;
+  std::chrono::steady_clock::time_point frameStart;
+
+  ~Parts() {
+    // The backend goes before the engine: the engine must not keep it.
+    if (engine) engine->SetBackend(nullptr);
+    backend.reset();
+    if (services) GameServices::Use(nullptr);
+  }
+};
+
+RunSession::RunSession() : _parts(std::make_unique<Parts>()) {}
+RunSession::~RunSession() = default;
+
+std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv, const GameDescription& game,
+                                              const BackendFactory& makeBackend, int& status) {
+  status = 0;
+  auto session = std::unique_ptr<RunSession>(new RunSession());
+  Parts& run = *session->_parts;
+  Options& options = run.options;
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error)) {
+    status = Fail(error + "\n" + UsageText());
+    return nullptr;
+  }
+  if (options.Help) {
+    std::printf("%s", UsageText().c_str());
+    return nullptr;
+  }
+  if (options.Version) {
+    std::printf("quillmere %s\n", QUILLMERE_VERSION);
+    return nullptr;
+  }
+  if (!options.TraceFile.empty() && !Trace::OpenFile(options.TraceFile)) {
+    status = Fail("cannot write the trace to " + options.TraceFile);
+    return nullptr;
+  }
+
+  // A recording is replayed frame by frame, so its frames must each stand for the same time.
+  if (!options.RecordFile.empty() && !options.FrameSeconds) options.FrameSeconds = 1.0 / 60.0;
+
+  EngineSettings settings;
+  if (!options.Assets.empty()) settings.Assets = options.Assets;
+  settings.DataFolder = DataFolder(options);
+  settings.SimulatedFrameSeconds = options.FrameSeconds;
+  run.engine = std::make_unique<Engine>(settings);
+  Engine& engine = *run.engine;
+  RegisterStandInComponents(engine.Registry());
+  game.RegisterComponents(engine.Registry());
+  if (game.SoundOn) engine.SetSoundGate(game.SoundOn);
+
+  auto mode = GameServicesStandIn::ParseMode(options.Services).value_or(GameServicesStandIn::Mode::Online);
+  run.services =
+      std::make_unique<GameServicesStandIn>(options.Player.empty() ? GameServicesStandIn::OsUserName() : options.Player,
+                                            settings.DataFolder, mode, game.Leaderboards);
+  run.services->SetOverlayHook([&engine](const auto& rows) { StandInLeaderboardScreen::Open(engine, rows); });
+  GameServices::Use(run.services.get());
+  run.ads = std::make_unique<AdsStandIn>(engine, AdsStandIn::ParseMode(options.Ads).value_or(AdsStandIn::Mode::On));
+  AdsStandIn::Use(run.ads.get());
+
+  if (options.Headless) {
+    run.backend = std::make_unique<HeadlessBackend>();
+  } else {
+    run.backend = makeBackend({options.WindowWidth, options.WindowHeight, options.Fullscreen});
+  }
+  if (!run.backend->Open(error)) {
+    status = Fail(error);
+    return nullptr;
+  }
+  engine.SetBackend(run.backend.get());
+  run.backend->Attach(engine);
+
+  if (!options.ReplayFile.empty()) {
+    run.replay = ReplayInputSource::Load(options.ReplayFile, engine, error);
+    if (!run.replay) {
+      status = Fail(error);
+      return nullptr;
+    }
+    engine.AddInputSource(run.replay.get());
+  }
+  // Last, so it sees the window's input and the replay's alike.
+  if (!options.RecordFile.empty()) engine.AddInputSource(&run.recorder);
+
+  if (!engine.LoadSceneNow(options.Scene, error)) {
+    status = Fail(error);
+    return nullptr;
+  }
+  run.simulated = options.FrameSeconds.value_or(0);
+  run.last = std::chrono::steady_clock::now();
+  return session;
+}
+
+Engine& RunSession::GetEngine() { return *_parts->engine; }
+bool RunSession::Paced() const { return _parts->simulated == 0 || !_parts->backend->IsHeadless(); }
+
+bool RunSession::Frame() {
+  Parts& run = *_parts;
+  Engine& engine = *run.engine;
+  if (run.options.Frames != 0 && engine.FrameCount() >= run.options.Frames) return false;
+  run.frameStart = std::chrono::steady_clock::now();
+  double elapsed = run.simulated > 0 ? run.simulated : std::chrono::duration<double>(run.frameStart - run.last).count();
+  run.last = run.frameStart;
+  engine.RunFrame(elapsed);
+  run.stats.AddFrame(
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - run.frameStart).count());
+  std::string error;
+  if (run.replay && run.replay->Failed(error)) {
+    _status = Fail(error);
+    return false;
+  }
+  if (Application::QuitRequested() || run.backend->CloseRequested()) return false;
+  return run.options.Frames == 0 || engine.FrameCount() < run.options.Frames;
+}
+
+int RunSession::Finish() {
+  Parts& run = *_parts;
+  if (_status != 0) return _status;
+  std::string error;
+  if (!run.options.RecordFile.empty() && !run.recorder.Save(run.options.RecordFile, error)) return Fail(error);
+  if (!run.options.ScreenshotFile.empty() && !run.backend->SaveScreenshot(run.options.ScreenshotFile, error)) {
+    return Fail(error);
+  }
+  if (run.options.Stats) {
+    std::printf("%s\n", run.stats.Line(run.engine->FrameCount(), run.engine->PhysicsStepCount()).c_str());
+  }
+  Trace::Close();
+  return 0;
+}
+
+#ifndef __EMSCRIPTEN__
+// The browser's loop is platform/web/web_runner.cpp.
+int RunFromCommandLine(int argc, const char* const* argv, const GameDescription& game) {
+  int status = 0;
+  auto session = RunSession::Start(argc, argv, game, MakeDesktopBackend, status);
+  if (!session) return status;
+  while (true) {
+    auto start = std::chrono::steady_clock::now();
+    if (!session->Frame()) break;
+    if (session->Paced()) PaceFrame(start);
+  }
+  return session->Finish();
+}
+#endif
+
+}  // namespace engine

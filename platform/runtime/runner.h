@@ -1,0 +1,56 @@
+#pragma once
+#include "platform/stand_in/game_services_stand_in.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Backend;
+class ComponentRegistry;
+class Engine;
+struct WindowSettings;
+
+// What the runner needs to know of the game it runs.
+struct GameDescription {
+  std::function<void(ComponentRegistry&)> RegisterComponents;
+  // The leaderboards the local game-services stand-in keeps and lists.
+  std::vector<GameServicesStandIn::Leaderboard> Leaderboards;
+  // Asked at every sound: false keeps the game silent (the player's sound setting).
+  std::function<bool()> SoundOn;
+};
+
+// One run of the game binary, set up from its command line and advanced a frame at a time, so
+// that a plain loop or a browser's display refresh can drive it.
+class RunSession {
+ public:
+  using BackendFactory = std::function<std::unique_ptr<Backend>(const WindowSettings&)>;
+  // The session, or nullptr with the exit status (0 after --help or --version, 2 for bad
+  // arguments or files, the message printed).
+  static std::unique_ptr<RunSession> Start(int argc, const char* const* argv, const GameDescription& game,
+                                           const BackendFactory& makeBackend, int& status);
+  ~RunSession();
+
+  // Runs one frame; false once the run is over (--frames reached, quit, window closed, a replay
+  // failed).
+  bool Frame();
+  // The screenshot, the figures and the trace's end; the exit status.
+  int Finish();
+  Engine& GetEngine();
+  // Whether the caller waits out the rest of each frame at the target rate.
+  bool Paced() const;
+
+ private:
+  RunSession();
+  struct Parts;
+  std::unique_ptr<Parts> _parts;
+  int _status = 0;
+};
+
+// The game binary's whole run: the command line, the engine with the game's components, the
+// window or headless backend, the loop, and the figures at exit. Status 0 on success, 2 on bad
+// arguments or bad files.
+int RunFromCommandLine(int argc, const char* const* argv, const GameDescription& game);
+
+}  // namespace engine

@@ -1,0 +1,172 @@
+#include "platform/stand_in/game_services_stand_in.h"
+
+#include "platform/system/log.h"
+#include "platform/system/main_thread.h"
+#include "platform/system/trace.h"
+
+#include <nlohmann/json.hpp>
+
+#include <pwd.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+constexpr double SignInDelaySeconds = 0.3;
+
+void TraceCall(const std::string& call, nlohmann::json fields = nlohmann::json::object()) {
+  fields["call"] = call;
+  Trace::Emit("services", std::move(fields));
+}
+
+}  // namespace
+
+std::optional<GameServicesStandIn::Mode> GameServicesStandIn::ParseMode(std::string_view option) {
+  if (option == "online") return Mode::Online;
+  if (option == "offline") return Mode::Offline;
+  if (option == "post-fails") return Mode::PostFails;
+  return std::nullopt;
+}
+
+GameServicesStandIn::GameServicesStandIn(std::string userName, std::filesystem::path dataFolder, Mode mode,
+                                         std::vector<Leaderboard> leaderboards)
+    : _userName(std::move(userName)),
+      _scoresFile(std::move(dataFolder) / "leaderboards.json"),
+      _mode(mode),
+      _leaderboards(std::move(leaderboards)) {
+  LoadScores();
+}
+
+// Pending completions hold only a weak reference to the state, so they lapse with the stand-in.
+GameServicesStandIn::~GameServicesStandIn() = default;
+
+std::string GameServicesStandIn::OsUserName() {
+  for (const char* variable : {"USER", "LOGNAME"}) {
+    const char* name = std::getenv(variable);
+    if (name && *name) return name;
+  }
+  if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_name && *entry->pw_name) {
+    return entry->pw_name;
+  }
+  return "Player";
+}
+
+void GameServicesStandIn::Activate() { TraceCall("activate"); }
+
+bool GameServicesStandIn::IsAuthenticated() const { return _state->authenticated; }
+
+std::string GameServicesStandIn::UserName() const { return _userName; }
+
+void GameServicesStandIn::SignIn(std::function<void(bool)> done) {
+  TraceCall("sign-in");
+  bool succeeds = _mode != Mode::Offline;
+  Later(SignInDelaySeconds, [succeeds, done = std::move(done)](State& state) {
+    state.authenticated = succeeds;
+    TraceCall("sign-in-done", {{"ok", succeeds}});
+    if (done) done(succeeds);
+  });
+}
+
+void GameServicesStandIn::ReportScore(int64_t value, const std::string& leaderboardId, std::function<void(bool)> done) {
+  TraceCall("report-score", {{"leaderboard", leaderboardId}, {"value", value}});
+  bool ok = _state->authenticated && _mode != Mode::PostFails && KeepBest(value, leaderboardId);
+  Later(0, [ok, value, leaderboardId, done = std::move(done)](State&) {
+    TraceCall("report-done", {{"leaderboard", leaderboardId}, {"value", value}, {"ok", ok}});
+    if (done) done(ok);
+  });
+}
+
+void GameServicesStandIn::ShowLeaderboards() {
+  TraceCall("show-leaderboards");
+  if (_overlayHook) _overlayHook(Leaderboards());
+}
+
+void GameServicesStandIn::SetOverlayHook(OverlayHook hook) { _overlayHook = std::move(hook); }
+
+std::vector<GameServicesStandIn::LeaderboardEntry> GameServicesStandIn::Leaderboards() const {
+  std::vector<LeaderboardEntry> entries;
+  for (const auto& leaderboard : _leaderboards) {
+    auto best = _bestValues.find(leaderboard.Id);
+    entries.push_back({leaderboard.Id, leaderboard.Title,
+                       best == _bestValues.end() ? std::nullopt : std::optional<int64_t>(best->second)});
+  }
+  return entries;
+}
+
+void GameServicesStandIn::Later(double delaySeconds, std::function<void(State&)> completion) {
+  std::weak_ptr<State> state = _state;
+  MainThread::Post(delaySeconds, [state, completion = std::move(completion)] {
+    if (auto alive = state.lock()) completion(*alive);
+  });
+}
+
+// Every leaderboard of the game ranks higher values first.
+bool GameServicesStandIn::KeepBest(int64_t value, const std::string& leaderboardId) {
+  auto best = _bestValues.find(leaderboardId);
+  if (best != _bestValues.end() && best->second >= value) return true;
+  auto previous = _bestValues;
+  _bestValues[leaderboardId] = value;
+  if (WriteScores()) return true;
+  _bestValues = std::move(previous);
+  return false;
+}
+
+void GameServicesStandIn::LoadScores() {
+  std::ifstream in(_scoresFile);
+  if (!in) return;
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+
+  auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
+  bool valid = parsed.is_object();
+  if (valid) {
+    for (auto& [id, value] : parsed.items()) {
+      if (!value.is_number_integer()) {
+        valid = false;
+        break;
+      }
+      _bestValues[id] = value.get<int64_t>();
+    }
+  }
+  if (valid) return;
+
+  _bestValues.clear();
+  auto damaged = _scoresFile;
+  damaged += ".damaged";
+  std::error_code error;
+  std::filesystem::rename(_scoresFile, damaged, error);
+  Log::Error("stand-in leaderboards " + _scoresFile.string() + " are damaged; kept as " + damaged.string() +
+             ", starting empty");
+}
+
+// Crash-safe: a killed process leaves the old file or the new one, never a torn one.
+bool GameServicesStandIn::WriteScores() const {
+  std::error_code error;
+  std::filesystem::create_directories(_scoresFile.parent_path(), error);
+  nlohmann::json object = nlohmann::json::object();
+  for (const auto& [id, value] : _bestValues) object[id] = value;
+
+  auto temporary = _scoresFile;
+  temporary += ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    out << object.dump(1) << '\n';
+    out.flush();
+    if (!out) {
+      Log::Error("stand-in leaderboards: could not write " + temporary.string());
+      return false;
+    }
+  }
+  std::filesystem::rename(temporary, _scoresFile, error);
+  if (error) {
+    Log::Error("stand-in leaderboards: could not replace " + _scoresFile.string() + ": " + error.message());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#include "platform/stand_in/stand_in_leaderboard_screen.h"
+
+#include "platform/scene/engine.h"
+#include "platform/scene/field_binder.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_object.h"
+#include "platform/system/log.h"
+#include "platform/system/trace.h"
+#include "platform/ui/text.h"
+
+#include <string>
+
+namespace engine {
+namespace {
+
+std::string FormatValue(const std::optional<int64_t>& value) {
+  return value ? std::to_string(*value) : "no score posted yet";
+}
+
+}  // namespace
+
+bool StandInLeaderboardScreen::Open(Engine& engine, const std::vector<GameServicesStandIn::LeaderboardEntry>& rows) {
+  Scene* scene = engine.CurrentScene();
+  if (!scene) return false;
+  if (SceneObject* open = scene->Find(PrefabName)) {
+    if (auto* screen = open->GetComponent<StandInLeaderboardScreen>()) {
+      screen->Show(rows);
+      return true;
+    }
+  }
+  std::string error;
+  SceneObject* object = engine.Files().Instantiate(*scene, PrefabName, error);
+  if (!object) {
+    Log::Error("leaderboard screen: " + error);
+    return false;
+  }
+  auto* screen = object->GetComponent<StandInLeaderboardScreen>();
+  if (!screen) {
+    Log::Error(std::string("leaderboard screen: the prefab ") + PrefabName + " has no StandInLeaderboardScreen");
+    scene->Destroy(*object);
+    return false;
+  }
+  screen->Show(rows);
+  return true;
+}
+
+void StandInLeaderboardScreen::Reflect(FieldBinder& f) {
+  f.Handler("Close", [this] { Close(); });
+}
+
+// The screen reads the back key before any component's frame tick, as an input source.
+void StandInLeaderboardScreen::OnEnable() {
+  if (_listeningTo) return;
+  _listeningTo = &GetEngine();
+  _listeningTo->AddInputSource(this);
+}
+
+void StandInLeaderboardScreen::OnDisable() {
+  if (!_listeningTo) return;
+  _listeningTo->RemoveInputSource(this);
+  _listeningTo = nullptr;
+}
+
+// A scene torn down with the screen open may not disable it first.
+StandInLeaderboardScreen::~StandInLeaderboardScreen() {
+  if (_listeningTo) _listeningTo->RemoveInputSource(this);
+}
+
+void StandInLeaderboardScreen::Show(const std::vector<GameServicesStandIn::LeaderboardEntry>& rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SceneObject* row = Object().FindChild("Panel/Row" + std::to_string(i));
+    if (!row) break;  // the screen has room for as many rows as its prefab lays out
+    if (auto* title = row->FindChild("Title")) {
+      if (auto* label = title->GetComponent<Text>()) label->SetText(rows[i].Title);
+    }
+    if (auto* value = row->FindChild("Value")) {
+      if (auto* label = value->GetComponent<Text>()) label->SetText(FormatValue(rows[i].BestValue));
+    }
+  }
+}
+
+void StandInLeaderboardScreen::Close() {
+  Trace::Emit("services", {{"call", "close-leaderboards"}});
+  GetScene().Destroy(Object());
+}
+
+void StandInLeaderboardScreen::Deliver(long, Input& input) {
+  if (!input.BackKeyDown() || Object().IsDestroyed()) return;
+  input.ConsumeBackKey();
+  Close();
+}
+
+}  // namespace engine
