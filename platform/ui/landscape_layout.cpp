@@ -40,12 +40,10 @@ void LandscapeLayout::Awake() {
   } else {
     _portrait = {Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), Vec2(0.0f), scale.x};
   }
-  _landscapeLayout = {AnchorMin.value_or(_portrait.anchorMin),
-                      AnchorMax.value_or(AnchorMin.value_or(_portrait.anchorMax)),
-                      Pivot.value_or(_portrait.pivot),
-                      AnchoredPosition.value_or(_portrait.anchoredPosition),
-                      SizeDelta.value_or(_portrait.sizeDelta),
-                      Scale.value_or(_portrait.scale)};
+  _landscapeLayout = {
+      AnchorMin.value_or(_portrait.anchorMin), AnchorMax.value_or(AnchorMin.value_or(_portrait.anchorMax)),
+      Pivot.value_or(_portrait.pivot),         AnchoredPosition.value_or(_portrait.anchoredPosition),
+      SizeDelta.value_or(_portrait.sizeDelta), Scale.value_or(_portrait.scale)};
 }
 
 void LandscapeLayout::Start() { ApplyForCanvas(); }

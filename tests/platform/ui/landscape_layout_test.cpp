@@ -34,7 +34,7 @@ TEST_F(LandscapeLayoutTest, AWideCanvasTakesTheLandscapeValuesAndATallOneGivesTh
   Engine().SetCanvasMetrics(CanvasMetrics::ForWindow({960, 540}));
   Frames(1);
   EXPECT_EQ(Rect().AnchorMin, Vec2(0.25f, 0.5f));
-  EXPECT_EQ(Rect().AnchorMax, Vec2(0.25f, 0.5f));  // follows AnchorMin
+  EXPECT_EQ(Rect().AnchorMax, Vec2(0.25f, 0.5f));          // follows AnchorMin
   EXPECT_EQ(Rect().AnchoredPosition, Vec2(0.0f, 400.0f));  // left out: the portrait value
   EXPECT_EQ(Rect().SizeDelta, Vec2(1000.0f, 600.0f));
   EXPECT_EQ(Scale(), 1.5f);
