@@ -91,17 +91,18 @@ class FieldBinder {
   }
 
   // A component on the named object: `Canvas` of type CanvasBehaviour*.
+  // (SceneObject is ruled out first: it is incomplete here, and has its own overload.)
   template <class T>
-  requires std::is_base_of_v<Component, T>
-  void Field(const char* name, T*& component) {
+  requires(!std::is_same_v<T, SceneObject> && std::is_base_of_v<Component, T>) void Field(const char* name,
+                                                                                          T*& component) {
     ComponentField(name, typeid(T).name(), [&component](SceneObject* object) -> bool {
       component = object ? FindOn<T>(object) : nullptr;
       return !object || component;
     });
   }
   template <class T>
-  requires std::is_base_of_v<Component, T>
-  void Field(const char* name, std::vector<T*>& components) {
+  requires(!std::is_same_v<T, SceneObject> && std::is_base_of_v<Component, T>) void Field(const char* name,
+                                                                                          std::vector<T*>& components) {
     ComponentArrayField(
         name, typeid(T).name(), [&components](size_t count) { components.assign(count, nullptr); },
         [&components](size_t i, SceneObject* object) -> bool {
@@ -122,14 +123,15 @@ class FieldBinder {
     RequiredReference(name, NeedsText<Needs...>(), CarriesAll<Needs...>, require.Count);
   }
   template <class T, class... Needs>
-  requires std::is_base_of_v<Component, T>
-  void Field(const char* name, T*& component, Require<Needs...> require) {
+  requires(!std::is_same_v<T, SceneObject> &&
+           std::is_base_of_v<Component, T>) void Field(const char* name, T*& component, Require<Needs...> require) {
     Field(name, component);
     RequiredReference(name, NeedsText<T, Needs...>(), CarriesAll<Needs...>, require.Count);
   }
   template <class T, class... Needs>
-  requires std::is_base_of_v<Component, T>
-  void Field(const char* name, std::vector<T*>& components, Require<Needs...> require) {
+  requires(!std::is_same_v<T, SceneObject> && std::is_base_of_v<Component, T>) void Field(const char* name,
+                                                                                          std::vector<T*>& components,
+                                                                                          Require<Needs...> require) {
     Field(name, components);
     RequiredReference(name, NeedsText<T, Needs...>(), CarriesAll<Needs...>, require.Count);
   }

@@ -55,7 +55,8 @@ TEST_F(LevelSceneChecks, BadValuesAndBrokenReferencesAreRefusedWithTheirPath) {
       {Level1WithPanel({{"StarOn", json::array({"Star1On"})}}),
        "/objects/11/children/0/components/GameOverBehaviour/StarOn: expected 3 names, found 1"},
       {Level1WithPanel({{"StageUnlocked", "ScorePanel"}}),
-       "/objects/11/children/0/components/GameOverBehaviour/StageUnlocked: object \"ScorePanel\" lacks what the field needs: "
+       "/objects/11/children/0/components/GameOverBehaviour/StageUnlocked: object \"ScorePanel\" lacks what the field "
+       "needs: "
        "StageUnlockedBehaviour"},
       {Level1With(Ball, "BallBehaviour", {{"Particles", "Ball"}}), ""},  // optional, any object: loads
   };
