@@ -1,14 +1,18 @@
 # The two entry points of a fresh machine: `make play` and `make test`.
 BUILD ?= build
-# What `make play` opens; the game's own start is Scenes/MainMenu once the menus exist.
-ARGS ?= --level 1
+# Options for `make play`; without any the game opens on its main menu.
+ARGS ?=
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ifdef CI
 CMAKE_FLAGS += -DQUILLMERE_WERROR=ON
 endif
 
-.PHONY: deps configure build play test bench fuzz clean
+# The browser version: `make web` builds the static site into $(WEB_BUILD)/site.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8765
+
+.PHONY: deps configure build play test bench fuzz clean web serve-web test-web
 
 # The package check runs again only when the installed packages or the list of needed ones change:
 # the stamp is newer than dpkg's record of what is installed.
@@ -44,4 +48,14 @@ fuzz:
 	@scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD) $(FUZZ_BUILD)
+
+web:
+	@scripts/install-web-deps.sh
+	@scripts/web-build.sh $(WEB_BUILD)
+
+serve-web: web
+	@scripts/serve-web.sh $(WEB_BUILD)/site $(WEB_PORT)
+
+test-web: web
+	@scripts/test-web.sh $(WEB_BUILD)

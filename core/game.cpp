@@ -1,13 +1,27 @@
 #include "core/game.h"
 
 #include "core/rounding.h"
+#include "platform/system/process_state.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 
+int Game::GlobalSelectedStage = 0;
+int Game::GlobalSelectedLevel = 0;
+bool Game::GlobalTestMode = false;
+bool Game::GlobalIsFirstDrag = true;
+
 namespace {
+
+// Back to the values above, with the rest of the process.
+[[maybe_unused]] const bool Registered = engine::ProcessState::Register("game", [] {
+  Game::GlobalSelectedStage = 0;
+  Game::GlobalSelectedLevel = 0;
+  Game::GlobalTestMode = false;
+  Game::GlobalIsFirstDrag = true;
+});
 
 constexpr int64_t PartOnTarget = 450;
 constexpr int64_t MinimumScore = 100;

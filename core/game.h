@@ -12,14 +12,15 @@ class Game {
   static constexpr int StageCount = 4;
   static constexpr int LevelsPerStage = 12;
 
+  // Process-wide, kept across scenes (registered with engine::ProcessState as "game"):
   // The stage the stage and level screens show, 1 to 4; 0 until something sets it.
-  static inline int GlobalSelectedStage = 0;
+  static int GlobalSelectedStage;
   // The level last chosen on the level screen.
-  static inline int GlobalSelectedLevel = 0;
+  static int GlobalSelectedLevel;
   // Opens every stage and level; nothing in the game sets it.
-  static inline bool GlobalTestMode = false;
+  static bool GlobalTestMode;
   // True until the first finished drag of the run.
-  static inline bool GlobalIsFirstDrag = true;
+  static bool GlobalIsFirstDrag;
 
   int Level = 0;
   int GravityCount = 0;

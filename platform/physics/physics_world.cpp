@@ -3,6 +3,7 @@
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/scene_object.h"
+#include "platform/system/process_state.h"
 #include "platform/system/trace.h"
 
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
@@ -33,6 +34,8 @@ GravityState& Gravity() {
   static GravityState state;
   return state;
 }
+
+[[maybe_unused]] const bool Registered = ProcessState::Register("gravity", &PhysicsWorld::ResetGravity);
 
 // Kinematic bodies travel to their targets over the step: their velocity is set here, after
 // Bullet has derived kinematic velocities from the (unchanged) transforms, and before the solver.

@@ -2,6 +2,7 @@
 
 #include "platform/system/config.h"
 #include "platform/system/log.h"
+#include "platform/system/process_state.h"
 #include "platform/system/trace.h"
 
 #include <SDL.h>
@@ -17,6 +18,7 @@ AppState& State() {
   static AppState state;
   return state;
 }
+[[maybe_unused]] const bool Registered = ProcessState::Register("application", [] { State() = AppState{}; });
 }  // namespace
 
 std::string Application::PackageIdentifier() { return Config::PackageIdentifier; }

@@ -1,5 +1,7 @@
 #include "platform/system/clock.h"
 
+#include "platform/system/process_state.h"
+
 #include <chrono>
 
 namespace engine {
@@ -14,6 +16,8 @@ ClockState& State() {
   static ClockState state;
   return state;
 }
+
+[[maybe_unused]] const bool Registered = ProcessState::Register("clock", [] { State() = ClockState{}; });
 
 }  // namespace
 

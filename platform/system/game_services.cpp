@@ -1,6 +1,7 @@
 #include "platform/system/game_services.h"
 
 #include "platform/system/main_thread.h"
+#include "platform/system/process_state.h"
 
 namespace engine {
 namespace {
@@ -20,19 +21,22 @@ class NoGameServices final : public GameServices {
   void ShowLeaderboards() override {}
 };
 
-GameServices*& CurrentServices() {
+NoGameServices& None() {
   static NoGameServices none;
-  static GameServices* current = &none;
+  return none;
+}
+
+GameServices*& CurrentServices() {
+  static GameServices* current = &None();
   return current;
 }
+
+[[maybe_unused]] const bool Registered = ProcessState::Register("game-services", [] { CurrentServices() = &None(); });
 
 }  // namespace
 
 GameServices& GameServices::Current() { return *CurrentServices(); }
 
-void GameServices::Use(GameServices* services) {
-  static NoGameServices none;
-  CurrentServices() = services ? services : &none;
-}
+void GameServices::Use(GameServices* services) { CurrentServices() = services ? services : &None(); }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/system/log.h"
 
+#include "platform/system/process_state.h"
 #include "platform/system/trace.h"
 
 #include <cstdio>
@@ -10,6 +11,7 @@ bool& DebugToStderr() {
   static bool on = false;
   return on;
 }
+[[maybe_unused]] const bool Registered = ProcessState::Register("log", [] { DebugToStderr() = false; });
 }  // namespace
 
 void Log::Debug(const std::string& text) {

@@ -1,6 +1,7 @@
 #include "platform/system/main_thread.h"
 
 #include "platform/system/clock.h"
+#include "platform/system/process_state.h"
 
 #include <vector>
 
@@ -17,6 +18,8 @@ std::vector<Pending>& Queue() {
   static std::vector<Pending> queue;
   return queue;
 }
+
+[[maybe_unused]] const bool Registered = ProcessState::Register("main-thread", &MainThread::Clear);
 
 }  // namespace
 

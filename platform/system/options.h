@@ -15,12 +15,14 @@ struct Options {
   std::string TraceFile;
   bool Stats = false;
   std::string ReplayFile;
+  std::string RecordFile;  // write the run's input as a replay at exit
   std::string ScreenshotFile;
   int WindowWidth = 540;
   int WindowHeight = 960;
   bool Fullscreen = false;
   std::string Player;               // empty: the OS user's name
   std::string Services = "online";  // online, offline, post-fails
+  std::string Ads = "on";           // on, no-fill, off
   bool Help = false;
   bool Version = false;
 };

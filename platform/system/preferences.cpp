@@ -2,6 +2,7 @@
 
 #include "platform/system/json_text.h"
 #include "platform/system/log.h"
+#include "platform/system/process_state.h"
 #include "platform/system/trace.h"
 
 #include <fcntl.h>
@@ -314,22 +315,29 @@ bool PreferenceStore::TryWriteOut(std::string& problem) {
   }
   // Make the rename itself durable.
   SyncFolder(_file.parent_path());
+  if (_writtenOut) _writtenOut();
   return true;
 }
 
 namespace {
-PreferenceStore*& CurrentStore() {
+PreferenceStore& InMemory() {
   static PreferenceStore inMemory;
-  static PreferenceStore* current = &inMemory;
+  return inMemory;
+}
+
+PreferenceStore*& CurrentStore() {
+  static PreferenceStore* current = &InMemory();
   return current;
 }
+
+[[maybe_unused]] const bool Registered = ProcessState::Register("preferences", [] {
+  InMemory() = PreferenceStore{};
+  CurrentStore() = &InMemory();
+});
 }  // namespace
 
 PreferenceStore& Preferences::Store() { return *CurrentStore(); }
 
-void Preferences::Use(PreferenceStore* store) {
-  static PreferenceStore inMemory;
-  CurrentStore() = store ? store : &inMemory;
-}
+void Preferences::Use(PreferenceStore* store) { CurrentStore() = store ? store : &InMemory(); }
 
 }  // namespace engine

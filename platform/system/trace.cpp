@@ -1,5 +1,7 @@
 #include "platform/system/trace.h"
 
+#include "platform/system/process_state.h"
+
 #include <fstream>
 #include <memory>
 
@@ -18,6 +20,8 @@ TraceState& State() {
   static TraceState state;
   return state;
 }
+
+[[maybe_unused]] const bool Registered = ProcessState::Register("trace", [] { State() = TraceState{}; });
 
 }  // namespace
 

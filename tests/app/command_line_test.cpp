@@ -1,4 +1,7 @@
 // The binary's own contract: exit statuses, bad files named, the trace of a headless run.
+#include "tests/support/process_fixture.h"
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -33,21 +36,15 @@ RunResult RunBinary(const std::string& arguments) {
   return result;
 }
 
-class CommandLine : public ::testing::Test {
+class CommandLine : public ProcessFixture {
  protected:
-  CommandLine() {
-    _folder = fs::temp_directory_path() / ("quillmere-cli-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(_folder);
-    fs::create_directories(_folder / "assets/scenes");
-  }
-  ~CommandLine() override { fs::remove_all(_folder); }
+  CommandLine() { fs::create_directories(_folder / "assets/scenes"); }
 
   std::string Common() const { return "--headless --frames 5 --prefs " + (_folder / "prefs").string(); }
   void WriteScene(const std::string& name, const std::string& text) {
     std::ofstream(_folder / "assets/scenes" / (name + ".json")) << text;
   }
-  fs::path _folder;
+  TempFolder _folder{"cli"};
 };
 
 TEST_F(CommandLine, TheSandboxRunsHeadlessAndTracesItsScene) {
@@ -118,7 +115,7 @@ TEST_F(CommandLine, StatsLineHasEveryFigure) {
 }
 
 // Level 1's reference replay, once straight through and once sent to the background for 4 s of
-// the clock between two taps: the same physics steps, the same stored result and the same time
+// the clock while the ball rolls: the same physics steps, the same stored result and the same time
 // on the panel, and the preferences written out as the game went away.
 class LeavingAndComingBack : public CommandLine {
  protected:
@@ -160,11 +157,10 @@ class LeavingAndComingBack : public CommandLine {
 };
 
 TEST_F(LeavingAndComingBack, TimeAwayIsLeftOutOfTheAttemptAndTheLevelStandsStill) {
-  const std::string taps = R"({"frame": 30, "swipe": {"from": [300, 900], "to": [560, 900], "frames": 14}},
-    {"frame": 64, "tap": [540, 1000]}, {"frame": 262, "tap": [540, 1000]},)";
-  Outcome straight = Play("straight", "{\"events\": [" + taps + R"( {"frame": 560, "tap": [540, 1000]}]})");
-  Outcome away =
-      Play("away", "{\"events\": [" + taps + R"( {"frame": 400, "away": 4}, {"frame": 560, "tap": [540, 1000]}]})");
+  // Level 1 is a roll into the goal; the run is left while the ball rolls.
+  const std::string swipe = R"({"frame": 30, "swipe": {"from": [300, 700], "to": [700, 700], "frames": 10}})";
+  Outcome straight = Play("straight", "{\"events\": [" + swipe + "]}");
+  Outcome away = Play("away", "{\"events\": [" + swipe + R"(, {"frame": 60, "away": 4}]})");
 
   ASSERT_TRUE(Find(straight, "goal"));
   ASSERT_TRUE(Find(away, "goal"));
@@ -175,11 +171,11 @@ TEST_F(LeavingAndComingBack, TimeAwayIsLeftOutOfTheAttemptAndTheLevelStandsStill
   EXPECT_FALSE(straight.storedScores.empty());
   EXPECT_EQ(away.storedScores, straight.storedScores);
 
-  // Hidden at frame 400 and back 4 s (240 frames of 1/60 s) later, with no physics step between.
+  // Hidden at frame 60 and back 4 s (240 frames of 1/60 s) later, with no physics step between.
   const nlohmann::json* hidden = Find(away, "hidden");
   const nlohmann::json* shown = Find(away, "shown");
   ASSERT_TRUE(hidden && shown);
-  EXPECT_EQ((*hidden)["frame"], 400);
+  EXPECT_EQ((*hidden)["frame"], 60);
   EXPECT_NEAR((*shown)["frame"].get<int>() - (*hidden)["frame"].get<int>(), 240, 1);
   EXPECT_EQ((*shown)["step"], (*hidden)["step"]);
   bool savedAsItLeft = false;

@@ -1,6 +1,9 @@
 #include "core/app_settings.h"
 
-#include "core/fresh_state_test.h"
+#include "platform/system/preferences.h"
+#include "tests/support/process_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/trace_reader.h"
 
 #include <unistd.h>
 #include <filesystem>
@@ -10,7 +13,7 @@ using engine::PreferenceStore;
 
 namespace {
 
-class AppSettingsTest : public FreshStateTest {};
+class AppSettingsTest : public ProcessFixture {};
 
 TEST_F(AppSettingsTest, FreshInstallationReadsTheDefaults) {
   EXPECT_TRUE(AppSettings::Sound());
@@ -52,22 +55,20 @@ TEST_F(AppSettingsTest, SettersStoreIntegersAndWriteOutEveryTime) {
 }
 
 TEST_F(AppSettingsTest, ANewRunReadsWhatTheLastOneWrote) {
-  auto folder = std::filesystem::temp_directory_path() / ("quillmere-settings-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
+  TempFolder folder("settings");
   {
-    PreferenceStore lastRun(folder);
+    PreferenceStore lastRun(folder.Path());
     Preferences::Use(&lastRun);
     AppSettings::SetPostScores(false);
     AppSettings::SetRateNagCounter(27);
     Preferences::Use(nullptr);
   }
-  PreferenceStore nextRun(folder);
+  PreferenceStore nextRun(folder.Path());
   Preferences::Use(&nextRun);
   EXPECT_FALSE(AppSettings::PostScores());
   EXPECT_EQ(AppSettings::RateNagCounter(), 27);
   EXPECT_TRUE(AppSettings::Sound());
   Preferences::Use(nullptr);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "core/game.h"
 
-#include "core/fresh_state_test.h"
+#include "platform/system/clock.h"
+#include "platform/system/process_state.h"
 #include "tests/support/case_name.h"
+#include "tests/support/process_fixture.h"
+#include "tests/support/trace_reader.h"
 
 #include <cstdint>
 #include <ostream>
@@ -36,7 +39,7 @@ Game FinishedAttempt(const ScoreCase& c) {
   return game;
 }
 
-class GameScore : public ::testing::TestWithParam<ScoreCase> {};
+class GameScore : public ProcessFixture, public ::testing::WithParamInterface<ScoreCase> {};
 
 TEST_P(GameScore, FollowsTimeAndGravityAgainstTargets) {
   const ScoreCase& c = GetParam();
@@ -79,12 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 
-class GamePhases : public FreshStateTest {
+class GamePhases : public ProcessFixture {
  protected:
-  void SetUp() override {
-    FreshStateTest::SetUp();
-    Clock::UseSimulatedTime();
-  }
+  void SetUp() override { Clock::UseSimulatedTime(); }
 };
 
 TEST_F(GamePhases, ConstructedAttemptIsAllZero) {
@@ -191,4 +191,16 @@ TEST_F(GamePhases, SelectedStageFollowsTheLevel) {
   Game::GlobalSelectedStage = 2;
   Game::SetGlobalSelectedStageForLevel(49);
   EXPECT_EQ(Game::GlobalSelectedStage, 2);
+}
+
+TEST_F(GamePhases, RunWideValuesReturnWithTheRestOfTheProcess) {
+  Game::GlobalSelectedStage = 3;
+  Game::GlobalSelectedLevel = 30;
+  Game::GlobalTestMode = true;
+  Game::GlobalIsFirstDrag = false;
+  engine::ProcessState::Reset();
+  EXPECT_EQ(Game::GlobalSelectedStage, 0);
+  EXPECT_EQ(Game::GlobalSelectedLevel, 0);
+  EXPECT_FALSE(Game::GlobalTestMode);
+  EXPECT_TRUE(Game::GlobalIsFirstDrag);
 }

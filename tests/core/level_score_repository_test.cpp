@@ -1,6 +1,9 @@
 #include "core/level_score_repository.h"
 
-#include "core/fresh_state_test.h"
+#include "core/game.h"
+#include "platform/system/preferences.h"
+#include "tests/support/process_fixture.h"
+#include "tests/support/trace_reader.h"
 
 #include <string>
 #include <vector>
@@ -9,7 +12,7 @@ using engine::Preferences;
 
 namespace {
 
-class LevelScoreRepositoryTest : public FreshStateTest {
+class LevelScoreRepositoryTest : public ProcessFixture {
  protected:
   static void Store(const std::string& text) { Preferences::SetString(LevelScoreRepository::SettingKey, text); }
   static std::string Stored() { return Preferences::GetString(LevelScoreRepository::SettingKey); }

@@ -10,6 +10,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "tests/support/temp_folder.h"
 
 #include <unistd.h>
 #include <cmath>
@@ -25,10 +26,6 @@ namespace {
 class GameOverBehaviourTest : public LevelUiFixture {
  protected:
   GameOverBehaviourTest() {
-    _folder =
-        std::filesystem::temp_directory_path() / ("quillmere-gameover-" + std::to_string(::getpid()) + "-" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(_folder);
     LoadPrefabs({"GameOverCanvas"});
     Panel = CurrentScene().FindFirst<GameOverBehaviour>(true);
     Panel->RestartClicked.Subscribe([this](engine::Component*, const engine::EventArgs&) { ++Restarts; });
@@ -38,11 +35,10 @@ class GameOverBehaviourTest : public LevelUiFixture {
   ~GameOverBehaviourTest() override {
     engine::GameServices::Use(nullptr);
     _services.reset();
-    std::filesystem::remove_all(_folder);
   }
 
   void UseServices(GameServicesStandIn::Mode mode, bool signedIn) {
-    _services.emplace("Ada", _folder, mode, std::vector<GameServicesStandIn::Leaderboard>{});
+    _services.emplace("Ada", _folder.Path(), mode, std::vector<GameServicesStandIn::Leaderboard>{});
     engine::GameServices::Use(&*_services);
     if (signedIn) {
       _services->SignIn(nullptr);
@@ -89,7 +85,7 @@ class GameOverBehaviourTest : public LevelUiFixture {
   int Closes = 0;
 
  private:
-  std::filesystem::path _folder;
+  TempFolder _folder{"gameover"};
   std::optional<GameServicesStandIn> _services;
 };
 

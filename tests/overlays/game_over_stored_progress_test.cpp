@@ -7,6 +7,7 @@
 #include "platform/system/preferences.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "tests/support/temp_folder.h"
 
 #include <unistd.h>
 #include <filesystem>
@@ -21,32 +22,28 @@ namespace {
 class GameOverStoredProgressTest : public LevelUiFixture {
  protected:
   GameOverStoredProgressTest() {
-    _folder = fs::temp_directory_path() / ("quillmere-progress-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     LoadPrefabs({"GameOverCanvas"});
     Panel = CurrentScene().FindFirst<GameOverBehaviour>(true);
   }
   ~GameOverStoredProgressTest() override {
     engine::Preferences::Use(&Engine().Prefs());
     _store.reset();
-    fs::remove_all(_folder);
   }
 
   // A new run over a prefs.json holding `text`.
   void StartRunWith(const std::string& text) {
     engine::Preferences::Use(&Engine().Prefs());
     _store.reset();
-    fs::remove_all(_folder);
-    fs::create_directories(_folder);
+    for (auto& entry : fs::directory_iterator(_folder.Path())) fs::remove_all(entry.path());
     std::ofstream(_folder / "prefs.json") << text;
     engine::Trace::ClearCaptured();
-    _store = std::make_unique<engine::PreferenceStore>(_folder);
+    _store = std::make_unique<engine::PreferenceStore>(_folder.Path());
     engine::Preferences::Use(_store.get());
   }
   // What the next run reads from the disk after this one wrote out.
   LevelScore StoredOnDisk(int level) {
     _store->Save();
-    engine::PreferenceStore nextRun(_folder);
+    engine::PreferenceStore nextRun(_folder.Path());
     auto* previous = &engine::Preferences::Store();
     engine::Preferences::Use(&nextRun);
     LevelScoreRepository repository;
@@ -77,7 +74,7 @@ class GameOverStoredProgressTest : public LevelUiFixture {
   GameOverBehaviour* Panel = nullptr;
 
  private:
-  fs::path _folder;
+  TempFolder _folder{"progress"};
   std::unique_ptr<engine::PreferenceStore> _store;
 };
 

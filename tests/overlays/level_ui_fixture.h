@@ -2,26 +2,18 @@
 #include "app/game_components.h"
 #include "core/game.h"
 #include "level/canvas_behaviour.h"
+#include "platform/system/clock.h"
 #include "support/engine_fixture.h"
 
 #include <string>
 
-// An engine with every game component registered and the Game's process-wide values as at
-// start-up, for the HUD, the loader and the overlays driven in real scenes from their prefabs.
+// An engine with every game component registered, for the HUD, the loader and the overlays
+// driven in real scenes from their prefabs.
 class LevelUiFixture : public EngineFixture {
  protected:
   explicit LevelUiFixture(std::filesystem::path dataFolder = {}) : EngineFixture(std::move(dataFolder)) {
-    ResetGameGlobals();
     RegisterGameComponents(Engine().Registry());
     if (!Engine().Registry().Has("CanvasBehaviour")) Engine().Registry().Register<CanvasBehaviour>();
-  }
-  ~LevelUiFixture() override { ResetGameGlobals(); }
-
-  static void ResetGameGlobals() {
-    Game::GlobalSelectedStage = 0;
-    Game::GlobalSelectedLevel = 0;
-    Game::GlobalTestMode = false;
-    Game::GlobalIsFirstDrag = true;
   }
 
   // A level scene holding only the named prefabs, placed as the levels place them.

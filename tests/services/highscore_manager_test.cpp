@@ -1,10 +1,16 @@
 #include "services/highscore_manager.h"
 
 #include "core/app_settings.h"
-#include "core/fresh_state_test.h"
 #include "core/level_score_repository.h"
 #include "platform/stand_in/game_services_stand_in.h"
+#include "platform/system/clock.h"
+#include "platform/system/main_thread.h"
+#include "platform/system/preferences.h"
+#include "platform/system/trace.h"
 #include "services/game_service_ids.h"
+#include "tests/support/process_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/trace_reader.h"
 
 #include <unistd.h>
 #include <filesystem>
@@ -23,24 +29,14 @@ namespace {
 
 using Post = std::pair<std::string, int64_t>;
 
-class HighscoreManagerTest : public FreshStateTest {
+class HighscoreManagerTest : public ProcessFixture {
  protected:
-  void SetUp() override {
-    FreshStateTest::SetUp();
-    Clock::UseSimulatedTime();
-    Folder = std::filesystem::temp_directory_path() / ("quillmere-highscores-" + std::to_string(::getpid()) + "-" +
-                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(Folder);
-  }
+  void SetUp() override { Clock::UseSimulatedTime(); }
 
-  void TearDown() override {
-    Services.reset();
-    FreshStateTest::TearDown();
-    std::filesystem::remove_all(Folder);
-  }
+  void TearDown() override { Services.reset(); }
 
   void UseServices(GameServicesStandIn::Mode mode, bool signIn) {
-    Services.emplace("Ada", Folder, mode, std::vector<GameServicesStandIn::Leaderboard>{});
+    Services.emplace("Ada", Folder.Path(), mode, std::vector<GameServicesStandIn::Leaderboard>{});
     engine::GameServices::Use(&*Services);
     if (signIn) {
       Services->SignIn(nullptr);
@@ -100,7 +96,7 @@ class HighscoreManagerTest : public FreshStateTest {
   int CurrentScore = -1;
   std::vector<bool> Callbacks;
   std::optional<GameServicesStandIn> Services;
-  std::filesystem::path Folder;
+  TempFolder Folder{"highscores"};
 };
 
 TEST_F(HighscoreManagerTest, FirstCompletionPostsAllThreeBoards) {

@@ -1,11 +1,9 @@
 #pragma once
-#include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
-#include "platform/system/clock.h"
-#include "platform/system/game_services.h"
-#include "platform/system/main_thread.h"
 #include "platform/system/trace.h"
+#include "tests/support/process_fixture.h"
+#include "tests/support/trace_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -15,33 +13,18 @@
 #include <vector>
 
 // A headless engine on a simulated clock (60 frames a second, 50 physics steps), with the trace
-// captured, for driving real scenes through the real loop. Every process-wide value the engine
-// keeps (gravity, clock, trace, queued callbacks) starts fresh and is put back afterwards.
-class EngineFixture : public ::testing::Test {
+// captured, for driving real scenes through the real loop.
+class EngineFixture : public ProcessFixture {
  protected:
   static constexpr double FrameSeconds = 1.0 / 60.0;
 
   // `dataFolder`: where prefs.json lives; none keeps the preferences in memory.
   explicit EngineFixture(std::filesystem::path dataFolder = {}) {
-    ResetEngineState();
     engine::Trace::Capture(true);
     engine::EngineSettings settings;
     settings.SimulatedFrameSeconds = FrameSeconds;
     settings.DataFolder = std::move(dataFolder);
     _engine = std::make_unique<engine::Engine>(settings);
-  }
-  ~EngineFixture() override {
-    _engine.reset();
-    ResetEngineState();
-  }
-
-  static void ResetEngineState() {
-    engine::PhysicsWorld::ResetGravity();
-    engine::MainThread::Clear();
-    engine::GameServices::Use(nullptr);
-    engine::Trace::Capture(false);
-    engine::Trace::ClearCaptured();
-    engine::Clock::UseRealTime();
   }
 
   engine::Engine& Engine() { return *_engine; }
@@ -81,15 +64,6 @@ class EngineFixture : public ::testing::Test {
     T* component = Object(objectName).GetComponent<T>();
     if (!component) ADD_FAILURE() << objectName << " has no such component";
     return *component;
-  }
-
-  // Captured trace lines of one event.
-  static std::vector<nlohmann::json> TraceLines(const std::string& event) {
-    std::vector<nlohmann::json> lines;
-    for (const auto& line : engine::Trace::Lines()) {
-      if (line["event"] == event) lines.push_back(line);
-    }
-    return lines;
   }
 
  private:

@@ -9,23 +9,18 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/component_registry.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/temp_folder.h"
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 // A headless engine with every game component registered, for driving the level scenes (or small
-// inline ones built from the level prefabs) through the real loop. The process-wide values a level
-// touches (gravity, the first-drag flag, the selected stage) start fresh.
+// inline ones built from the level prefabs) through the real loop.
 class LevelFixture : public EngineFixture {
  protected:
-  LevelFixture() {
-    RegisterGameComponents(Engine().Registry());
-    Game::GlobalIsFirstDrag = true;
-    Game::GlobalSelectedStage = 0;
-    engine::Clock::UseSimulatedTime();
-  }
-  ~LevelFixture() override { Game::GlobalIsFirstDrag = true; }
+  LevelFixture() { RegisterGameComponents(Engine().Registry()); }
 
   CameraBehaviour& Controller() { return *CurrentScene().FindFirst<CameraBehaviour>(); }
   BallBehaviour& MainBall() { return Get<BallBehaviour>("Ball"); }
@@ -43,17 +38,10 @@ class LevelFixture : public EngineFixture {
 
   // A replay written in the test: {"events": [...]}.
   void UseReplayText(const std::string& text) {
-    auto path = std::filesystem::temp_directory_path() /
-                ("quillmere-replay-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".json");
-    {
-      std::FILE* file = std::fopen(path.c_str(), "w");
-      ASSERT_TRUE(file);
-      std::fputs(text.c_str(), file);
-      std::fclose(file);
-    }
+    TempFolder folder("replay");
+    std::ofstream(folder / "replay.json") << text;
     std::string error;
-    _replay = engine::ReplayInputSource::Load(path.string(), Engine(), error);
-    std::filesystem::remove(path);
+    _replay = engine::ReplayInputSource::Load((folder / "replay.json").string(), Engine(), error);
     ASSERT_TRUE(_replay) << error;
     Engine().AddInputSource(_replay.get());
   }

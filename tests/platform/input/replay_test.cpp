@@ -2,6 +2,8 @@
 #include "../ui/ui_test_support.h"
 #include "platform/runtime/runner.h"
 #include "platform/ui/button.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/trace_reader.h"
 
 #include <unistd.h>
 #include <filesystem>
@@ -206,16 +208,13 @@ TEST_F(ReplayTest, AClickOnAMissingObjectFailsTheReplay) {
 
 // The whole binary's run: a bad replay or a missing object ends it with status 2, and a good one
 // clicks the button (the trace shows it).
-class ReplayRunTest : public ::testing::Test {
+class ReplayRunTest : public ProcessFixture {
  protected:
   ReplayRunTest() {
-    _folder = fs::temp_directory_path() / ("quillmere-replay-" + std::to_string(::getpid()));
-    fs::remove_all(_folder);
     fs::create_directories(_folder / "assets/scenes/Tests");
     fs::create_directories(_folder / "assets/prefabs");
     std::ofstream(_folder / "assets/scenes/Tests/Replay.json") << ReplayScene().dump(2);
   }
-  ~ReplayRunTest() override { fs::remove_all(_folder); }
 
   int Run(const std::string& replayText) {
     std::ofstream(_folder / "replay.json") << replayText;
@@ -229,26 +228,13 @@ class ReplayRunTest : public ::testing::Test {
     GameDescription game;
     game.RegisterComponents = [](ComponentRegistry& registry) { registry.Register<PointerLog>(); };
     int status = RunFromCommandLine(static_cast<int>(std::size(argv)), argv, game);
-    // The run leaves process-wide values set; put them back as the engine fixture does.
-    Trace::Close();
-    PhysicsWorld::ResetGravity();
-    MainThread::Clear();
-    GameServices::Use(nullptr);
-    Clock::UseRealTime();
+    // The run leaves process-wide values set, as a real run does at its end.
+    engine::ProcessState::Reset();
     return status;
   }
-  std::vector<json> Traced(const std::string& event) {
-    std::vector<json> lines;
-    std::ifstream in(_folder / "trace.jsonl");
-    std::string line;
-    while (std::getline(in, line)) {
-      json parsed = json::parse(line, nullptr, false);
-      if (!parsed.is_discarded() && parsed["event"] == event) lines.push_back(parsed);
-    }
-    return lines;
-  }
+  std::vector<json> Traced(const std::string& event) { return TraceLinesInFile(_folder / "trace.jsonl", event); }
 
-  fs::path _folder;
+  TempFolder _folder{"replay"};
 };
 
 TEST_F(ReplayRunTest, TheRunnerPlaysAReplayAndStopsWithStatusTwoOnABadOne) {

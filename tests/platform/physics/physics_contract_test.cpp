@@ -1,4 +1,5 @@
 // The physics contracts the game relies on, on real Bullet through the real loop.
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/transform.h"
 #include "support/engine_fixture.h"

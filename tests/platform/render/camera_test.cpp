@@ -1,6 +1,7 @@
 #include "platform/render/camera.h"
 
 #include "tests/support/case_name.h"
+#include "tests/support/process_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ struct FovCase {
 };
 void PrintTo(const FovCase& c, std::ostream* os) { *os << c.name; }
 
-class CameraFovTest : public ::testing::TestWithParam<FovCase> {};
+class CameraFovTest : public ProcessFixture, public ::testing::WithParamInterface<FovCase> {};
 
 // The visible width at FitDistance is 2 d tan(v / 2) * aspect: it must be FitWidth exactly in
 // portrait, and at least FitWidth where the minimum vertical angle takes over.

@@ -1,5 +1,8 @@
 // The real binary in a real window: the Sandbox's screenshot at 540 x 960 shows the scene.
 // Needs a display: DISPLAY if set, else a virtual one through xvfb-run; skipped without either.
+#include "tests/support/process_fixture.h"
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -52,14 +55,8 @@ int RunCommand(const std::string& command, std::string& output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class SandboxScreenshot : public ::testing::Test {
+class SandboxScreenshot : public ProcessFixture {
  protected:
-  SandboxScreenshot() {
-    _folder = fs::temp_directory_path() / ("quillmere-shot-" + std::to_string(::getpid()));
-    fs::create_directories(_folder);
-  }
-  ~SandboxScreenshot() override { fs::remove_all(_folder); }
-
   // Runs the Sandbox in a window of the given size and reads its last frame back.
   Image Shoot(const std::string& window) {
     std::string prefix = DisplayPrefix();
@@ -77,7 +74,7 @@ class SandboxScreenshot : public ::testing::Test {
     return image;
   }
 
-  fs::path _folder;
+  TempFolder _folder{"shot"};
 };
 
 // Colours rounded to 5 bits a channel, so noise does not count.

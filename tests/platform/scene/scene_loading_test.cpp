@@ -5,6 +5,7 @@
 #include "platform/system/preferences.h"
 #include "support/engine_fixture.h"
 #include "support/probe.h"
+#include "tests/support/temp_folder.h"
 
 #include <unistd.h>
 #include <fstream>
@@ -17,20 +18,16 @@ namespace {
 // An engine whose assets folder is a scratch copy the test writes scenes and prefabs into.
 class SceneLoading : public EngineFixture {
  protected:
-  SceneLoading() : _assets(fs::temp_directory_path() / ("quillmere-assets-" + std::to_string(::getpid()))) {
-    fs::remove_all(_assets);
+  SceneLoading() {
     fs::create_directories(_assets / "scenes/Levels");
     fs::create_directories(_assets / "prefabs");
     engine::EngineSettings settings;
-    settings.Assets = _assets;
+    settings.Assets = _assets.Path();
     settings.SimulatedFrameSeconds = FrameSeconds;
     _engine = std::make_unique<engine::Engine>(settings);
     _engine->Registry().Register<Probe>();
   }
-  ~SceneLoading() override {
-    _engine.reset();
-    fs::remove_all(_assets);
-  }
+  ~SceneLoading() override { _engine.reset(); }
   void Write(const std::string& relative, const json& document) {
     std::ofstream(_assets / relative) << document.dump(1);
   }
@@ -38,7 +35,7 @@ class SceneLoading : public EngineFixture {
     return {{"objects", {{{"name", name}, {"components", components}}}}};
   }
 
-  fs::path _assets;
+  TempFolder _assets{"assets"};
   std::unique_ptr<engine::Engine> _engine;
 };
 
@@ -236,7 +233,7 @@ TEST_F(SceneLoading, APlacedPrefabMergesItsOverrides) {
 TEST_F(SceneLoading, PreferencesSetDuringAFrameReachTheDiskAtItsEnd) {
   fs::path data = _assets / "data";
   engine::EngineSettings settings;
-  settings.Assets = _assets;
+  settings.Assets = _assets.Path();
   settings.DataFolder = data;
   settings.SimulatedFrameSeconds = FrameSeconds;
   _engine = std::make_unique<engine::Engine>(settings);

@@ -1,7 +1,13 @@
 // The local game-services stand-in: sign-in, posting scores, the kept leaderboards.
 #include "platform/stand_in/game_services_stand_in.h"
 
-#include "core/fresh_state_test.h"
+#include "platform/system/clock.h"
+#include "platform/system/main_thread.h"
+#include "platform/system/preferences.h"
+#include "platform/system/trace.h"
+#include "tests/support/process_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/trace_reader.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,24 +25,15 @@ using Mode = GameServicesStandIn::Mode;
 
 namespace {
 
-class GameServicesStandInTest : public FreshStateTest {
+class GameServicesStandInTest : public ProcessFixture {
  protected:
   void SetUp() override {
-    FreshStateTest::SetUp();
     Clock::UseSimulatedTime();
     engine::Trace::Capture(true);
-    Folder = std::filesystem::temp_directory_path() / ("quillmere-stand-in-" + std::to_string(::getpid()) + "-" +
-                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(Folder);
-  }
-
-  void TearDown() override {
-    FreshStateTest::TearDown();
-    std::filesystem::remove_all(Folder);
   }
 
   GameServicesStandIn Make(Mode mode = Mode::Online) {
-    return GameServicesStandIn("Ada", Folder, mode,
+    return GameServicesStandIn("Ada", Folder.Path(), mode,
                                {{"total", "Total score"}, {"average", "Average score"}, {"cleared", "Levels cleared"}});
   }
 
@@ -63,7 +60,7 @@ class GameServicesStandInTest : public FreshStateTest {
     return nlohmann::json::parse(in, nullptr, false);
   }
 
-  std::filesystem::path Folder;
+  TempFolder Folder{"stand-in"};
 };
 
 TEST(GameServicesStandInMode, ParsesTheServicesOption) {
@@ -164,7 +161,7 @@ TEST_F(GameServicesStandInTest, ShowLeaderboardsHandsThePostedValuesToTheOverlay
 }
 
 TEST_F(GameServicesStandInTest, DamagedScoresFileIsSetAside) {
-  std::filesystem::create_directories(Folder);
+  std::filesystem::create_directories(Folder.Path());
   std::ofstream(Folder / "leaderboards.json") << "{\"total\": ";
   engine::Trace::ClearCaptured();
   auto services = Make();

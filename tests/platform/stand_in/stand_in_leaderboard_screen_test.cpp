@@ -5,6 +5,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_test_support.h"
+#include "tests/support/temp_folder.h"
 
 #include <unistd.h>
 #include <filesystem>
@@ -36,8 +37,7 @@ class BackKeyScript : public engine::InputSource {
 class StandInLeaderboards : public UiFixture {
  protected:
   StandInLeaderboards()
-      : _folder(std::filesystem::temp_directory_path() / ("quillmere-boards-" + std::to_string(::getpid()))),
-        _services("Ada", _folder, engine::GameServicesStandIn::Mode::Online,
+      : _services("Ada", _folder.Path(), engine::GameServicesStandIn::Mode::Online,
                   {{"total", "Total score"}, {"average", "Average score"}, {"cleared", "Levels cleared"}}) {
     engine::RegisterStandInComponents(Engine().Registry());
     Engine().Registry().Register<BackKeyLog>();
@@ -50,10 +50,7 @@ class StandInLeaderboards : public UiFixture {
             CanvasObject("MenuCanvas", {UiElement("TouchArea", {0.5f, 0.5f}, {0, 0}, {1080, 1920},
                                                   {{"PointerLog", json::object()}})})}}});
   }
-  ~StandInLeaderboards() override {
-    engine::GameServices::Use(nullptr);
-    std::filesystem::remove_all(_folder);
-  }
+  ~StandInLeaderboards() override { engine::GameServices::Use(nullptr); }
 
   void PostAndOpen() {
     _services.SignIn([](bool) {});
@@ -74,7 +71,7 @@ class StandInLeaderboards : public UiFixture {
   }
 
   BackKeyScript _keys;
-  std::filesystem::path _folder;
+  TempFolder _folder{"boards"};
   engine::GameServicesStandIn _services;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/system/preferences.h"
 #include "platform/system/trace.h"
+#include "tests/support/process_fixture.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,16 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PreferencesTest : public ::testing::Test {
+class PreferencesTest : public ProcessFixture {
  protected:
-  PreferencesTest() {
-    _folder = fs::temp_directory_path() / ("quillmere-prefs-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(_folder);
-    fs::create_directories(_folder);
-  }
-  ~PreferencesTest() override { fs::remove_all(_folder); }
-
   void WriteFile(const std::string& text) { std::ofstream(_folder / "prefs.json") << text; }
   static std::string ReadFile(const fs::path& path) {
     std::ifstream in(path);
@@ -42,17 +36,17 @@ class PreferencesTest : public ::testing::Test {
     engine::Trace::ClearCaptured();
   }
   void TearDown() override { engine::Trace::Capture(false); }
-  fs::path _folder;
+  TempFolder _folder{"prefs"};
 };
 
 TEST_F(PreferencesTest, ValuesSurviveARestartWithTheirTypes) {
   {
-    engine::PreferenceStore store(_folder);
+    engine::PreferenceStore store(_folder.Path());
     store.SetInt("Sound", 0);
     store.SetString("LevelScoreSetting", "1,1500,3;");
     store.Save();
   }
-  engine::PreferenceStore again(_folder);
+  engine::PreferenceStore again(_folder.Path());
   EXPECT_EQ(again.GetInt("Sound", 1), 0);
   EXPECT_EQ(again.GetString("LevelScoreSetting"), "1,1500,3;");
   EXPECT_EQ(again.GetInt("LevelScoreSetting", 7), 7) << "a string key reads as absent for an int";
@@ -65,11 +59,11 @@ TEST_F(PreferencesTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     WriteFile(text);
     engine::Trace::Capture(true);
     engine::Trace::ClearCaptured();
-    engine::PreferenceStore store(_folder);
+    engine::PreferenceStore store(_folder.Path());
     engine::Trace::Capture(false);
     EXPECT_FALSE(store.HasKey("Sound")) << text;
     ASSERT_FALSE(store.DamagedCopy().empty()) << text;
-    EXPECT_EQ(store.DamagedCopy().parent_path(), _folder);
+    EXPECT_EQ(store.DamagedCopy().parent_path(), _folder.Path());
     std::ifstream kept(store.DamagedCopy());
     std::string content((std::istreambuf_iterator<char>(kept)), {});
     EXPECT_EQ(content, text) << "the damaged file is kept as it was";
@@ -84,7 +78,7 @@ TEST_F(PreferencesTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
 // it leaves is always whole: the old values or the new ones.
 TEST_F(PreferencesTest, AKillDuringAWriteOutLeavesTheOldOrTheNewFile) {
   {
-    engine::PreferenceStore store(_folder);
+    engine::PreferenceStore store(_folder.Path());
     store.SetString("Progress", "old");
     store.Save();
   }
@@ -93,7 +87,7 @@ TEST_F(PreferencesTest, AKillDuringAWriteOutLeavesTheOldOrTheNewFile) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      engine::PreferenceStore store(_folder);
+      engine::PreferenceStore store(_folder.Path());
       for (int i = 0;; ++i) {
         store.SetString("Progress", "new" + std::to_string(i) + big);
         store.Save();
@@ -109,7 +103,7 @@ TEST_F(PreferencesTest, AKillDuringAWriteOutLeavesTheOldOrTheNewFile) {
     ASSERT_FALSE(document.is_discarded()) << "attempt " << attempt << " left a broken file";
     std::string progress = document.value("Progress", "");
     EXPECT_TRUE(progress == "old" || progress.rfind("new", 0) == 0) << progress.substr(0, 20);
-    engine::PreferenceStore reader(_folder);
+    engine::PreferenceStore reader(_folder.Path());
     EXPECT_TRUE(reader.DamagedCopy().empty());
     EXPECT_FALSE(fs::exists(_folder / "prefs.json.tmp")) << "the killed write-out's temporary is cleaned up";
   }
@@ -122,7 +116,7 @@ TEST_F(PreferencesTest, AnUnreadableFileIsLeftAloneAndTheRunKeepsValuesInMemory)
   std::ofstream(_folder / "prefs.json" / "inside") << "the player's";
   StartCapture();
   {
-    engine::PreferenceStore store(_folder);
+    engine::PreferenceStore store(_folder.Path());
     EXPECT_TRUE(store.IsMemoryOnly());
     store.SetInt("Sound", 0);
     store.SetString("LevelScoreSetting", "1|900|3;");
@@ -156,10 +150,10 @@ TEST_F(PreferencesTest, AWrongValueIsSetAsideAloneAndTheOriginalKept) {
       {R"({"LevelScoreSetting": "1|100|1;", "PostScores": 0, "LevelScoreSetting": "1|900|3;"})", "LevelScoreSetting"},
   };
   for (const auto& c : cases) {
-    for (auto& entry : fs::directory_iterator(_folder)) fs::remove_all(entry.path());
+    for (auto& entry : fs::directory_iterator(_folder.Path())) fs::remove_all(entry.path());
     WriteFile(c.text);
     StartCapture();
-    engine::PreferenceStore store(_folder);
+    engine::PreferenceStore store(_folder.Path());
     EXPECT_FALSE(store.IsMemoryOnly()) << c.text;
     EXPECT_EQ(store.GetInt("PostScores", 1), 0) << c.text;
     EXPECT_EQ(store.GetString("LevelScoreSetting"), "1|900|3;") << c.text;
@@ -173,7 +167,7 @@ TEST_F(PreferencesTest, AWrongValueIsSetAsideAloneAndTheOriginalKept) {
     // The next write-out keeps the good values; the copy stays.
     store.SetInt("RateNagCounter", 3);
     store.Save();
-    engine::PreferenceStore again(_folder);
+    engine::PreferenceStore again(_folder.Path());
     EXPECT_EQ(again.GetInt("PostScores", 1), 0);
     EXPECT_EQ(again.GetInt("RateNagCounter"), 3);
     EXPECT_EQ(again.GetString("LevelScoreSetting"), "1|900|3;");
@@ -185,7 +179,7 @@ TEST_F(PreferencesTest, AWrongValueIsSetAsideAloneAndTheOriginalKept) {
 // A disk that refuses writes (here: a folder where the temporary file goes) costs one error line
 // for the first failure and one when writing works again, not a line every frame.
 TEST_F(PreferencesTest, AFailingWriteOutIsRetriedQuietlyAndItsRecoveryReported) {
-  engine::PreferenceStore store(_folder);
+  engine::PreferenceStore store(_folder.Path());
   fs::create_directories(_folder / "prefs.json.tmp");
   StartCapture();
   store.SetInt("Sound", 0);
@@ -203,13 +197,13 @@ TEST_F(PreferencesTest, AFailingWriteOutIsRetriedQuietlyAndItsRecoveryReported) 
   auto errors = ErrorLines();
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_NE(errors[1].find("again"), std::string::npos) << errors[1];
-  EXPECT_EQ(engine::PreferenceStore(_folder).GetInt("Sound", 1), 0);
+  EXPECT_EQ(engine::PreferenceStore(_folder.Path()).GetInt("Sound", 1), 0);
 }
 
 TEST_F(PreferencesTest, TheTemporaryOfAKilledWriteOutIsRemovedAtTheNextStart) {
   WriteFile(R"({"Sound": 0})");
   std::ofstream(_folder / "prefs.json.tmp") << R"({"Sound": 1, "Half)";
-  engine::PreferenceStore store(_folder);
+  engine::PreferenceStore store(_folder.Path());
   EXPECT_FALSE(fs::exists(_folder / "prefs.json.tmp"));
   EXPECT_EQ(store.GetInt("Sound", 1), 0);
   EXPECT_TRUE(store.DamagedCopy().empty());

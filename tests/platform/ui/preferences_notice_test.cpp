@@ -3,6 +3,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "support/engine_fixture.h"
+#include "tests/support/temp_folder.h"
 
 #include <unistd.h>
 #include <filesystem>
@@ -12,18 +13,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A data folder whose prefs.json cannot be read: a folder stands in its place.
-fs::path UnreadablePreferences() {
-  fs::path folder = fs::temp_directory_path() / ("quillmere-notice-" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder / "prefs.json");
-  return folder;
-}
+// A data folder whose prefs.json cannot be read: a folder stands in its place. A base of its own,
+// so that it exists before the engine opens it.
+struct UnreadablePreferences {
+  UnreadablePreferences() { fs::create_directories(Folder / "prefs.json"); }
+  TempFolder Folder{"notice"};
+};
 
-class PreferencesNoticeTest : public EngineFixture {
+class PreferencesNoticeTest : private UnreadablePreferences, public EngineFixture {
  protected:
-  PreferencesNoticeTest() : EngineFixture(UnreadablePreferences()) {}
-  ~PreferencesNoticeTest() override { fs::remove_all(Engine().Settings().DataFolder); }
+  PreferencesNoticeTest() : EngineFixture(Folder.Path()) {}
 
   engine::Scene& LoadEmpty(const std::string& name) {
     return Load({{"objects", nlohmann::json::array({nlohmann::json{{"name", "Something"}}})}}, name);
