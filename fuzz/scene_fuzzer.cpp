@@ -17,7 +17,8 @@ std::filesystem::path Assets() {
     auto folder = fuzz::Scratch() / "assets";
     std::filesystem::create_directories(folder / "scenes");
     std::filesystem::create_directories(folder / "prefabs");
-    for (auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QUILLMERE_DEFAULT_ASSETS) / "prefabs")) {
+    for (auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(QUILLMERE_DEFAULT_ASSETS) / "prefabs")) {
       std::filesystem::create_symlink(entry.path(), folder / "prefabs" / entry.path().filename());
     }
     return folder;
