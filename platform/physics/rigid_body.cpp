@@ -14,9 +14,16 @@ btVector3 LinearFactor(int flags) {
           flags & Constraints::FreezePositionZ ? 0.0f : 1.0f};
 }
 
-btVector3 AngularFactor(int flags) {
+// 1 for each of the body's own axes that may turn.
+btVector3 FreeOwnAxes(int flags) {
   return {flags & Constraints::FreezeRotationX ? 0.0f : 1.0f, flags & Constraints::FreezeRotationY ? 0.0f : 1.0f,
           flags & Constraints::FreezeRotationZ ? 0.0f : 1.0f};
+}
+
+// The part of a world-space spin that turns the body about its free own axes.
+btVector3 FreeSpin(const BodyState& state, const btVector3& spin) {
+  if (state.projectsSpin) return state.spinProjector * spin;
+  return spin * state.bullet.body->getAngularFactor();
 }
 
 }  // namespace
@@ -181,7 +188,7 @@ Vec3 RigidBody::AngularVelocity() const {
 
 void RigidBody::SetAngularVelocity(Vec3 velocity) {
   if (!_state->bullet.body) return;
-  _state->bullet.body->setAngularVelocity(ToBullet(velocity) * AngularFactor(_constraints));
+  _state->bullet.body->setAngularVelocity(FreeSpin(*_state, ToBullet(velocity)));
   _state->bullet.body->activate(true);
 }
 
@@ -200,12 +207,12 @@ void RigidBody::SetConstraints(int flags) {
   _constraints = flags;
   btRigidBody* body = _state->bullet.body.get();
   if (!body) return;
+  // Position freezes hold world axes: the ball stays in its cube side's plane.
   btVector3 linear = LinearFactor(flags);
-  btVector3 angular = AngularFactor(flags);
   body->setLinearFactor(linear);
-  body->setAngularFactor(angular);
   body->setLinearVelocity(body->getLinearVelocity() * linear);
-  body->setAngularVelocity(body->getAngularVelocity() * angular);
+  RigidBodyStepping::ApplyRotationFreezes(*_state, flags);
+  body->setAngularVelocity(FreeSpin(*_state, body->getAngularVelocity()));
 }
 
 void RigidBody::SetDetectCollisions(bool on) {
@@ -260,7 +267,7 @@ void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
       body->applyTorqueImpulse(ToBullet(torque));
       break;
     case ForceMode::VelocityChange:
-      body->setAngularVelocity(body->getAngularVelocity() + ToBullet(torque) * AngularFactor(_constraints));
+      body->setAngularVelocity(body->getAngularVelocity() + FreeSpin(*_state, ToBullet(torque)));
       break;
   }
 }
@@ -268,7 +275,6 @@ void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
 void RigidBodyStepping::Before(RigidBody& rigidBody, float seconds) {
   (void)seconds;
   BodyState& state = rigidBody.State();
-  btRigidBody& body = *state.bullet.body;
   Transform& transform = rigidBody.GetTransform();
   if (transform.Version() != state.seenTransformVersion) {
     // Game code moved the object itself: the body follows at once.
@@ -276,6 +282,56 @@ void RigidBodyStepping::Before(RigidBody& rigidBody, float seconds) {
     btTransform pose(ToBullet(transform.Rotation()), ToBullet(transform.Position()));
     Teleport(state, pose);
   }
+  MoveToRequestedPose(rigidBody);
+  // The own axes turn with the body, so their world directions are taken afresh each step.
+  if (!rigidBody.IsKinematic) ApplyRotationFreezes(state, rigidBody.GetConstraints());
+}
+
+void RigidBodyStepping::ApplyRotationFreezes(BodyState& state, int flags) {
+  btRigidBody& body = *state.bullet.body;
+  btVector3 free = FreeOwnAxes(flags);
+  state.projectsSpin = false;
+  int freeCount = static_cast<int>(free.x() + free.y() + free.z());
+  if (freeCount == 0 || freeCount == 3) {
+    body.setAngularFactor(free);
+    return;
+  }
+  // Projector onto the free own axes, in world space: R diag(free) R^T.
+  const btMatrix3x3& r = body.getWorldTransform().getBasis();
+  btMatrix3x3 projector = r.scaled(free) * r.transpose();
+  constexpr btScalar AlignedWithin = 1e-4f;
+  bool alongWorldAxes = true;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      if (i != j && std::fabs(projector[i][j]) > AlignedWithin) alongWorldAxes = false;
+    }
+  }
+  if (alongWorldAxes) {
+    // Exact: Bullet's mask leaves a frozen world axis bit-identical through contacts.
+    body.setAngularFactor(btVector3(projector[0][0] > 0.5f ? 1.0f : 0.0f, projector[1][1] > 0.5f ? 1.0f : 0.0f,
+                                    projector[2][2] > 0.5f ? 1.0f : 0.0f));
+    return;
+  }
+  body.setAngularFactor(btVector3(1, 1, 1));
+  state.projectsSpin = true;
+  state.spinProjector = projector;
+}
+
+void FreezingDynamicsWorld::integrateTransforms(btScalar timeStep) {
+  if (bodies) {
+    for (RigidBody* rigidBody : *bodies) {
+      BodyState& state = rigidBody->State();
+      if (!state.projectsSpin) continue;
+      btRigidBody& body = *state.bullet.body;
+      body.setAngularVelocity(state.spinProjector * body.getAngularVelocity());
+    }
+  }
+  btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+}
+
+void RigidBodyStepping::MoveToRequestedPose(RigidBody& rigidBody) {
+  BodyState& state = rigidBody.State();
+  btRigidBody& body = *state.bullet.body;
   if (!state.movePosition && !state.moveRotation) return;
   btTransform target = body.getWorldTransform();
   if (state.movePosition) target.setOrigin(ToBullet(*state.movePosition));

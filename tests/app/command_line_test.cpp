@@ -186,3 +186,30 @@ TEST_F(LeavingAndComingBack, TimeAwayIsLeftOutOfTheAttemptAndTheLevelStandsStill
 }
 
 }  // namespace
+
+TEST_F(CommandLine, TraceBodiesWritesOneLinePerStepForEachNamedBody) {
+  fs::path trace = _folder / "t.jsonl";
+  auto result = RunBinary("--headless --frames 30 --dt 0.0166667 --prefs " + (_folder / "prefs").string() +
+                          " --level 1 --trace-bodies Ball,NoSuchObject --trace " + trace.string());
+  ASSERT_EQ(result.status, 0) << result.output;
+  std::ifstream lines(trace);
+  std::string line;
+  long bodyLines = 0, lastStep = 0;
+  while (std::getline(lines, line)) {
+    auto entry = nlohmann::json::parse(line);
+    if (entry["event"] != "body") continue;
+    ++bodyLines;
+    EXPECT_EQ(entry["object"], "Ball");
+    EXPECT_EQ(entry["step"].get<long>(), lastStep + 1) << "one line a step, in order";
+    lastStep = entry["step"].get<long>();
+    EXPECT_EQ(entry["position"].size(), 3u);
+    EXPECT_EQ(entry["rotation"].size(), 4u) << "a quaternion x, y, z, w";
+    EXPECT_EQ(entry["velocity"].size(), 3u);
+    EXPECT_EQ(entry["angularVelocity"].size(), 3u);
+    EXPECT_EQ(entry["constraints"], 56) << "the front-plane flags";
+  }
+  EXPECT_EQ(bodyLines, 25) << "30 frames of 1/60 s make 25 physics steps of 1/50 s";
+
+  EXPECT_EQ(RunBinary("--headless --frames 1 --trace-bodies Ball").status, 2) << "needs a trace file";
+  EXPECT_EQ(RunBinary("--headless --frames 1 --trace-bodies , --trace " + trace.string()).status, 2);
+}
