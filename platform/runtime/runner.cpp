@@ -100,6 +100,12 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
     return nullptr;
   }
 
+  Trace::TraceBodies(options.TraceBodies);
+  if (!options.TraceBodies.empty() && options.TraceFile.empty()) {
+    status = Fail("--trace-bodies needs --trace FILE");
+    return nullptr;
+  }
+
   // A recording is replayed frame by frame, so its frames must each stand for the same time.
   if (!options.RecordFile.empty() && !options.FrameSeconds) options.FrameSeconds = 1.0 / 60.0;
 

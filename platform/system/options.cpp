@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 #include <regex>
+#include <sstream>
 
 namespace engine {
 namespace {
@@ -34,6 +35,7 @@ std::string UsageText() {
          "  --prefs DIR        folder of the saved preferences\n"
          "  --assets DIR       folder of scenes, prefabs and replays\n"
          "  --trace FILE       write what the platform is asked to do, one JSON line each\n"
+         "  --trace-bodies A,B a trace line per physics step with the bodies of these objects\n"
          "  --stats            print frame figures at exit\n"
          "  --replay FILE      drive input from a replay file\n"
          "  --record FILE      write the input as a replay file at exit (frames of 1/60 s unless --dt)\n"
@@ -103,6 +105,17 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       if (!value(options.Assets)) return false;
     } else if (arg == "--trace") {
       if (!value(options.TraceFile)) return false;
+    } else if (arg == "--trace-bodies") {
+      if (!value(text)) return false;
+      options.TraceBodies.clear();
+      std::stringstream names(text);
+      for (std::string name; std::getline(names, name, ',');) {
+        if (!name.empty()) options.TraceBodies.push_back(name);
+      }
+      if (options.TraceBodies.empty()) {
+        error = "--trace-bodies needs object names separated by commas";
+        return false;
+      }
     } else if (arg == "--replay") {
       if (!value(options.ReplayFile)) return false;
     } else if (arg == "--record") {

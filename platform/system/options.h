@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -13,6 +14,7 @@ struct Options {
   std::string PrefsFolder;             // empty: the user's data folder
   std::string Assets;                  // empty: the repo's assets
   std::string TraceFile;
+  std::vector<std::string> TraceBodies;  // object names for the per-step "body" lines
   bool Stats = false;
   std::string ReplayFile;
   std::string RecordFile;  // write the run's input as a replay at exit

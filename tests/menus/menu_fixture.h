@@ -11,6 +11,7 @@
 #include "support/level_fixture.h"
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -65,8 +66,10 @@ class MenuFixture : public LevelFixture {
     for (int i = 0; i < maxFrames && CurrentScene().Name() != scene; ++i) Frames(1);
     return CurrentScene().Name() == scene;
   }
-  // A replay of clicks by object name and back-key presses, `gap` frames apart from the next one.
+  // A replay of clicks by object name and back-key presses, `gap` frames apart from the next one
+  // (at least 2, so a pressed back key is released before the next step).
   void Play(const std::vector<std::string>& steps, int gap = 10) {
+    gap = std::max(gap, 2);
     nlohmann::json events = nlohmann::json::array();
     long frame = Engine().FrameCount() + 1;
     for (const auto& step : steps) {

@@ -107,6 +107,9 @@ TEST_F(SceneLoaderBehaviourTest, AnUnknownSceneIsLoggedAndTheScreenStays) {
   Frames(30);
   EXPECT_EQ(CurrentScene().Name(), "Scenes/Tests/LevelUi");
   EXPECT_EQ(loader.RunningRoutineCount(), 0u);
+  // The screen comes back instead of staying opaque.
+  EXPECT_FALSE(Object("Loading").ActiveSelf());
+  EXPECT_EQ(Object("Fade").GetComponent<engine::Image>()->GetColor().a, 0.0f);
   bool logged = false;
   for (const auto& line : TraceLines("log")) {
     logged |= line.dump().find("Scenes/NoSuchScene") != std::string::npos;
@@ -121,6 +124,27 @@ TEST_F(SceneLoaderBehaviourTest, EachRequestRunsItsOwnFadeAndLoad) {
   EXPECT_EQ(loader.RunningRoutineCount(), 2u);
   Frames(30);
   EXPECT_EQ(CurrentScene().Name(), "Scenes/Sandbox");  // the last good load of the frame stays
+}
+
+}  // namespace
+
+namespace {
+
+// Every menu screen opens opaque and fades in; leaving it fades out again.
+class FreshSceneFadeTest : public LevelUiFixture {};
+
+TEST_F(FreshSceneFadeTest, AMenuScreenFadesInFromOpaque) {
+  for (const char* scene : {"Scenes/MainMenu", "Scenes/StageSelect", "Scenes/LevelSelect"}) {
+    LoadNamed(scene);
+    auto& fade = *Object("FadeImage").GetComponent<engine::Image>();
+    EXPECT_EQ(fade.GetColor().a, 1.0f) << scene;
+    Frames(10);
+    EXPECT_GT(fade.GetColor().a, 0.0f) << scene;
+    EXPECT_LT(fade.GetColor().a, 1.0f) << scene;
+    Frames(20);
+    EXPECT_EQ(fade.GetColor().a, 0.0f) << scene;
+    EXPECT_FALSE(Object("LoadingImage").ActiveSelf()) << scene;
+  }
 }
 
 }  // namespace
