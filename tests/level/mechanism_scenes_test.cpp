@@ -219,7 +219,9 @@ TEST_F(MechanismScenes, ARectangleMoverPushesTheBallAlongTheFloor) {
   EXPECT_GT(V(lines.back()["position"]).x, -1.0f) << "pushed well past where the mover turns up";
   for (const auto& line : lines) {
     auto mover = BodyAt("wall_mover", line["step"]).value();
-    if (V(mover["position"]).y < 0.5f) EXPECT_GT(V(line["position"]).x, V(mover["position"]).x) << "ahead of it";
+    if (V(mover["position"]).y < 0.5f) {
+      EXPECT_GT(V(line["position"]).x, V(mover["position"]).x) << "ahead of it";
+    }
   }
 }
 
