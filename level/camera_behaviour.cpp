@@ -48,7 +48,7 @@ constexpr float VolumeHelperBallDie = 0.3f;
 CameraBehaviour::CameraBehaviour() { engine::Application::SetTargetFrameRate(TargetFrameRate); }
 
 void CameraBehaviour::Reflect(engine::FieldBinder& f) {
-  f.Field("Ball", Ball);
+  f.Field("Ball", Ball, engine::Require<BallBehaviour, engine::RigidBody>());
   f.Field("Goal", Goal);
   f.Field("Canvas", Canvas);
   f.Field("GameOverCanvas", GameOverCanvas);
@@ -64,8 +64,13 @@ void CameraBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("AudioHelperBallDie", AudioHelperBallDie);
   f.Field("DebugText", DebugText);
   f.Field("Level", Level);
+  f.Check("Level", Level >= 0 && Level <= Game::LevelCount,
+          "a level number from 1 to 48, or 0 for a scene that is no level");
   f.Field("TargetGravity", TargetGravity);
+  // A level scores against its targets: 0 would give no score, a negative one a score above 1500.
+  f.Check("TargetGravity", Level > 0 ? TargetGravity >= 1 : TargetGravity >= 0, "at least 1 in a level (0 elsewhere)");
   f.Field("TargetSeconds", TargetSeconds);
+  f.Check("TargetSeconds", Level > 0 ? TargetSeconds >= 1 : TargetSeconds >= 0, "at least 1 in a level (0 elsewhere)");
   f.Field("Light", Light);
   f.Field("LightAngleX", LightAngleX);
   f.Handler("ToggleGravity", [this] { ToggleGravity(); });

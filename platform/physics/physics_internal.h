@@ -67,6 +67,7 @@ struct BodyState {
   std::optional<Vec3> movePosition;
   std::optional<Quat> moveRotation;
   bool kinematicTargetPending = false;
+  bool kinematicTurnPending = false;  // the pending target turns the body as well
   btTransform kinematicTarget;
   // Rotation freezes act on the body's own axes. Bullet masks spin per world axis only, which
   // serves whenever the free own axes lie along world axes (a ball in any of the cube's planes);
@@ -76,6 +77,9 @@ struct BodyState {
   // The last two simulated poses, for drawing between steps.
   Vec3 previousPosition{0.0f}, currentPosition{0.0f};
   Quat previousRotation{1, 0, 0, 0}, currentRotation{1, 0, 0, 0};
+  // The object shows currentPosition and currentRotation already, and both poses are the same:
+  // drawing between them changes nothing until the next step.
+  bool showingRestingPose = false;
   uint64_t seenTransformVersion = 0;
 };
 

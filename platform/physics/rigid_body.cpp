@@ -146,6 +146,7 @@ void Teleport(BodyState& state, const btTransform& pose) {
   if (!body.isStaticOrKinematicObject()) body.updateInertiaTensor();
   state.currentPosition = state.previousPosition = FromBullet(pose.getOrigin());
   state.currentRotation = state.previousRotation = FromBullet(pose.getRotation());
+  state.showingRestingPose = false;
 }
 }  // namespace
 
@@ -336,9 +337,11 @@ void RigidBodyStepping::MoveToRequestedPose(RigidBody& rigidBody) {
   btTransform target = body.getWorldTransform();
   if (state.movePosition) target.setOrigin(ToBullet(*state.movePosition));
   if (state.moveRotation) target.setRotation(ToBullet(*state.moveRotation));
+  bool turns = state.moveRotation.has_value();
   state.movePosition.reset();
   state.moveRotation.reset();
   if (rigidBody.IsKinematic) {
+    state.kinematicTurnPending = turns;
     state.kinematicTarget = target;
     state.kinematicTargetPending = true;
   } else {
@@ -349,11 +352,15 @@ void RigidBodyStepping::MoveToRequestedPose(RigidBody& rigidBody) {
 void RigidBodyStepping::After(RigidBody& rigidBody) {
   BodyState& state = rigidBody.State();
   btRigidBody& body = *state.bullet.body;
+  // Only what the step moved needs reading back: a kinematic body turns only towards a target
+  // rotation (or by a teleport, which sets the poses itself).
+  bool mayHaveTurned = !rigidBody.IsKinematic || state.kinematicTurnPending;
   if (state.kinematicTargetPending) {
     // Land exactly on the target; the velocity of the step stays for the contacts it made.
     body.setWorldTransform(state.kinematicTarget);
     body.setInterpolationWorldTransform(state.kinematicTarget);
     state.kinematicTargetPending = false;
+    state.kinematicTurnPending = false;
   }
   float cap = rigidBody.MaxAngularVelocity;
   btVector3 spin = body.getAngularVelocity();
@@ -362,16 +369,28 @@ void RigidBodyStepping::After(RigidBody& rigidBody) {
   state.previousPosition = state.currentPosition;
   state.previousRotation = state.currentRotation;
   state.currentPosition = FromBullet(body.getWorldTransform().getOrigin());
-  state.currentRotation = FromBullet(body.getWorldTransform().getRotation());
+  if (mayHaveTurned) state.currentRotation = FromBullet(body.getWorldTransform().getRotation());
+  state.showingRestingPose = state.showingRestingPose && state.previousPosition == state.currentPosition &&
+                             state.previousRotation == state.currentRotation;
 }
 
 void RigidBodyStepping::Interpolate(RigidBody& rigidBody, float blend) {
   BodyState& state = rigidBody.State();
   // Game code placed the object since the last step: show it there; the next step moves the body.
   if (rigidBody.GetTransform().Version() != state.seenTransformVersion) return;
-  Vec3 position = glm::mix(state.previousPosition, state.currentPosition, blend);
-  Quat rotation = glm::slerp(state.previousRotation, state.currentRotation, blend);
+  if (state.showingRestingPose) return;
+  Vec3 position = state.currentPosition;
+  Quat rotation = state.currentRotation;
+  if (state.previousPosition != state.currentPosition) {
+    position = glm::mix(state.previousPosition, state.currentPosition, blend);
+  }
+  if (state.previousRotation != state.currentRotation) {
+    rotation = glm::slerp(state.previousRotation, state.currentRotation, blend);
+  }
   rigidBody.GetTransform().SetWorldPoseFromPhysics(position, rotation);
+  // A child's world pose also depends on its parent, which may move meanwhile: it is placed anew.
+  state.showingRestingPose =
+      position == state.currentPosition && rotation == state.currentRotation && rigidBody.Object().Parent() == nullptr;
 }
 
 }  // namespace engine

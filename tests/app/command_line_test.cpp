@@ -76,6 +76,7 @@ TEST_F(CommandLine, BadStartScenesExitWithStatus2NamingTheFileAndField) {
       {"UnknownField", R"({"objects": [{"name": "A", "components": {"RigidBody": {"Weight": 1}}}]})",
        "/objects/0/components/RigidBody/Weight"},
       {"NoObjects", R"({"things": []})", "/things"},
+      {"Overflow", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})", "number overflow"},
   };
   for (const auto& c : cases) {
     WriteScene(c.scene, c.text);
@@ -85,6 +86,8 @@ TEST_F(CommandLine, BadStartScenesExitWithStatus2NamingTheFileAndField) {
         << result.output;
     EXPECT_NE(result.output.find(c.mentions), std::string::npos) << result.output;
   }
+  auto longName = RunBinary(Common() + " --scene Scenes/" + std::string(5000, 'L'));
+  EXPECT_EQ(longName.status, 2) << longName.output.substr(0, 300);
   auto missing = RunBinary(Common() + " --scene Scenes/NoSuchScene");
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.output.find("NoSuchScene"), std::string::npos) << missing.output;
@@ -100,6 +103,45 @@ TEST_F(CommandLine, BadArgumentsExitWithStatus2AndHelpWith0) {
   auto version = RunBinary("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_NE(version.output.find("1.0.0"), std::string::npos);
+}
+
+// The game opens on its main menu; a replay of clicks by name and the trace show the ads and the
+// links as the stand-ins and the platform see them.
+TEST_F(CommandLine, TheMainMenuOpensByDefaultWithAdsAndLinksInTheTrace) {
+  fs::path replay = _folder / "menu.json";
+  std::ofstream(replay)
+      << R"({"events": [{"frame": 30, "click": "AboutButton"}, {"frame": 40, "click": "AboutWebButton"},
+                                           {"frame": 50, "key": "back"}]})";
+  struct Case {
+    const char* ads;
+    const char* expectedCall;  // seen in the trace
+    const char* absentCall;    // never seen
+  } cases[] = {{"on", "interstitial-loaded", "interstitial-failed"},
+               {"no-fill", "interstitial-failed", "interstitial-loaded"},
+               {"off", "init", "init-done"}};
+  for (const auto& c : cases) {
+    fs::path trace = _folder / (std::string("menu-") + c.ads + ".jsonl");
+    auto result = RunBinary("--headless --frames 120 --dt 0.0166667 --prefs " + (_folder / "prefs").string() +
+                            " --replay " + replay.string() + " --ads " + c.ads + " --trace " + trace.string());
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::ifstream lines(trace);
+    std::string line;
+    bool menu = false, url = false, expected = false, absent = false, quit = false;
+    while (std::getline(lines, line)) {
+      auto entry = nlohmann::json::parse(line);
+      menu |= entry["event"] == "scene" && entry["name"] == "Scenes/MainMenu";
+      url |= entry["event"] == "url" && entry["url"] == "https://quillmere.app";
+      expected |= entry["event"] == "ad" && entry["call"] == c.expectedCall;
+      absent |= entry["event"] == "ad" && entry["call"] == c.absentCall;
+      quit |= entry["event"] == "quit";
+    }
+    EXPECT_TRUE(menu) << c.ads;
+    EXPECT_TRUE(url) << c.ads;
+    EXPECT_TRUE(expected) << c.ads;
+    EXPECT_FALSE(absent) << c.ads;
+    EXPECT_FALSE(quit) << c.ads << ": the back key closed the about dialog only";
+  }
+  EXPECT_EQ(RunBinary("--ads sometimes").status, 2);
 }
 
 TEST_F(CommandLine, StatsLineHasEveryFigure) {
