@@ -143,6 +143,7 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
 }
 
 Engine& RunSession::GetEngine() { return *_parts->engine; }
+bool RunSession::SimulatedClock() const { return _parts->simulated > 0; }
 bool RunSession::Paced() const { return _parts->simulated == 0 || !_parts->backend->IsHeadless(); }
 
 bool RunSession::Frame() {

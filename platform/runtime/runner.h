@@ -36,6 +36,8 @@ class RunSession {
   // The screenshot, the figures and the trace's end; the exit status.
   int Finish();
   Engine& GetEngine();
+  // A --dt run: every frame advances the clock by the same simulated length.
+  bool SimulatedClock() const;
   // Whether the caller waits out the rest of each frame at the target rate.
   bool Paced() const;
 

@@ -3,6 +3,7 @@
 #include "platform/runtime/runner.h"
 #include "platform/scene/engine.h"
 #include "platform/system/application.h"
+#include "platform/system/trace.h"
 #include "platform/web/web_backend.h"
 
 #include <emscripten.h>
@@ -78,9 +79,15 @@ int RunFromCommandLine(int argc, const char* const* argv, const GameDescription&
     });
   });
   emscripten_set_visibilitychange_callback(&engine, EM_FALSE, VisibilityChanged);
+  bool simulated = run->session->SimulatedClock();
   // On the display's refresh; main returns and the page keeps the runtime alive.
   emscripten_set_main_loop_arg(RunOneFrame, run.release(), 0, EM_FALSE);
+  // A simulated clock (--dt: replays, tests) needs no display to keep time: frames back to back.
+  if (simulated) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
   return 0;
 }
 
 }  // namespace engine
+
+// For the page's tests: the trace file as far as it goes.
+extern "C" EMSCRIPTEN_KEEPALIVE void quillmere_flush_trace() { engine::Trace::Flush(); }
