@@ -1,7 +1,7 @@
 # The two entry points of a fresh machine: `make play` and `make test`.
 BUILD ?= build
-# What `make play` opens; the game's own start is Scenes/MainMenu once the menus exist.
-ARGS ?= --level 1
+# Options for `make play`; without any the game opens on its main menu.
+ARGS ?=
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ifdef CI
@@ -12,7 +12,7 @@ endif
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8765
 
-.PHONY: deps configure build play test bench clean web serve-web test-web
+.PHONY: deps configure build play test bench perf clean web serve-web test-web
 
 # The package check runs again only when the installed packages or the list of needed ones change:
 # the stamp is newer than dpkg's record of what is installed.
@@ -36,6 +36,10 @@ test: build
 
 bench: build
 	$(BUILD)/quillmere-bench
+
+# Start-up, frame and physics-step figures against a bare window, side by side (scripts/perf.sh).
+perf: build
+	scripts/perf.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD)

@@ -15,6 +15,7 @@
 #include "platform/system/application.h"
 #include "platform/system/trace.h"
 #include "platform/ui/text.h"
+#include "services/ad_behaviour.h"
 
 #include <cmath>
 #include <string>
@@ -94,7 +95,11 @@ void CameraBehaviour::Start() {
 }
 
 // The ad object survives scene changes; a level started without the menus has none.
-void CameraBehaviour::FindAdObject() { _adObject = GetScene().Find("adGameObject"); }
+void CameraBehaviour::FindAdObject() {
+  _adObject = GetScene().Find(AdBehaviour::ObjectName);
+  _adBehaviour = _adObject ? _adObject->GetComponent<AdBehaviour>() : nullptr;
+  if (_adBehaviour) _adBehaviour->HideBanner();
+}
 
 void CameraBehaviour::CreateGame() {
   _game.Level = Level;
@@ -168,6 +173,7 @@ void CameraBehaviour::_canvasBehaviour_DragFinished(engine::Component*, const Dr
   _ballRigidBody->AddForce(force, engine::ForceMode::Force);
   _game.StartPlaying();
   if (_canvasBehaviour) _canvasBehaviour->DragDisabled = true;
+  if (_adBehaviour) _adBehaviour->HideBanner();
   engine::Trace::Emit("launch", {{"speed", speed}, {"x", force.x}, {"y", force.y}});
 }
 
@@ -241,6 +247,7 @@ void CameraBehaviour::CameraBehaviour_GoalHit() {
 void CameraBehaviour::CameraBehaviour_BallDied() {
   PlayCue(AudioGameOver, VolumeGameOver);
   BeginEndingWait();
+  if (_adBehaviour) _adBehaviour->ShowWithReload();
   _game.Died = true;
 }
 

@@ -15,6 +15,7 @@ class RigidBody;
 class SceneObject;
 class Text;
 }  // namespace engine
+class AdBehaviour;
 class CanvasBehaviour;
 struct DragEventArgs;
 class GameOverBehaviour;
@@ -133,6 +134,7 @@ class CameraBehaviour : public engine::Component {
   Game _game;
   engine::AudioSource* _audioSource = nullptr;
   engine::SceneObject* _adObject = nullptr;  // the scene-persistent "adGameObject", or none
+  AdBehaviour* _adBehaviour = nullptr;       // its ad controller
   float _ballHorizontalIdleTime = 0.0f;      // seconds
   engine::Vec3 _previusBallPosition{0.0f};
   float _resetHintHorizontalIdleTreshold = 8.0f;  // seconds

@@ -8,6 +8,7 @@
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene_object.h"
 #include "platform/system/game_services.h"
+#include "platform/system/trace.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -94,6 +95,7 @@ void GameOverBehaviour::ShowGameOver(const Game& game) {
                                                    if (success) StartScorePostedAnimation();
                                                  }),
                                                  false);
+  TraceAttempt(game, result, isNewBest);
 
   ShowBestScore(currentScore, isNewBest);
   Show(SignInPanel, isNewBest && !engine::GameServices::Current().IsAuthenticated() && AppSettings::PostScores());
@@ -122,6 +124,18 @@ void GameOverBehaviour::ShowGameOver(const Game& game) {
   if (stagesOpenedAfter > stagesOpenedBefore) {
     StageUnlocked->GetComponent<StageUnlockedBehaviour>()->ShowStageOpened(stagesOpenedAfter);
   }
+}
+
+// One line a finished attempt, so that tools outside the game (the designer's scripts, tests) read
+// results without parsing the panel's texts. Milliseconds as the score counts them (truncated).
+void GameOverBehaviour::TraceAttempt(const Game& game, const ScoreResult& result, bool stored) {
+  auto milliseconds = static_cast<int64_t>((game.EndTime - game.StartTime).TotalMilliseconds());
+  engine::Trace::Emit("attempt", {{"level", game.Level},
+                                  {"timeMs", milliseconds},
+                                  {"inversions", game.GravityCount},
+                                  {"score", result.Score},
+                                  {"stars", result.Stars},
+                                  {"stored", stored}});
 }
 
 void GameOverBehaviour::CloseGameOver() {

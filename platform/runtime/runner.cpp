@@ -1,9 +1,11 @@
 #include "platform/runtime/runner.h"
 
 #include "platform/input/replay.h"
+#include "platform/input/replay_recorder.h"
 #include "platform/render/desktop_backend.h"
 #include "platform/runtime/frame_stats.h"
 #include "platform/scene/engine.h"
+#include "platform/stand_in/ads_stand_in.h"
 #include "platform/stand_in/stand_in_components.h"
 #include "platform/stand_in/stand_in_leaderboard_screen.h"
 #include "platform/system/application.h"
@@ -54,8 +56,10 @@ struct RunSession::Parts {
   Options options;
   std::unique_ptr<Engine> engine;
   std::unique_ptr<GameServicesStandIn> services;
+  std::unique_ptr<AdsStandIn> ads;  // uninstalls itself as it goes, before the engine
   std::unique_ptr<Backend> backend;
   std::unique_ptr<ReplayInputSource> replay;
+  ReplayRecorder recorder;
   FrameStats stats;
   double simulated = 0;
   std::chrono::steady_clock::time_point last;
@@ -96,6 +100,15 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
     return nullptr;
   }
 
+  Trace::TraceBodies(options.TraceBodies);
+  if (!options.TraceBodies.empty() && options.TraceFile.empty()) {
+    status = Fail("--trace-bodies needs --trace FILE");
+    return nullptr;
+  }
+
+  // A recording is replayed frame by frame, so its frames must each stand for the same time.
+  if (!options.RecordFile.empty() && !options.FrameSeconds) options.FrameSeconds = 1.0 / 60.0;
+
   EngineSettings settings;
   if (!options.Assets.empty()) settings.Assets = options.Assets;
   settings.DataFolder = DataFolder(options);
@@ -104,6 +117,7 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
   Engine& engine = *run.engine;
   RegisterStandInComponents(engine.Registry());
   game.RegisterComponents(engine.Registry());
+  if (game.SoundOn) engine.SetSoundGate(game.SoundOn);
 
   auto mode = GameServicesStandIn::ParseMode(options.Services).value_or(GameServicesStandIn::Mode::Online);
   run.services =
@@ -111,6 +125,8 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
                                             settings.DataFolder, mode, game.Leaderboards);
   run.services->SetOverlayHook([&engine](const auto& rows) { StandInLeaderboardScreen::Open(engine, rows); });
   GameServices::Use(run.services.get());
+  run.ads = std::make_unique<AdsStandIn>(engine, AdsStandIn::ParseMode(options.Ads).value_or(AdsStandIn::Mode::On));
+  AdsStandIn::Use(run.ads.get());
 
   if (options.Headless) {
     run.backend = std::make_unique<HeadlessBackend>();
@@ -132,6 +148,8 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
     }
     engine.AddInputSource(run.replay.get());
   }
+  // Last, so it sees the window's input and the replay's alike.
+  if (!options.RecordFile.empty()) engine.AddInputSource(&run.recorder);
 
   if (!engine.LoadSceneNow(options.Scene, error)) {
     status = Fail(error);
@@ -169,6 +187,7 @@ int RunSession::Finish() {
   Parts& run = *_parts;
   if (_status != 0) return _status;
   std::string error;
+  if (!run.options.RecordFile.empty() && !run.recorder.Save(run.options.RecordFile, error)) return Fail(error);
   if (!run.options.ScreenshotFile.empty() && !run.backend->SaveScreenshot(run.options.ScreenshotFile, error)) {
     return Fail(error);
   }

@@ -505,6 +505,12 @@ std::filesystem::path SceneFile::PathOf(const std::string& sceneName) const {
   return _assetsRoot / "scenes" / (rest + ".json");
 }
 
+bool SceneFile::Exists(const std::string& sceneName) const {
+  auto file = PathOf(sceneName);
+  std::error_code error;
+  return !file.empty() && std::filesystem::is_regular_file(file, error);
+}
+
 std::filesystem::path SceneFile::PrefabPath(const std::string& prefabName) const {
   if (!IsSafeAssetName(prefabName)) return {};
   return _assetsRoot / "prefabs" / (prefabName + ".json");

@@ -65,8 +65,8 @@ TEST_F(LevelFlow, StartWiresTheLevel) {
   Open();
   auto start = TraceLines("level-start").at(0);
   EXPECT_EQ(start["level"], 1);
-  EXPECT_EQ(start["targetGravity"], 3);
-  EXPECT_EQ(start["targetSeconds"], 12);
+  EXPECT_EQ(start["targetGravity"], Controller().TargetGravity);
+  EXPECT_EQ(start["targetSeconds"], Controller().TargetSeconds);
   EXPECT_FALSE(Hud().DragDisabled) << "waiting for the launch swipe";
   EXPECT_EQ(Game::GlobalSelectedStage, 1);
   EXPECT_EQ(engine::Application::TargetFrameRate(), 60);
@@ -293,9 +293,6 @@ TEST_F(LevelFlow, BackKeyDuringPlayLeavesForTheLevelScreen) {
   Launch({1, 0}, 0, 0);
   PressBackOnce();
   EXPECT_EQ(CountTrace("level-reset"), 0);
-  // No level screen exists yet: the engine logs the unknown scene and keeps this one.
-  EXPECT_EQ(CurrentScene().Name(), "Scenes/Levels/Level1");
-  bool asked = false;
-  for (auto& line : engine::Trace::Lines()) asked |= line.dump().find("Scenes/LevelSelect") != std::string::npos;
-  EXPECT_TRUE(asked);
+  // At once, without a fade.
+  EXPECT_EQ(CurrentScene().Name(), "Scenes/LevelSelect");
 }
