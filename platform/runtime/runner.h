@@ -40,6 +40,8 @@ class RunSession {
   Engine& GetEngine();
   // A --dt run: every frame advances the clock by the same simulated length.
   bool SimulatedClock() const;
+  // --frames, or 0 for none.
+  long FrameLimit() const;
   // Whether the caller waits out the rest of each frame at the target rate.
   bool Paced() const;
 

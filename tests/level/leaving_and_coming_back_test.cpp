@@ -5,22 +5,28 @@
 
 #include "core/level_score_repository.h"
 
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 class LeavingBetweenFrames : public LevelFixture {
  protected:
-  // Level 1's reference replay to its result, hidden for `hiddenFrames` frames after frame 400
-  // (none: straight through). The time the result panel shows, and the stored score.
+  // Between the launch (frame 40) and the goal (frame 116).
+  static constexpr int HideAtFrame = 70;
+
+  // Level 1's reference replay to its result, hidden for `hiddenFrames` frames after
+  // HideAtFrame (none: straight through). The time the result panel shows, and the stored score.
   std::pair<std::string, int> PlayLevel1(int hiddenFrames) {
     LoadNamed("Scenes/Levels/Level1");
     // The reference replay's events, from this frame on.
-    long at = Engine().FrameCount();
-    auto frame = [at](int n) { return std::to_string(at + n); };
-    UseReplayText(R"({"events": [{"frame": )" + frame(30) +
-                  R"(, "swipe": {"from": [300, 900], "to": [560, 900], "frames": 14}}, {"frame": )" + frame(64) +
-                  R"(, "tap": [540, 1000]}, {"frame": )" + frame(262) + R"(, "tap": [540, 1000]}, {"frame": )" +
-                  frame(560) + R"(, "tap": [540, 1000]}]})");
-    Frames(400);
+    std::ifstream file(std::filesystem::path(QUILLMERE_DEFAULT_ASSETS) / "replays/Level1.json");
+    auto replay = nlohmann::json::parse(file);
+    for (auto& event : replay["events"]) event["frame"] = event["frame"].get<long>() + Engine().FrameCount();
+    UseReplayText(replay.dump());
+    Frames(HideAtFrame);
     if (hiddenFrames > 0) {
       long steps = Engine().PhysicsStepCount();
       Engine().SetHidden(true);

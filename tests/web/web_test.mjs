@@ -89,15 +89,27 @@ function nativeTrace(replay, frames) {
   execFileSync(args.native, ['--headless', '--level', '1', '--replay', path.join(args.assets, replay), '--dt', Dt,
     '--frames', String(frames), '--trace', trace, '--prefs', path.join(folder, 'prefs')]);
   const lines = fs.readFileSync(trace, 'utf8').split('\n').filter(Boolean);
+  const prefs = JSON.parse(fs.readFileSync(path.join(folder, 'prefs', 'prefs.json'), 'utf8'));
   fs.rmSync(folder, { recursive: true, force: true });
-  return lines;
+  return { lines, prefs };
 }
 
 const replayQuery = (frames) =>
   `?level=1&replay=/assets/replays/Level1.json&dt=${Dt}${frames ? `&frames=${frames}` : ''}&trace=/trace.jsonl`;
-const Frames = 760; // the result panel opens at frame 712
+// Past the opening of the result panel (frame 175 today).
+const Frames = 300;
 const hasMenu = fs.existsSync(path.join(args.assets, 'scenes/MainMenu.json'));
 const hasLevelScreen = fs.existsSync(path.join(args.assets, 'scenes/LevelSelect.json'));
+
+// The native headless run of the same replay: the trace, the time and score on the panel.
+const { lines: native, prefs: nativePrefs } = nativeTrace('replays/Level1.json', Frames);
+// "1|score|stars;2|0|0;..."
+const nativeStars = Number(String(nativePrefs.LevelScoreSetting).split(';')[0].split('|')[2]);
+const nativeText = (object) => events(native, 'text').filter((e) => e.object === object).pop();
+const nativeTime = nativeText('TimeText') && nativeText('TimeText').text;
+const nativeScore = nativeText('ScoreText') && nativeText('ScoreText').text;
+const storedPrefix = `1|${nativeScore}|${nativeStars};`;
+console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${nativeStars}`);
 
 // 1. The reference replay: the browser's trace is the native headless run's, line for line.
 //    Then the page is reloaded at once: the stored result must have reached IndexedDB.
@@ -113,21 +125,36 @@ const hasLevelScreen = fs.existsSync(path.join(args.assets, 'scenes/LevelSelect.
   await page.goto(base + (hasLevelScreen ? '?scene=Scenes/LevelSelect&trace=/trace.jsonl' : '?level=1'));
   await firstFrame(page);
   const stored = await readPrefs(page);
-  const native = nativeTrace('replays/Level1.json', Frames);
   check(status === 0, 'replay run ends with status 0', `status ${status}`);
-  const firstDifference = native.findIndex((line, i) => line !== browserLines[i]);
+  // Line for line; numbers may differ in their last digits only (the browser's libm is musl's,
+  // the desktop's glibc's), everything else must be the same.
+  const sameNumber = (a, b) => a === b || Math.abs(a - b) <= 1e-5 * Math.max(1, Math.abs(a), Math.abs(b));
+  const sameLine = (a, b) => {
+    if (a === b) return true;
+    if (b === undefined) return false;
+    const x = JSON.parse(a), y = JSON.parse(b);
+    const keys = Object.keys(x);
+    return keys.length === Object.keys(y).length && keys.every((k) =>
+      typeof x[k] === 'number' && typeof y[k] === 'number' ? sameNumber(x[k], y[k]) : JSON.stringify(x[k]) === JSON.stringify(y[k]));
+  };
+  const firstDifference = native.findIndex((line, i) => !sameLine(line, browserLines[i]));
+  const exactLines = native.filter((line, i) => line === browserLines[i]).length;
+  console.log(`     ${exactLines} of ${native.length} trace lines byte-identical, the rest equal to 1e-5`);
   check(native.length > 20 && browserLines.length === native.length && firstDifference < 0,
     `replay trace equals the native headless run (${native.length} lines)`,
     `browser ${browserLines.length} lines, native ${native.length}; first difference at ${firstDifference}:\n       browser ${browserLines[firstDifference]}\n       native  ${native[firstDifference]}`);
   check(events(browserLines, 'goal').length === 1 && events(browserLines, 'show-game-over').length === 1,
     'replay reaches the goal and opens the result panel');
   const scores = stored && stored.LevelScoreSetting;
-  check(typeof scores === 'string' && scores.startsWith('1|1039|3;'),
+  check(typeof scores === 'string' && scores.startsWith(storedPrefix),
     'the stored result survives a reload at once (IndexedDB)', `LevelScoreSetting ${String(scores).slice(0, 40)}`);
   if (hasLevelScreen) {
     await sleep(500);
-    const texts = events(await traceOf(page), 'text').map((e) => e.text);
-    check(texts.includes('1039'), 'the level screen shows the stored result after the reload', texts.join(' | '));
+    // Level 1's button is the first on the screen: its lit stars are the stored result's.
+    const stars = events(await traceOf(page), 'active').filter((e) => /^StarOn\d$/.test(e.object));
+    const lit = stars.slice(0, 3).filter((e) => e.active).length;
+    check(lit === nativeStars && nativeStars > 0, `the level screen shows the stored result after the reload (${lit} stars)`,
+      JSON.stringify(stars.slice(0, 3)));
     await page.screenshot({ path: path.join(outDir, 'level-screen-540x960.png') });
   }
   console.log(`     (run ${(Date.now() - navigationStart) / 1000} s)`);
@@ -176,10 +203,11 @@ const hasLevelScreen = fs.existsSync(path.join(args.assets, 'scenes/LevelSelect.
 // 3. Hidden in the middle of the level for a few seconds: the same outcome and the same time.
 {
   const page = await openPage(Portrait);
-  // No frame limit: a hidden page may run many (frozen) frames of the simulated clock.
+  // No frame limit: the replay plays at the display's pace, and a hidden page may run many
+  // (frozen) frames of the simulated clock. Hidden just after the launch, before the goal.
   await page.goto(base + replayQuery(0));
   await firstFrame(page);
-  await waitForEvent(page, 'gravity-inverted', 60000);
+  await waitForEvent(page, 'launch', 60000);
   // The page goes to the background (another tab in front, as a phone switching apps).
   const hide = (hidden) => page.evaluate((isHidden) => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => isHidden });
@@ -201,9 +229,11 @@ const hasLevelScreen = fs.existsSync(path.join(args.assets, 'scenes/LevelSelect.
   const saved = events(lines, 'prefs-save').some((e) => hiddenLines.length && e.frame === hiddenLines[0].frame);
   check(saved, 'the preferences were written out as the page was hidden');
   const timeText = events(lines, 'text').filter((e) => e.object === 'TimeText').pop();
-  check(panel.length === 1 && timeText && timeText.text === '10.150', 'hidden mid-level: the same goal and time (10.150)',
+  check(hiddenLines.length === 1 && events(lines, 'goal').length === 1 && hiddenLines[0].frame < events(lines, 'goal')[0].frame,
+    'hidden after the launch and before the goal', JSON.stringify(hiddenLines));
+  check(panel.length === 1 && timeText && timeText.text === nativeTime, `hidden mid-level: the same goal and time (${nativeTime})`,
     JSON.stringify(timeText));
-  check(stored && String(stored.LevelScoreSetting).startsWith('1|1039|3;'), 'hidden mid-level: the same stored result',
+  check(stored && String(stored.LevelScoreSetting).startsWith(storedPrefix), 'hidden mid-level: the same stored result',
     String(stored && stored.LevelScoreSetting).slice(0, 30));
   await page.close();
 }
