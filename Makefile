@@ -12,7 +12,7 @@ endif
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8765
 
-.PHONY: deps configure build play test bench perf clean web serve-web test-web
+.PHONY: deps configure build play test bench perf fuzz clean web serve-web test-web
 
 # The package check runs again only when the installed packages or the list of needed ones change:
 # the stamp is newer than dpkg's record of what is installed.
@@ -37,12 +37,22 @@ test: build
 bench: build
 	$(BUILD)/quillmere-bench
 
+# libFuzzer targets of fuzz/ in their own clang tree with AddressSanitizer and UBSan; each runs
+# FUZZ_SECONDS over a corpus kept in the tree (scripts/run-fuzzers.sh).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 120
+fuzz:
+	@scripts/install-deps.sh --fuzz
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQUILLMERE_FUZZ=ON > /dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 # Start-up, frame and physics-step figures against a bare window, side by side (scripts/perf.sh).
 perf: build
 	scripts/perf.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD) $(FUZZ_BUILD)
 
 web:
 	@scripts/install-web-deps.sh

@@ -76,6 +76,7 @@ TEST_F(CommandLine, BadStartScenesExitWithStatus2NamingTheFileAndField) {
       {"UnknownField", R"({"objects": [{"name": "A", "components": {"RigidBody": {"Weight": 1}}}]})",
        "/objects/0/components/RigidBody/Weight"},
       {"NoObjects", R"({"things": []})", "/things"},
+      {"Overflow", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})", "number overflow"},
   };
   for (const auto& c : cases) {
     WriteScene(c.scene, c.text);
@@ -85,6 +86,8 @@ TEST_F(CommandLine, BadStartScenesExitWithStatus2NamingTheFileAndField) {
         << result.output;
     EXPECT_NE(result.output.find(c.mentions), std::string::npos) << result.output;
   }
+  auto longName = RunBinary(Common() + " --scene Scenes/" + std::string(5000, 'L'));
+  EXPECT_EQ(longName.status, 2) << longName.output.substr(0, 300);
   auto missing = RunBinary(Common() + " --scene Scenes/NoSuchScene");
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.output.find("NoSuchScene"), std::string::npos) << missing.output;

@@ -100,12 +100,13 @@ TEST_F(AssetFolder, TheShippedAssetsCheckOut) {
 
 TEST_F(AssetFolder, CheckListsEveryProblemWithItsFileAndPath) {
   json level = Read("scenes/Levels/Level1.json");
-  ControllerOf(level)["TargetGravity"] = 0;
   ControllerOf(level)["Level"] = 4;
   Write("scenes/Levels/Level1.json", level);
-  json broken = Read("scenes/Levels/Level2.json");
-  broken["objects"][3]["components"] = {{"NoSuchBehaviour", json::object()}};
-  Write("scenes/Levels/Level2.json", broken);
+  // A value the scene loader itself refuses is reported as the loader words it.
+  json second = Read("scenes/Levels/Level2.json");
+  ControllerOf(second)["TargetGravity"] = 0;
+  Write("scenes/Levels/Level2.json", second);
+  Write("scenes/Broken.json", {{"objects", {{{"name", "A"}, {"components", {{"NoSuchBehaviour", json::object()}}}}}}});
   fs::remove(_root / "replays/Level1.json");
 
   std::vector<std::string> lines;
@@ -114,10 +115,10 @@ TEST_F(AssetFolder, CheckListsEveryProblemWithItsFileAndPath) {
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string& line) { return line.find(text) != std::string::npos; });
   };
-  EXPECT_TRUE(has("Level1.json: /objects/0/components/CameraBehaviour/TargetGravity: must be at least 1"));
+  EXPECT_TRUE(has("Level2.json: /objects/0/components/CameraBehaviour/TargetGravity: expected at least 1"));
   EXPECT_TRUE(has("Level1.json: /objects/0/components/CameraBehaviour/Level: is 4, the file is level 1"));
   EXPECT_TRUE(has("replays/Level1.json: missing"));
-  EXPECT_TRUE(has("Level2.json: /objects/3/components/NoSuchBehaviour: unknown component"));
+  EXPECT_TRUE(has("Broken.json: /objects/0/components/NoSuchBehaviour: unknown component"));
 }
 
 TEST_F(AssetFolder, VerifySaysWhyALevelFails) {
