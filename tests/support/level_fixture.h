@@ -31,7 +31,7 @@ class LevelFixture : public EngineFixture {
   void UseReplay(const std::string& relativePath) {
     std::string error;
     auto path = std::filesystem::path(QUILLMERE_DEFAULT_ASSETS) / relativePath;
-    if (_replay) Engine().RemoveInputSource(_replay.get());
+    if (_replay) Engine().RemoveInputSource(_replay.get());  // a second replay replaces the first
     _replay = engine::ReplayInputSource::Load(path.string(), Engine(), error);
     ASSERT_TRUE(_replay) << error;
     Engine().AddInputSource(_replay.get());
@@ -42,8 +42,7 @@ class LevelFixture : public EngineFixture {
     TempFolder folder("replay");
     std::ofstream(folder / "replay.json") << text;
     std::string error;
-    // A replay that takes another's place stops being read first.
-    if (_replay) Engine().RemoveInputSource(_replay.get());
+    if (_replay) Engine().RemoveInputSource(_replay.get());  // a second replay replaces the first
     _replay = engine::ReplayInputSource::Load((folder / "replay.json").string(), Engine(), error);
     ASSERT_TRUE(_replay) << error;
     Engine().AddInputSource(_replay.get());
