@@ -1,12 +1,15 @@
 # The two entry points of a fresh machine: `make play` and `make test`.
+# `make test SANITIZE=1` builds and runs everything under AddressSanitizer and UBSan in build-asan.
+ifdef SANITIZE
+BUILD ?= build-asan
+endif
 BUILD ?= build
 # What `make play` opens; the game's own start is Scenes/MainMenu once the menus exist.
 ARGS ?= --level 1
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ifdef CI
-CMAKE_FLAGS += -DQUILLMERE_WERROR=ON
-endif
+# Both given every time, so that a build folder does not keep what an earlier run asked for.
+CMAKE_FLAGS += -DQUILLMERE_WERROR=$(if $(CI),ON,OFF) -DQUILLMERE_SANITIZE=$(if $(SANITIZE),ON,OFF)
 
 .PHONY: deps configure build play test bench clean
 
