@@ -1,10 +1,41 @@
+#include "app/designer_tools.h"
 #include "app/game_components.h"
+#include "core/app_settings.h"
+#include "core/game.h"
 #include "platform/runtime/runner.h"
 #include "services/game_service_ids.h"
 
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The game's own option, taken out before the engine reads the rest: --first-drag-spent starts
+// the run as if a drag had been made already, so the first launch is not the 2.5 times faster
+// first swipe of a fresh run. The designer tools measure every level that way, and a recording
+// (--record) is made that way so that it replays under them.
+std::vector<const char*> TakeGameOptions(int argc, char** argv) {
+  std::vector<const char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--first-drag-spent") == 0) {
+      Game::GlobalIsFirstDrag = false;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--record") == 0) Game::GlobalIsFirstDrag = false;
+    rest.push_back(argv[i]);
+  }
+  return rest;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (auto status = RunDesignerTool(argc, argv)) return *status;
+  std::vector<const char*> arguments = TakeGameOptions(argc, argv);
   engine::GameDescription game;
   game.RegisterComponents = RegisterGameComponents;
+  // The options dialog's sound toggle silences every sound of the game, not only the menus'.
+  game.SoundOn = [] { return AppSettings::Sound(); };
   for (auto& board : GameServiceIds::Leaderboards) game.Leaderboards.push_back({board.Id, board.Title});
-  return engine::RunFromCommandLine(argc, argv, game);
+  return engine::RunFromCommandLine(static_cast<int>(arguments.size()), arguments.data(), game);
 }

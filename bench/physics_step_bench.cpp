@@ -2,6 +2,11 @@
 // kinematic movers, 5 triggers) stepped through the engine's loop, against the same bodies stepped
 // by Bullet alone with the bookkeeping any game needs (moving the kinematic bodies, finding the
 // contacts that began). Gravity flips every 60 steps in both, as taps do in play.
+//
+// A shared machine's speed drifts over seconds, so one long run of each side compares two
+// different machines. Instead both sides run the same steps from a fresh world in short rounds,
+// engine and Bullet alone in turn; each round gives one ratio, and the last line is the median
+// ratio with the middle half of the rounds around it.
 #include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
@@ -10,6 +15,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -209,32 +215,53 @@ void BulletStep(benchmark::State& state) {
   state.counters["steps"] = raw.steps;
 }
 
-BENCHMARK(EngineStep)->Name("engine/step")->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BulletStep)->Name("bullet/step")->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
+constexpr int RoundSteps = 1500;  // 30 s of play a round
+constexpr int Rounds = 101;
 
-// Prints the usual table, then the ratio of the two per-step costs as the last line.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The CPU time a step of each round, engine and Bullet alone in the order they ran.
+class RoundReporter : public benchmark::BenchmarkReporter {
  public:
+  bool ReportContext(const Context&) override { return true; }
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      costs[run.run_name.function_name] = run.GetAdjustedCPUTime();
+      if (run.error_occurred) {
+        failed = true;
+        std::fprintf(stderr, "%s: %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
+        continue;
+      }
+      double cost = run.GetAdjustedCPUTime();  // microseconds a step (the runs' unit)
+      (run.run_name.function_name.rfind("engine", 0) == 0 ? engine : bullet).push_back(cost);
     }
   }
-  std::map<std::string, double> costs;
+  std::vector<double> engine, bullet;
+  bool failed = false;
 };
+
+double Quantile(std::vector<double> values, double fraction) {
+  std::sort(values.begin(), values.end());
+  double at = fraction * static_cast<double>(values.size() - 1);
+  auto below = static_cast<size_t>(at);
+  size_t above = std::min(below + 1, values.size() - 1);
+  return values[below] + (values[above] - values[below]) * (at - static_cast<double>(below));
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  for (int round = 0; round < Rounds; ++round) {
+    benchmark::RegisterBenchmark("engine/step", EngineStep)->Iterations(RoundSteps)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("bullet/step", BulletStep)->Iterations(RoundSteps)->Unit(benchmark::kMicrosecond);
+  }
+  RoundReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  auto engineCost = reporter.costs.find("engine/step");
-  auto bulletCost = reporter.costs.find("bullet/step");
-  if (engineCost == reporter.costs.end() || bulletCost == reporter.costs.end() || bulletCost->second <= 0) return 0;
-  std::printf("engine/bullet step cost ratio: %.2f\n", engineCost->second / bulletCost->second);
+  if (reporter.failed || reporter.engine.empty() || reporter.engine.size() != reporter.bullet.size()) return 1;
+  std::vector<double> ratios;
+  for (size_t i = 0; i < reporter.engine.size(); ++i) ratios.push_back(reporter.engine[i] / reporter.bullet[i]);
+  std::printf("engine %.2f us, bullet alone %.2f us a step (medians of %zu rounds of %d steps)\n",
+              Quantile(reporter.engine, 0.5), Quantile(reporter.bullet, 0.5), ratios.size(), RoundSteps);
+  std::printf("engine/bullet step cost ratio: %.3f [middle half %.3f to %.3f]\n", Quantile(ratios, 0.5),
+              Quantile(ratios, 0.25), Quantile(ratios, 0.75));
   return 0;
 }

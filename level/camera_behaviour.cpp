@@ -4,6 +4,7 @@
 #include "actors/goal_behaviour.h"
 #include "actors/gravity_tap_tutorial_sensor_behaviour.h"
 #include "level/canvas_behaviour.h"
+#include "level/drag_event_args.h"
 #include "overlays/game_over_behaviour.h"
 #include "overlays/tutorial_behaviour.h"
 #include "platform/audio/audio_source.h"
@@ -14,6 +15,7 @@
 #include "platform/system/application.h"
 #include "platform/system/trace.h"
 #include "platform/ui/text.h"
+#include "services/ad_behaviour.h"
 
 #include <cmath>
 #include <string>
@@ -43,7 +45,7 @@ constexpr float VolumeHelperBallDie = 0.3f;
 CameraBehaviour::CameraBehaviour() { engine::Application::SetTargetFrameRate(TargetFrameRate); }
 
 void CameraBehaviour::Reflect(engine::FieldBinder& f) {
-  f.Field("Ball", Ball);
+  f.Field("Ball", Ball, engine::Require<BallBehaviour, engine::RigidBody>());
   f.Field("Goal", Goal);
   f.Field("Canvas", Canvas);
   f.Field("GameOverCanvas", GameOverCanvas);
@@ -59,8 +61,13 @@ void CameraBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("AudioHelperBallDie", AudioHelperBallDie);
   f.Field("DebugText", DebugText);
   f.Field("Level", Level);
+  f.Check("Level", Level >= 0 && Level <= Game::LevelCount,
+          "a level number from 1 to 48, or 0 for a scene that is no level");
   f.Field("TargetGravity", TargetGravity);
+  // A level scores against its targets: 0 would give no score, a negative one a score above 1500.
+  f.Check("TargetGravity", Level > 0 ? TargetGravity >= 1 : TargetGravity >= 0, "at least 1 in a level (0 elsewhere)");
   f.Field("TargetSeconds", TargetSeconds);
+  f.Check("TargetSeconds", Level > 0 ? TargetSeconds >= 1 : TargetSeconds >= 0, "at least 1 in a level (0 elsewhere)");
   f.Field("Light", Light);
   f.Field("LightAngleX", LightAngleX);
   f.Handler("ToggleGravity", [this] { ToggleGravity(); });
@@ -78,12 +85,11 @@ void CameraBehaviour::Start() {
   FindAdObject();
   _audioSource = Object().GetComponent<engine::AudioSource>();
   CreateGame();
-  _currentCubeSide = CubeSide::Front;
-  _currentLightAngle = StartLightAngle;
+  _view.Attach(GetTransform(), Light ? &Light->GetTransform() : nullptr, LightAngleX);
   _ballRigidBody = Ball->GetComponent<engine::RigidBody>();
-  // Portals and floor buttons belong to later levels; their wiring joins here with them.
   SubscribeToHud();
-  SubscribeToGoalAndPanel();
+  SubscribeToGoal();
+  SubscribeToGameOverPanel();
   SubscribeToBalls();
   if (TutorialLevel) _isGravityToggleDisabledForTutorial = true;
   // Gravity is process-wide and may still point up from an earlier level: the first physics step
@@ -93,9 +99,11 @@ void CameraBehaviour::Start() {
                       {{"level", Level}, {"targetGravity", TargetGravity}, {"targetSeconds", TargetSeconds}});
 }
 
+// The ad object survives scene changes; a level started without the menus has none.
 void CameraBehaviour::FindAdObject() {
-  // The scene-persistent "adGameObject" and its banner calls join with the ad controller; a
-  // level without it skips every ad step, as it does now.
+  _adObject = GetScene().Find(AdBehaviour::ObjectName);
+  _adBehaviour = _adObject ? _adObject->GetComponent<AdBehaviour>() : nullptr;
+  if (_adBehaviour) _adBehaviour->HideBanner();
 }
 
 void CameraBehaviour::CreateGame() {
@@ -120,24 +128,26 @@ void CameraBehaviour::SubscribeToHud() {
   _tutorial =
       _canvasBehaviour->Tutorial ? _canvasBehaviour->Tutorial->GetComponentInChildren<TutorialBehaviour>() : nullptr;
   if (_tutorial) _tutorial->StartTutorial(LaunchTutorialType());
-  if (TutorialLevel) {
-    for (auto* sensor : GetScene().FindAll<GravityTapTutorialSensorBehaviour>()) {
-      sensor->SensorHit.Subscribe(this, &CameraBehaviour::GravityTapTutorialSensor_SensorHit);
-    }
+  if (TutorialLevel) SubscribeToGravityTapTutorialSensors();
+}
+
+void CameraBehaviour::SubscribeToGravityTapTutorialSensors() {
+  for (auto* sensor : GetScene().FindAll<GravityTapTutorialSensorBehaviour>()) {
+    sensor->SensorHit.Subscribe(this, &CameraBehaviour::GravityTapTutorialSensor_SensorHit);
   }
 }
 
-void CameraBehaviour::SubscribeToGoalAndPanel() {
-  if (Goal) {
-    if (auto* goal = Goal->GetComponent<GoalBehaviour>()) {
-      goal->GoalHit.Subscribe(this, &CameraBehaviour::CameraBehaviour_GoalHit);
-    }
-  }
+void CameraBehaviour::SubscribeToGoal() {
+  if (!Goal) return;
+  if (auto* goal = Goal->GetComponent<GoalBehaviour>())
+    goal->GoalHit.Subscribe(this, &CameraBehaviour::CameraBehaviour_GoalHit);
+}
+
+void CameraBehaviour::SubscribeToGameOverPanel() {
   _gameOver = GameOverCanvas ? GameOverCanvas->GetComponentInChildren<GameOverBehaviour>() : nullptr;
-  if (_gameOver) {
-    _gameOver->RestartClicked.Subscribe(this, &CameraBehaviour::_gameOver_RestartClicked);
-    _gameOver->NextClicked.Subscribe(this, &CameraBehaviour::_gameOver_NextClicked);
-  }
+  if (!_gameOver) return;
+  _gameOver->RestartClicked.Subscribe(this, &CameraBehaviour::_gameOver_RestartClicked);
+  _gameOver->NextClicked.Subscribe(this, &CameraBehaviour::_gameOver_NextClicked);
 }
 
 void CameraBehaviour::SubscribeToBalls() {
@@ -154,7 +164,7 @@ TutorialType CameraBehaviour::LaunchTutorialType() const {
   return SwipeLeftTutorial ? TutorialType::SwipeLeftStart : TutorialType::SwipeRightStart;
 }
 
-// ---- Input and actors --------------------------------------------------------------------------
+// ---- Launch swipe and taps ---------------------------------------------------------------------
 
 void CameraBehaviour::_canvasBehaviour_DragFinished(engine::Component*, const DragEventArgs& args) {
   if (!_game.IsStarting) return;
@@ -168,6 +178,7 @@ void CameraBehaviour::_canvasBehaviour_DragFinished(engine::Component*, const Dr
   _ballRigidBody->AddForce(force, engine::ForceMode::Force);
   _game.StartPlaying();
   if (_canvasBehaviour) _canvasBehaviour->DragDisabled = true;
+  if (_adBehaviour) _adBehaviour->HideBanner();
   engine::Trace::Emit("launch", {{"speed", speed}, {"x", force.x}, {"y", force.y}});
 }
 
@@ -182,50 +193,6 @@ void CameraBehaviour::_canvasBehaviour_ResetClicked() {
 void CameraBehaviour::GravityTapTutorialSensor_SensorHit() {
   if (_tutorial) _tutorial->StartTutorial(TutorialType::TapInvertGravity);
   _isGravityToggleDisabledForTutorial = false;
-}
-
-void CameraBehaviour::CameraBehaviour_GoalHit() {
-  PlayCue(AudioGoal, VolumeGoal);
-  BeginEndingWait();
-  _game.Died = false;
-}
-
-void CameraBehaviour::CameraBehaviour_BallDied() {
-  PlayCue(AudioGameOver, VolumeGameOver);
-  BeginEndingWait();
-  _game.Died = true;
-}
-
-void CameraBehaviour::HelperBall_BallDied() { PlayCue(AudioHelperBallDie, VolumeHelperBallDie); }
-
-void CameraBehaviour::_gameOver_RestartClicked() {
-  Reset();
-  _gameOver->CloseGameOver();
-}
-
-void CameraBehaviour::_gameOver_NextClicked() {
-  if (!_canvasBehaviour) return;
-  _gameOver->CloseGameOver();
-  _canvasBehaviour->LoadNextScene("Scenes/Levels/Level" + std::to_string(Level + 1));
-}
-
-// Every goal or death restarts the wait, also one that arrives while it runs or the panel is
-// open; EndPlaying keeps the first end time, so a repeated goal scores the same.
-void CameraBehaviour::BeginEndingWait() {
-  _isGameEnding = true;
-  _gameEndingWaitTime = EndingWaitSeconds;
-  _game.EndPlaying();
-}
-
-void CameraBehaviour::FinishEndingWait() {
-  _isGameEnding = false;
-  _gameEndingWaitTime = 0.0f;
-  if (!_game.Died) {
-    engine::Trace::Emit("show-game-over", {{"level", Level}, {"gravityCount", _game.GravityCount}});
-    if (_gameOver) _gameOver->ShowGameOver(_game);
-  } else {
-    Reset();
-  }
 }
 
 // ---- Gravity -----------------------------------------------------------------------------------
@@ -250,8 +217,8 @@ void CameraBehaviour::InvertGravity() {
   Vec3 gravity = engine::PhysicsWorld::Gravity();
   Vec3 inverted(0.0f, -gravity.y, 0.0f);
   engine::PhysicsWorld::SetGravity(inverted);
-  ApplyGravityToggleBallForce(*_ballRigidBody, false);
-  for (auto* helper : _ballHelperRigidBody) ApplyGravityToggleBallForce(*helper, true);
+  ApplyGravityToggleBallForce(*_ballRigidBody);
+  for (auto* helper : _ballHelperRigidBody) ApplyGravityToggleBallForce(*helper);
   if (_canvasBehaviour) {
     if (inverted.y > 0) {
       _canvasBehaviour->SetGravityUp();
@@ -263,7 +230,7 @@ void CameraBehaviour::InvertGravity() {
   engine::Trace::Emit("gravity-inverted", {{"GravityCount", _game.GravityCount}, {"y", inverted.y}});
 }
 
-void CameraBehaviour::ApplyGravityToggleBallForce(engine::RigidBody& body, bool /*isHelperBall*/) {
+void CameraBehaviour::ApplyGravityToggleBallForce(engine::RigidBody& body) {
   float vy = body.Velocity().y;
   float gy = engine::PhysicsWorld::Gravity().y;
   bool againstGravity = (vy < 0 && gy > 0) || (vy > 0 && gy < 0);
@@ -274,14 +241,67 @@ void CameraBehaviour::ApplyGravityToggleBallForce(engine::RigidBody& body, bool 
 
 void CameraBehaviour::AddForce() { _ballRigidBody->AddTorque(Vec3(-0.05f, 0.0f, 0.0f), engine::ForceMode::Impulse); }
 
+// ---- Goal, death and the ending wait -----------------------------------------------------------
+
+void CameraBehaviour::CameraBehaviour_GoalHit() {
+  PlayCue(AudioGoal, VolumeGoal);
+  BeginEndingWait();
+  _game.Died = false;
+}
+
+void CameraBehaviour::CameraBehaviour_BallDied() {
+  PlayCue(AudioGameOver, VolumeGameOver);
+  BeginEndingWait();
+  if (_adBehaviour) _adBehaviour->ShowWithReload();
+  _game.Died = true;
+}
+
+void CameraBehaviour::HelperBall_BallDied() { PlayCue(AudioHelperBallDie, VolumeHelperBallDie); }
+
+// Every goal or death restarts the wait, also one that arrives while it runs or the panel is
+// open; EndPlaying keeps the first end time, so a repeated goal scores the same.
+void CameraBehaviour::BeginEndingWait() {
+  _isGameEnding = true;
+  _gameEndingWaitTime = EndingWaitSeconds;
+  _game.EndPlaying();
+}
+
+// True while the wait runs and in the frame it ends: nothing else happens in those frames.
+bool CameraBehaviour::StepEndingWait() {
+  if (!_isGameEnding) return false;
+  _gameEndingWaitTime -= DeltaTime();
+  if (_gameEndingWaitTime > 0) return true;
+  FinishEndingWait();
+  return true;
+}
+
+void CameraBehaviour::FinishEndingWait() {
+  _isGameEnding = false;
+  _gameEndingWaitTime = 0.0f;
+  if (!_game.Died) {
+    engine::Trace::Emit("show-game-over", {{"level", Level}, {"gravityCount", _game.GravityCount}});
+    if (_gameOver) _gameOver->ShowGameOver(_game);
+  } else {
+    Reset();
+  }
+}
+
+void CameraBehaviour::_gameOver_RestartClicked() {
+  Reset();
+  _gameOver->CloseGameOver();
+}
+
+void CameraBehaviour::_gameOver_NextClicked() {
+  if (!_canvasBehaviour) return;
+  _gameOver->CloseGameOver();
+  _canvasBehaviour->LoadNextScene("Scenes/Levels/Level" + std::to_string(Level + 1));
+}
+
 // ---- Restart -----------------------------------------------------------------------------------
 
 void CameraBehaviour::Reset() {
   if (engine::PhysicsWorld::Gravity().y > 0) _doGravityToggle = true;
-  _isRotatingToReset = true;
-  // A running turn ends on its own side first; the arrival then turns on to the front.
-  if (IsRotating()) _isResetTurnPending = true;
-  RotateTo(CubeSide::Front);
+  _view.RotateToFrontForReset();
 
   Ball->GetComponent<BallBehaviour>()->Reset();
   for (auto* ball : GetScene().FindAll<BallBehaviour>()) {
@@ -305,26 +325,14 @@ void CameraBehaviour::Reset() {
 
 // ---- Frame tick --------------------------------------------------------------------------------
 
-void CameraBehaviour::OnResumed(engine::TimeSpan away) { _game.LeaveOut(away); }
-
 void CameraBehaviour::FrameTick() {
   if (StepEndingWait()) return;
   if (HandleBackKey()) return;
-  UpdateLight();
-  UpdateRotation();
-  UpdateCameraToBall();
-  if (!IsRotating() && !_isAnimatingPortal && !_isAnimatingCameraToBall) PlaceCameraAtFollowPose();
+  MoveCamera();
   DetectHorizontalIdle();
 }
 
-// True while the wait runs and in the frame it ends: nothing else happens in those frames.
-bool CameraBehaviour::StepEndingWait() {
-  if (!_isGameEnding) return false;
-  _gameEndingWaitTime -= DeltaTime();
-  if (_gameEndingWaitTime > 0) return true;
-  FinishEndingWait();
-  return true;
-}
+void CameraBehaviour::OnResumed(engine::TimeSpan away) { _game.LeaveOut(away); }
 
 bool CameraBehaviour::HandleBackKey() {
   if (!GetEngine().GetInput().BackKeyDown()) return false;
@@ -340,9 +348,15 @@ bool CameraBehaviour::HandleBackKey() {
   return false;
 }
 
-void CameraBehaviour::PlaceCameraAtFollowPose() {
-  GetTransform().SetEulerAngles(GetAngleForCameraToBall());
-  GetTransform().SetPosition(GetPositionForCameraToBall());
+// The light, the turn and the glide advance; with none of them (nor a portal transfer) running
+// the camera follows the ball.
+void CameraBehaviour::MoveCamera() {
+  UpdateLight();
+  UpdateRotation();
+  UpdateCameraToBall();
+  if (!_view.IsRotating() && !_isAnimatingPortal && !_view.IsAnimatingCameraToBall()) {
+    _view.PlaceCameraAtFollowPose(GetBallPosition());
+  }
 }
 
 // Height is ignored, so a ball bouncing straight up and down counts as still.
@@ -364,3 +378,26 @@ void CameraBehaviour::PlayCue(const engine::SoundClip& clip, float volumeScale) 
   if (!AudioEnabled || !_audioSource) return;
   _audioSource->PlayOneShot(clip, volumeScale);
 }
+
+// ---- The view ----------------------------------------------------------------------------------
+
+void CameraBehaviour::RotateTo(CubeSide side) { _view.RotateTo(side); }
+
+Vec3 CameraBehaviour::GetNextSideLightRotation(float currentLightAngle, bool isLeftRotation, bool isRightRotation,
+                                               float sideCount) const {
+  return _view.GetNextSideLightRotation(currentLightAngle, isLeftRotation, isRightRotation, sideCount);
+}
+
+void CameraBehaviour::UpdateRotation() { _view.UpdateRotation(DeltaTime()); }
+
+void CameraBehaviour::UpdateLight() { _view.UpdateLight(DeltaTime()); }
+
+void CameraBehaviour::StartAnimateCameraToBall() { _view.StartAnimateCameraToBall(); }
+
+void CameraBehaviour::UpdateCameraToBall() { _view.UpdateCameraToBall(DeltaTime(), GetBallPosition()); }
+
+Vec3 CameraBehaviour::GetBallPosition() const { return Ball->GetTransform().Position(); }
+
+Vec3 CameraBehaviour::GetAngleForCameraToBall() const { return _view.GetAngleForCameraToBall(GetBallPosition()); }
+
+Vec3 CameraBehaviour::GetPositionForCameraToBall() const { return _view.GetPositionForCameraToBall(GetBallPosition()); }

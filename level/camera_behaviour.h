@@ -1,6 +1,7 @@
 #pragma once
 #include "core/cube_side.h"
 #include "core/game.h"
+#include "level/cube_view_rotation.h"
 #include "overlays/tutorial_type.h"
 #include "platform/scene/component.h"
 #include "platform/scene/field_binder.h"
@@ -14,7 +15,7 @@ class RigidBody;
 class SceneObject;
 class Text;
 }  // namespace engine
-class BallBehaviour;
+class AdBehaviour;
 class CanvasBehaviour;
 struct DragEventArgs;
 class GameOverBehaviour;
@@ -24,8 +25,8 @@ class TutorialBehaviour;
 // actors together at start and runs the flow: the launch swipe, gravity inversions (requested in
 // frame time, carried out at the next physics step), goal and death with their one-second ending
 // wait, restarts in place, the next level and the back key, the sound cues, the reset hint after
-// 8 s of a horizontally still ball, and the camera: the view turns around the cube, the light
-// that turns with them, the glide back to the ball and the follow pose (camera_motion.cpp).
+// 8 s of a horizontally still ball, and the camera, whose turns around the cube, light and glide
+// are a CubeViewRotation.
 class CameraBehaviour : public engine::Component {
  public:
   // Designer-set.
@@ -49,27 +50,29 @@ class CameraBehaviour : public engine::Component {
 
   void Reflect(engine::FieldBinder& f) override;
   void Start() override;
+  void PhysicsTick() override;
   void FrameTick() override;
   void OnResumed(engine::TimeSpan away) override;
-  void PhysicsTick() override;
 
   // Requests one gravity inversion for the next physics step.
   void ToggleGravity();
+  // Brakes a ball that moves against the (already inverted) gravity.
+  void ApplyGravityToggleBallForce(engine::RigidBody& body);
   // Restarts the level in place: balls, Game, HUD, gravity down, the view back to the front.
   void Reset();
   // An angular impulse of (-0.05, 0, 0) on the main ball; for the scene, unused by the game.
   void AddForce();
-  // Brakes a ball that moves against the (already inverted) gravity.
-  void ApplyGravityToggleBallForce(engine::RigidBody& body, bool isHelperBall);
 
-  // View turns (camera_motion.cpp).
+  // The view (CubeViewRotation does the work).
   void RotateTo(CubeSide side);
   void RotateToRight() { RotateTo(CubeSide::Right); }
   void RotateToLeft() { RotateTo(CubeSide::Left); }
   void RotateToFront() { RotateTo(CubeSide::Front); }
   void RotateToBack() { RotateTo(CubeSide::Back); }
-  static float GetSideAngle(CubeSide side);
-  static float GetRotationSideCount(CubeSide from, CubeSide to);
+  static float GetSideAngle(CubeSide side) { return CubeViewRotation::GetSideAngle(side); }
+  static float GetRotationSideCount(CubeSide from, CubeSide to) {
+    return CubeViewRotation::GetRotationSideCount(from, to);
+  }
   engine::Vec3 GetNextSideLightRotation(float currentLightAngle, bool isLeftRotation, bool isRightRotation,
                                         float sideCount) const;
   void UpdateRotation();
@@ -80,49 +83,41 @@ class CameraBehaviour : public engine::Component {
   engine::Vec3 GetAngleForCameraToBall() const;
   engine::Vec3 GetPositionForCameraToBall() const;
 
-  // What tests and tools read.
-  const Game& GetGame() const { return _game; }
-  CubeSide CurrentCubeSide() const { return _currentCubeSide; }
-  bool IsRotating() const { return _isRotatingLeft || _isRotatingRight; }
-  bool IsRotatingLeft() const { return _isRotatingLeft; }
-  bool IsRotatingRight() const { return _isRotatingRight; }
-  bool IsAnimatingCameraToBall() const { return _isAnimatingCameraToBall; }
-  bool IsAnimatingLight() const { return _isAnimatingLight; }
-  bool IsGameEnding() const { return _isGameEnding; }
-  bool IsGravityTogglePending() const { return _doGravityToggle; }
-  float CurrentLightAngle() const { return _currentLightAngle; }
-  float LightLerpDuration() const { return _lightLerpTime; }
-  float BallHorizontalIdleTime() const { return _ballHorizontalIdleTime; }
-
  private:
-  // Start, step by step.
+  // Start: the level's Game, then each kind of actor with its events.
   void FindAdObject();
   void CreateGame();
   void SubscribeToHud();
-  void SubscribeToGoalAndPanel();
+  void SubscribeToGravityTapTutorialSensors();
+  void SubscribeToGoal();
+  void SubscribeToGameOverPanel();
   void SubscribeToBalls();
+  TutorialType LaunchTutorialType() const;
 
-  // Handlers.
+  // Input.
   void _canvasBehaviour_DragFinished(engine::Component* sender, const DragEventArgs& args);
   void _canvasBehaviour_PointerDown();
   void _canvasBehaviour_ResetClicked();
   void GravityTapTutorialSensor_SensorHit();
+
+  // Gravity, in the physics tick.
+  void InvertGravity();
+
+  // Goal and death, the ending wait, the panel's actions.
   void CameraBehaviour_GoalHit();
   void CameraBehaviour_BallDied();
   void HelperBall_BallDied();
+  void BeginEndingWait();
+  bool StepEndingWait();
+  void FinishEndingWait();
   void _gameOver_RestartClicked();
   void _gameOver_NextClicked();
 
-  // Frame tick, step by step.
-  bool StepEndingWait();
+  // The rest of the frame tick.
   bool HandleBackKey();
-  void PlaceCameraAtFollowPose();
+  void MoveCamera();
   void DetectHorizontalIdle();
 
-  void BeginEndingWait();
-  void FinishEndingWait();
-  void InvertGravity();
-  TutorialType LaunchTutorialType() const;
   void PlayCue(const engine::SoundClip& clip, float volumeScale);
 
   // Flow state.
@@ -138,40 +133,11 @@ class CameraBehaviour : public engine::Component {
   TutorialBehaviour* _tutorial = nullptr;
   Game _game;
   engine::AudioSource* _audioSource = nullptr;
-  float _ballHorizontalIdleTime = 0.0f;  // seconds
+  engine::SceneObject* _adObject = nullptr;  // the scene-persistent "adGameObject", or none
+  AdBehaviour* _adBehaviour = nullptr;       // its ad controller
+  float _ballHorizontalIdleTime = 0.0f;      // seconds
   engine::Vec3 _previusBallPosition{0.0f};
   float _resetHintHorizontalIdleTreshold = 8.0f;  // seconds
-  // A restart asked for while a turn ran: turn to the front once that turn has ended.
-  bool _isResetTurnPending = false;
 
-  // Camera glide.
-  engine::Vec3 _animateCameraToBallStartAngle{0.0f};
-  engine::Vec3 _animateCameraToBallEndAngle{0.0f};
-  engine::Vec3 _animateCameraToBallStartPosition{0.0f};
-  engine::Vec3 _animateCameraToBallEndPosition{0.0f};
-  float _currentAnimateCameraToBallLerpTime = 0.0f;  // seconds
-  bool _isAnimatingCameraToBall = false;
-
-  // View turn.
-  bool _isRotatingToReset = false;
-  bool _isRotatingRight = false;
-  bool _isRotatingLeft = false;
-  float _currentRotateSpeed = 0.0f;  // degrees per second
-  CubeSide _currentCubeSide = CubeSide::Front;
-  CubeSide _nextCubeSide = CubeSide::Front;
-  float _endAngle = 0.0f;    // degrees
-  float _startAngle = 0.0f;  // degrees
-
-  // Light animation.
-  float _currentLightAngle = 0.0f;  // the light's yaw after the last turn, never wrapped
-  bool _isAnimatingLight = false;
-  engine::Vec3 _startLightRotation{0.0f};
-  engine::Vec3 _endLightRotation{0.0f};
-  float _currentLightLerpTime = 0.0f;  // seconds
-  float _lightLerpTime = 0.0f;         // seconds
-
-  static constexpr float CameraReferenceYPos = 12.5f;
-  static constexpr float LightLerpTime = 0.4f;     // seconds per side turned
-  static constexpr float MaxRotateSpeed = 250.0f;  // degrees per second
-  static constexpr float StartLightAngle = 335.0f;
+  CubeViewRotation _view;
 };

@@ -18,12 +18,12 @@ constexpr float SameSpotPixels = 0.00001f;
 void CanvasBehaviour::Reflect(engine::FieldBinder& f) {
   SceneLoaderBehaviour::Reflect(f);
   f.Field("Tutorial", Tutorial);
-  f.Field("LevelText", LevelText);
-  f.Field("GUp", GUp);
-  f.Field("GDown", GDown);
-  f.Field("BackgroundPanelNext", BackgroundPanelNext);
+  f.Field("LevelText", LevelText, engine::Require<>());
+  f.Field("GUp", GUp, engine::Require<>());
+  f.Field("GDown", GDown, engine::Require<>());
+  f.Field("BackgroundPanelNext", BackgroundPanelNext, engine::Require<>());
   f.Field("DragDisabled", DragDisabled);
-  f.Field("ResetButton", ResetButton);
+  f.Field("ResetButton", ResetButton, engine::Require<>());
   f.Handler("Reset", [this] { Reset(); });
 }
 

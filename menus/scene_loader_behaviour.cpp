@@ -7,9 +7,9 @@
 #include "platform/ui/image.h"
 
 void SceneLoaderBehaviour::Reflect(engine::FieldBinder& f) {
-  f.Field("FadeImage", FadeImage);
+  f.Field("FadeImage", FadeImage, engine::Require<>());
   f.Field("LoadingImage", LoadingImage);
-  f.Field("FadeAnimator", FadeAnimator);
+  f.Field("FadeAnimator", FadeAnimator, engine::Require<>());
 }
 
 void SceneLoaderBehaviour::FrameTick() {

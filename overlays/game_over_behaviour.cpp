@@ -8,6 +8,7 @@
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene_object.h"
 #include "platform/system/game_services.h"
+#include "platform/system/trace.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -47,23 +48,23 @@ int StagesOpened() {
 }  // namespace
 
 void GameOverBehaviour::Reflect(engine::FieldBinder& f) {
-  f.Field("NextLevelButton", NextLevelButton);
-  f.Field("NextLevelLock", NextLevelLock);
-  f.Field("HeaderText", HeaderText);
-  f.Field("ScoreText", ScoreText);
-  f.Field("GravityText", GravityText);
-  f.Field("TimeText", TimeText);
-  f.Field("HighscoreImage", HighscoreImage);
-  f.Field("HighscoreText", HighscoreText);
-  f.Field("StarOn", StarOn);
-  f.Field("StarOff", StarOff);
-  f.Field("ScorePanel", ScorePanel);
-  f.Field("GravityPanel", GravityPanel);
-  f.Field("TimePanel", TimePanel);
-  f.Field("StageUnlocked", StageUnlocked);
-  f.Field("GameFinishedCallout", GameFinishedCallout);
-  f.Field("ScorePostedPanel", ScorePostedPanel);
-  f.Field("SignInPanel", SignInPanel);
+  f.Field("NextLevelButton", NextLevelButton, engine::Require<>());
+  f.Field("NextLevelLock", NextLevelLock, engine::Require<>());
+  f.Field("HeaderText", HeaderText, engine::Require<>());
+  f.Field("ScoreText", ScoreText, engine::Require<>());
+  f.Field("GravityText", GravityText, engine::Require<>());
+  f.Field("TimeText", TimeText, engine::Require<>());
+  f.Field("HighscoreImage", HighscoreImage, engine::Require<>());
+  f.Field("HighscoreText", HighscoreText, engine::Require<>());
+  f.Field("StarOn", StarOn, engine::Require<>(StarSlots));
+  f.Field("StarOff", StarOff, engine::Require<>(StarSlots));
+  f.Field("ScorePanel", ScorePanel, engine::Require<>());
+  f.Field("GravityPanel", GravityPanel, engine::Require<>());
+  f.Field("TimePanel", TimePanel, engine::Require<>());
+  f.Field("StageUnlocked", StageUnlocked, engine::Require<StageUnlockedBehaviour>());
+  f.Field("GameFinishedCallout", GameFinishedCallout, engine::Require<>());
+  f.Field("ScorePostedPanel", ScorePostedPanel, engine::Require<>());
+  f.Field("SignInPanel", SignInPanel, engine::Require<>());
   f.Handler("ButtonListClicked", [this] { ButtonListClicked(); });
   f.Handler("ButtonRestartClicked", [this] { ButtonRestartClicked(); });
   f.Handler("ButtonNextClicked", [this] { ButtonNextClicked(); });
@@ -94,6 +95,7 @@ void GameOverBehaviour::ShowGameOver(const Game& game) {
                                                    if (success) StartScorePostedAnimation();
                                                  }),
                                                  false);
+  TraceAttempt(game, result, isNewBest);
 
   ShowBestScore(currentScore, isNewBest);
   Show(SignInPanel, isNewBest && !engine::GameServices::Current().IsAuthenticated() && AppSettings::PostScores());
@@ -122,6 +124,18 @@ void GameOverBehaviour::ShowGameOver(const Game& game) {
   if (stagesOpenedAfter > stagesOpenedBefore) {
     StageUnlocked->GetComponent<StageUnlockedBehaviour>()->ShowStageOpened(stagesOpenedAfter);
   }
+}
+
+// One line a finished attempt, so that tools outside the game (the designer's scripts, tests) read
+// results without parsing the panel's texts. Milliseconds as the score counts them (truncated).
+void GameOverBehaviour::TraceAttempt(const Game& game, const ScoreResult& result, bool stored) {
+  auto milliseconds = static_cast<int64_t>((game.EndTime - game.StartTime).TotalMilliseconds());
+  engine::Trace::Emit("attempt", {{"level", game.Level},
+                                  {"timeMs", milliseconds},
+                                  {"inversions", game.GravityCount},
+                                  {"score", result.Score},
+                                  {"stars", result.Stars},
+                                  {"stored", stored}});
 }
 
 void GameOverBehaviour::CloseGameOver() {

@@ -88,6 +88,7 @@ class GameOverBehaviour : public engine::Component {
   void StartScorePostedAnimation();
   void StepScorePostedAnimation();
   void ShowBestScore(int currentScore, bool isNewBest);
+  void TraceAttempt(const Game& game, const ScoreResult& result, bool stored);
   void OnSignedIn();
 
   engine::Text* _signInText = nullptr;

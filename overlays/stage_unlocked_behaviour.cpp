@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-void StageUnlockedBehaviour::Reflect(engine::FieldBinder& f) { f.Field("Text", Text); }
+void StageUnlockedBehaviour::Reflect(engine::FieldBinder& f) { f.Field("Text", Text, engine::Require<>()); }
 
 void StageUnlockedBehaviour::FrameTick() {
   if (!_isAnimating) return;

@@ -9,11 +9,11 @@
 #include <cmath>
 
 void TutorialBehaviour::Reflect(engine::FieldBinder& f) {
-  f.Field("TapHandImage", TapHandImage);
-  f.Field("TapCircleImage", TapCircleImage);
-  f.Field("SwipeRightToLeftImage", SwipeRightToLeftImage);
-  f.Field("SwipeLeftToRightImage", SwipeLeftToRightImage);
-  f.Field("Text", Text);
+  f.Field("TapHandImage", TapHandImage, engine::Require<>());
+  f.Field("TapCircleImage", TapCircleImage, engine::Require<>());
+  f.Field("SwipeRightToLeftImage", SwipeRightToLeftImage, engine::Require<>());
+  f.Field("SwipeLeftToRightImage", SwipeLeftToRightImage, engine::Require<>());
+  f.Field("Text", Text, engine::Require<>());
   f.Field("_animateWait", _animateWait);
   f.Field("_swipeStartPositionWait", _swipeStartPositionWait);
 }

@@ -35,6 +35,8 @@ layers=(
   "platform/render"
   "platform/stand_in"
   "platform/runtime"
+  # The browser's page, loop and storage, built for the browser alone.
+  "platform/web"
   "core"
   "services"
   "actors | overlays | menus"

@@ -61,22 +61,50 @@ void SilenceAudioLibraries() {
 }  // namespace
 
 AudioPlayer::~AudioPlayer() {
-  if (!_open) return;
-  Mix_HaltChannel(-1);
-  for (auto& [name, chunk] : _clips) Mix_FreeChunk(chunk);
-  Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (_opening.joinable()) _opening.join();
+  if (_open) {
+    Mix_HaltChannel(-1);
+    for (auto& [name, chunk] : _clips) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+  }
+  if (_subsystemOpen) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool AudioPlayer::Open(std::string& reason) {
   SilenceAudioLibraries();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     reason = SDL_GetError();
+    _finished.store(true, std::memory_order_release);
     return false;
   }
+  _subsystemOpen = true;
+  bool opened = OpenDevice(reason);
+  _failure = opened ? "" : reason;
+  _finished.store(true, std::memory_order_release);
+  return opened;
+}
+
+void AudioPlayer::OpenInBackground() {
+  SilenceAudioLibraries();
+  // SDL counts its subsystems without a lock: the subsystem starts here, on the thread that
+  // started the others, and only the device and the clips are left to the thread.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    _failure = SDL_GetError();
+    _finished.store(true, std::memory_order_release);
+    return;
+  }
+  _subsystemOpen = true;
+  _opening = std::thread([this] {
+    OpenDevice(_failure);
+    _finished.store(true, std::memory_order_release);
+    // SDL frees what it keeps per thread (its error text) only for threads it started itself.
+    SDL_TLSCleanup();
+  });
+}
+
+bool AudioPlayer::OpenDevice(std::string& reason) {
   if (Mix_OpenAudio(SampleRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     reason = Mix_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   _open = true;
@@ -87,11 +115,22 @@ bool AudioPlayer::Open(std::string& reason) {
       _clips[name] = chunk;
     }
   }
+  _ready.store(true, std::memory_order_release);
   return true;
 }
 
+std::optional<std::string> AudioPlayer::TakeFailure(bool wait) {
+  if (_failureTaken) return std::nullopt;
+  if (wait && _opening.joinable()) _opening.join();
+  if (!_finished.load(std::memory_order_acquire)) return std::nullopt;
+  if (_opening.joinable()) _opening.join();
+  _failureTaken = true;
+  if (_ready.load(std::memory_order_acquire)) return std::nullopt;
+  return _failure;
+}
+
 void AudioPlayer::Play(const std::string& clip, float volume) {
-  if (!_open) return;
+  if (!_ready.load(std::memory_order_acquire)) return;
   auto found = _clips.find(clip);
   if (found == _clips.end()) return;
   // A free channel takes the volume before it starts; with all 16 busy the sound is dropped.

@@ -11,8 +11,11 @@ namespace engine {
 void AudioSource::Reflect(FieldBinder& f) { f.Field("Volume", Volume); }
 
 void AudioSource::PlayOneShot(const SoundClip& clip, float volumeScale) {
-  Trace::Emit("sound", {{"clip", clip.Name}, {"volume", volumeScale}});
-  if (!clip.IsSet()) return;
+  bool soundOn = GetEngine().SoundOn();
+  nlohmann::json fields = {{"clip", clip.Name}, {"volume", volumeScale}};
+  if (!soundOn) fields["muted"] = true;
+  Trace::Emit("sound", std::move(fields));
+  if (!clip.IsSet() || !soundOn) return;
   if (Backend* backend = GetEngine().GetBackend()) {
     backend->PlaySound(clip.Name, std::clamp(volumeScale * Volume, 0.0f, 1.0f));
   }

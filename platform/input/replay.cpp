@@ -4,6 +4,7 @@
 
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
+#include "platform/system/json_text.h"
 #include "platform/ui/ui_layout.h"
 
 #include <nlohmann/json.hpp>
@@ -29,6 +30,9 @@ struct ReplayError {
 // two billion frames would queue two billion moves. 10 million frames are 46 hours at 60 fps.
 constexpr long MaxFrame = 10'000'000;
 constexpr long MaxSwipeFrames = 10'000;
+// Moves, taps and keys of a whole replay, swipes' steps included: a short file of long swipes
+// must not queue a billion of them.
+constexpr size_t MaxActions = 1'000'000;
 
 long PositiveInteger(const json& value, const std::string& path, long maximum) {
   if (!value.is_number_integer() || value.get<long>() < 1) Fail(path, "expected a positive integer");
@@ -40,7 +44,11 @@ Vec2 Point(const json& value, const std::string& path) {
   if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
     Fail(path, "expected [x, y] in reference pixels");
   }
-  return {value[0].get<float>(), value[1].get<float>()};
+  Vec2 point{0.0f};
+  if (!JsonToFloat(value[0], point.x) || !JsonToFloat(value[1], point.y)) {
+    Fail(path, "expected [x, y] within the float range");
+  }
+  return point;
 }
 
 const std::set<std::string> ActionKeys = {"down", "move", "up", "tap", "swipe", "click", "key", "away"};
@@ -124,9 +132,13 @@ class ReplayReader {
     Add(frame + frames, {Action::Kind::Up, to, "", path});
   }
 
-  void Add(long frame, Action action) { _frames[frame].push_back(std::move(action)); }
+  void Add(long frame, Action action) {
+    if (++_actions > MaxActions) Fail(action.Path, "more than " + std::to_string(MaxActions) + " input actions in all");
+    _frames[frame].push_back(std::move(action));
+  }
 
   std::map<long, std::vector<Action>>& _frames;
+  size_t _actions = 0;
 };
 
 }  // namespace
@@ -145,13 +157,13 @@ std::unique_ptr<ReplayInputSource> ReplayInputSource::Load(const std::string& pa
 
 std::unique_ptr<ReplayInputSource> ReplayInputSource::Parse(const std::string& text, const std::string& displayName,
                                                             Engine& engine, std::string& error) {
-  json document;
-  try {
-    document = json::parse(text);
-  } catch (const json::parse_error& e) {
-    error = displayName + ": broken JSON: " + e.what();
+  JsonText parsed;
+  std::string problem;
+  if (!ParseJsonText(text, JsonTextLimits{}, parsed, problem)) {
+    error = displayName + ": " + problem;
     return nullptr;
   }
+  const json& document = parsed.Document;
   std::unique_ptr<ReplayInputSource> replay(new ReplayInputSource(engine, displayName));
   try {
     ReplayReader(replay->_frames).ReadDocument(document);

@@ -67,11 +67,30 @@ struct BodyState {
   std::optional<Vec3> movePosition;
   std::optional<Quat> moveRotation;
   bool kinematicTargetPending = false;
+  bool kinematicTurnPending = false;  // the pending target turns the body as well
   btTransform kinematicTarget;
+  // Rotation freezes act on the body's own axes. Bullet masks spin per world axis only, which
+  // serves whenever the free own axes lie along world axes (a ball in any of the cube's planes);
+  // otherwise the spin is projected onto the free own axes before each integration.
+  bool projectsSpin = false;
+  btMatrix3x3 spinProjector = btMatrix3x3::getIdentity();  // world space
   // The last two simulated poses, for drawing between steps.
   Vec3 previousPosition{0.0f}, currentPosition{0.0f};
   Quat previousRotation{1, 0, 0, 0}, currentRotation{1, 0, 0, 0};
+  // The object shows currentPosition and currentRotation already, and both poses are the same:
+  // drawing between them changes nothing until the next step.
+  bool showingRestingPose = false;
   uint64_t seenTransformVersion = 0;
+};
+
+// Bullet's world, with the spin of bodies frozen about tilted own axes held to their free axes.
+class FreezingDynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  std::vector<RigidBody*>* bodies = nullptr;
+
+ protected:
+  void integrateTransforms(btScalar timeStep) override;
 };
 
 struct PhysicsWorld::Impl {
@@ -89,7 +108,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  FreezingDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
   std::vector<RigidBody*> rigidBodies;  // in the order they joined
   // Pairs touching after the last step, sorted; the next step's list is built in `touchingScratch`.
@@ -106,9 +125,12 @@ struct PhysicsWorld::Impl {
 struct RigidBodyStepping {
   // Carries out move requests and game-side transform changes.
   static void Before(RigidBody& body, float seconds);
+  static void MoveToRequestedPose(RigidBody& body);
   // Finishes kinematic moves, caps spin, and records the new pose.
   static void After(RigidBody& body);
   static void Interpolate(RigidBody& body, float blend);
+  // Maps the body's rotation freezes (own axes) onto Bullet's world-axis mask for its pose now.
+  static void ApplyRotationFreezes(BodyState& state, int flags);
 };
 
 // Builds a body's shape from colliders: one shape, or a compound of several.

@@ -60,6 +60,7 @@ PhysicsWorld::Impl::Impl() {
   gCalculateCombinedRollingFrictionCallback = AverageRollingFriction;
   world.setGravity(ToBullet(engine::Gravity().gravity));
   world.setInternalTickCallback(BeforeEachSubstep, this, true);
+  world.bodies = &rigidBodies;
   // Static colliders never move once they joined (only rigid bodies follow their objects), so
   // only the bounds of moving bodies need refreshing each step.
   world.setForceUpdateAllAabbs(false);
@@ -128,6 +129,23 @@ void SendTriggerEntry(const BodyLink& self, const BodyLink& other) {
   for (auto& component : self.object->Components()) receivers.push_back(component.get());
   for (auto* component : receivers) {
     if (component->IsActiveAndEnabled()) component->OnTriggerEnter(entry);
+  }
+}
+
+// The state each traced body ended the step with, and the flags it was stepped under.
+void TraceBodyStates(const std::vector<RigidBody*>& bodies) {
+  auto vector = [](Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); };
+  for (RigidBody* body : bodies) {
+    const std::string& name = body->Object().Name();
+    if (!Trace::TracesBody(name)) continue;
+    Quat q = body->Rotation();
+    Trace::Emit("body", {{"object", name},
+                         {"position", vector(body->Position())},
+                         {"rotation", {q.x, q.y, q.z, q.w}},
+                         {"euler", vector(Euler::FromQuat(q))},
+                         {"velocity", vector(body->Velocity())},
+                         {"angularVelocity", vector(body->AngularVelocity())},
+                         {"constraints", body->GetConstraints()}});
   }
 }
 
@@ -225,6 +243,7 @@ void PhysicsWorld::Step(float seconds) {
   _impl->world.stepSimulation(seconds, 0, seconds);
   for (RigidBody* body : bodies) RigidBodyStepping::After(*body);
   ++_impl->steps;
+  if (Trace::TracesAnyBody()) TraceBodyStates(bodies);
   _impl->ReportContacts();
 }
 

@@ -14,9 +14,16 @@ btVector3 LinearFactor(int flags) {
           flags & Constraints::FreezePositionZ ? 0.0f : 1.0f};
 }
 
-btVector3 AngularFactor(int flags) {
+// 1 for each of the body's own axes that may turn.
+btVector3 FreeOwnAxes(int flags) {
   return {flags & Constraints::FreezeRotationX ? 0.0f : 1.0f, flags & Constraints::FreezeRotationY ? 0.0f : 1.0f,
           flags & Constraints::FreezeRotationZ ? 0.0f : 1.0f};
+}
+
+// The part of a world-space spin that turns the body about its free own axes.
+btVector3 FreeSpin(const BodyState& state, const btVector3& spin) {
+  if (state.projectsSpin) return state.spinProjector * spin;
+  return spin * state.bullet.body->getAngularFactor();
 }
 
 }  // namespace
@@ -139,6 +146,7 @@ void Teleport(BodyState& state, const btTransform& pose) {
   if (!body.isStaticOrKinematicObject()) body.updateInertiaTensor();
   state.currentPosition = state.previousPosition = FromBullet(pose.getOrigin());
   state.currentRotation = state.previousRotation = FromBullet(pose.getRotation());
+  state.showingRestingPose = false;
 }
 }  // namespace
 
@@ -181,7 +189,7 @@ Vec3 RigidBody::AngularVelocity() const {
 
 void RigidBody::SetAngularVelocity(Vec3 velocity) {
   if (!_state->bullet.body) return;
-  _state->bullet.body->setAngularVelocity(ToBullet(velocity) * AngularFactor(_constraints));
+  _state->bullet.body->setAngularVelocity(FreeSpin(*_state, ToBullet(velocity)));
   _state->bullet.body->activate(true);
 }
 
@@ -200,12 +208,12 @@ void RigidBody::SetConstraints(int flags) {
   _constraints = flags;
   btRigidBody* body = _state->bullet.body.get();
   if (!body) return;
+  // Position freezes hold world axes: the ball stays in its cube side's plane.
   btVector3 linear = LinearFactor(flags);
-  btVector3 angular = AngularFactor(flags);
   body->setLinearFactor(linear);
-  body->setAngularFactor(angular);
   body->setLinearVelocity(body->getLinearVelocity() * linear);
-  body->setAngularVelocity(body->getAngularVelocity() * angular);
+  RigidBodyStepping::ApplyRotationFreezes(*_state, flags);
+  body->setAngularVelocity(FreeSpin(*_state, body->getAngularVelocity()));
 }
 
 void RigidBody::SetDetectCollisions(bool on) {
@@ -260,7 +268,7 @@ void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
       body->applyTorqueImpulse(ToBullet(torque));
       break;
     case ForceMode::VelocityChange:
-      body->setAngularVelocity(body->getAngularVelocity() + ToBullet(torque) * AngularFactor(_constraints));
+      body->setAngularVelocity(body->getAngularVelocity() + FreeSpin(*_state, ToBullet(torque)));
       break;
   }
 }
@@ -268,7 +276,6 @@ void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
 void RigidBodyStepping::Before(RigidBody& rigidBody, float seconds) {
   (void)seconds;
   BodyState& state = rigidBody.State();
-  btRigidBody& body = *state.bullet.body;
   Transform& transform = rigidBody.GetTransform();
   if (transform.Version() != state.seenTransformVersion) {
     // Game code moved the object itself: the body follows at once.
@@ -276,13 +283,65 @@ void RigidBodyStepping::Before(RigidBody& rigidBody, float seconds) {
     btTransform pose(ToBullet(transform.Rotation()), ToBullet(transform.Position()));
     Teleport(state, pose);
   }
+  MoveToRequestedPose(rigidBody);
+  // The own axes turn with the body, so their world directions are taken afresh each step.
+  if (!rigidBody.IsKinematic) ApplyRotationFreezes(state, rigidBody.GetConstraints());
+}
+
+void RigidBodyStepping::ApplyRotationFreezes(BodyState& state, int flags) {
+  btRigidBody& body = *state.bullet.body;
+  btVector3 free = FreeOwnAxes(flags);
+  state.projectsSpin = false;
+  int freeCount = static_cast<int>(free.x() + free.y() + free.z());
+  if (freeCount == 0 || freeCount == 3) {
+    body.setAngularFactor(free);
+    return;
+  }
+  // Projector onto the free own axes, in world space: R diag(free) R^T.
+  const btMatrix3x3& r = body.getWorldTransform().getBasis();
+  btMatrix3x3 projector = r.scaled(free) * r.transpose();
+  constexpr btScalar AlignedWithin = 1e-4f;
+  bool alongWorldAxes = true;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      if (i != j && std::fabs(projector[i][j]) > AlignedWithin) alongWorldAxes = false;
+    }
+  }
+  if (alongWorldAxes) {
+    // Exact: Bullet's mask leaves a frozen world axis bit-identical through contacts.
+    body.setAngularFactor(btVector3(projector[0][0] > 0.5f ? 1.0f : 0.0f, projector[1][1] > 0.5f ? 1.0f : 0.0f,
+                                    projector[2][2] > 0.5f ? 1.0f : 0.0f));
+    return;
+  }
+  body.setAngularFactor(btVector3(1, 1, 1));
+  state.projectsSpin = true;
+  state.spinProjector = projector;
+}
+
+void FreezingDynamicsWorld::integrateTransforms(btScalar timeStep) {
+  if (bodies) {
+    for (RigidBody* rigidBody : *bodies) {
+      BodyState& state = rigidBody->State();
+      if (!state.projectsSpin) continue;
+      btRigidBody& body = *state.bullet.body;
+      body.setAngularVelocity(state.spinProjector * body.getAngularVelocity());
+    }
+  }
+  btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+}
+
+void RigidBodyStepping::MoveToRequestedPose(RigidBody& rigidBody) {
+  BodyState& state = rigidBody.State();
+  btRigidBody& body = *state.bullet.body;
   if (!state.movePosition && !state.moveRotation) return;
   btTransform target = body.getWorldTransform();
   if (state.movePosition) target.setOrigin(ToBullet(*state.movePosition));
   if (state.moveRotation) target.setRotation(ToBullet(*state.moveRotation));
+  bool turns = state.moveRotation.has_value();
   state.movePosition.reset();
   state.moveRotation.reset();
   if (rigidBody.IsKinematic) {
+    state.kinematicTurnPending = turns;
     state.kinematicTarget = target;
     state.kinematicTargetPending = true;
   } else {
@@ -293,11 +352,15 @@ void RigidBodyStepping::Before(RigidBody& rigidBody, float seconds) {
 void RigidBodyStepping::After(RigidBody& rigidBody) {
   BodyState& state = rigidBody.State();
   btRigidBody& body = *state.bullet.body;
+  // Only what the step moved needs reading back: a kinematic body turns only towards a target
+  // rotation (or by a teleport, which sets the poses itself).
+  bool mayHaveTurned = !rigidBody.IsKinematic || state.kinematicTurnPending;
   if (state.kinematicTargetPending) {
     // Land exactly on the target; the velocity of the step stays for the contacts it made.
     body.setWorldTransform(state.kinematicTarget);
     body.setInterpolationWorldTransform(state.kinematicTarget);
     state.kinematicTargetPending = false;
+    state.kinematicTurnPending = false;
   }
   float cap = rigidBody.MaxAngularVelocity;
   btVector3 spin = body.getAngularVelocity();
@@ -306,16 +369,28 @@ void RigidBodyStepping::After(RigidBody& rigidBody) {
   state.previousPosition = state.currentPosition;
   state.previousRotation = state.currentRotation;
   state.currentPosition = FromBullet(body.getWorldTransform().getOrigin());
-  state.currentRotation = FromBullet(body.getWorldTransform().getRotation());
+  if (mayHaveTurned) state.currentRotation = FromBullet(body.getWorldTransform().getRotation());
+  state.showingRestingPose = state.showingRestingPose && state.previousPosition == state.currentPosition &&
+                             state.previousRotation == state.currentRotation;
 }
 
 void RigidBodyStepping::Interpolate(RigidBody& rigidBody, float blend) {
   BodyState& state = rigidBody.State();
   // Game code placed the object since the last step: show it there; the next step moves the body.
   if (rigidBody.GetTransform().Version() != state.seenTransformVersion) return;
-  Vec3 position = glm::mix(state.previousPosition, state.currentPosition, blend);
-  Quat rotation = glm::slerp(state.previousRotation, state.currentRotation, blend);
+  if (state.showingRestingPose) return;
+  Vec3 position = state.currentPosition;
+  Quat rotation = state.currentRotation;
+  if (state.previousPosition != state.currentPosition) {
+    position = glm::mix(state.previousPosition, state.currentPosition, blend);
+  }
+  if (state.previousRotation != state.currentRotation) {
+    rotation = glm::slerp(state.previousRotation, state.currentRotation, blend);
+  }
   rigidBody.GetTransform().SetWorldPoseFromPhysics(position, rotation);
+  // A child's world pose also depends on its parent, which may move meanwhile: it is placed anew.
+  state.showingRestingPose =
+      position == state.currentPosition && rotation == state.currentRotation && rigidBody.Object().Parent() == nullptr;
 }
 
 }  // namespace engine

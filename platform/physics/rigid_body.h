@@ -52,6 +52,8 @@ class RigidBody : public Component {
   float GetMass() const { return Mass; }
   void SetMass(float mass);
   int GetConstraints() const { return _constraints; }
+  // Position freezes hold world axes; rotation freezes hold the body's own axes, so a ball turned
+  // 270 degrees about y with flags 50 still rolls about its own z axis (world x).
   void SetConstraints(int flags);
   void SetMaxAngularVelocity(float radiansPerSecond) { MaxAngularVelocity = radiansPerSecond; }
   bool DetectCollisions() const { return _detectCollisions; }

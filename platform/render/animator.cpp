@@ -14,9 +14,14 @@ void Animator::Reflect(FieldBinder& f) {
   f.Field("ToAlpha", ToAlpha);
   f.Field("Duration", Duration);
   f.Field("InitialValue", InitialValue);
+  f.Field("StartProgress", StartProgress);
 }
 
-void Animator::Start() { _parameters.try_emplace(Parameter, InitialValue); }
+void Animator::Start() {
+  _parameters.try_emplace(Parameter, InitialValue);
+  _progress = std::clamp(StartProgress, 0.0f, 1.0f);
+  if (_progress > 0.0f) ApplyAlpha();
+}
 
 void Animator::SetBool(const std::string& name, bool value) { _parameters[name] = value; }
 

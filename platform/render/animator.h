@@ -20,6 +20,9 @@ class Animator : public Component {
   float ToAlpha = 1.0f;
   float Duration = 0.4f;      // seconds
   bool InitialValue = false;  // the parameter's value when the scene starts
+  // Where the tween stands when the scene starts, 0 (FromAlpha) to 1 (ToAlpha). A fade image
+  // starting at 1 with the parameter false opens the scene opaque and fades it in.
+  float StartProgress = 0.0f;
 
   void Reflect(FieldBinder& f) override;
   void Start() override;

@@ -39,6 +39,7 @@ class DesktopBackend final : public Backend {
 
  private:
   void DrawFrame(Scene& scene);
+  void ReportAudioFailure(bool wait);
   void UpdateSizes();
   void HandleWindowEvent(const SDL_WindowEvent& event, Input& input);
   void HandleKey(const SDL_KeyboardEvent& event, Input& input);
@@ -63,6 +64,8 @@ class DesktopBackend final : public Backend {
 };
 
 DesktopBackend::~DesktopBackend() {
+  // The audio device may still be opening: SDL is left alone until it is done.
+  ReportAudioFailure(true);
   _ui.reset();
   _scene.reset();
   if (_context) SDL_GL_DeleteContext(_context);
@@ -77,6 +80,9 @@ bool DesktopBackend::Open(std::string& error) {
     return false;
   }
   _videoStarted = true;
+  // Nothing on the first screen needs sound: the device opens while the window and the programs
+  // are made.
+  _audio.OpenInBackground();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -99,8 +105,6 @@ bool DesktopBackend::Open(std::string& error) {
   // Paced by the display; where there is none (Xvfb) the runner's frame pacing takes over.
   if (SDL_GL_SetSwapInterval(1) != 0) Log::Debug(std::string("no vsync: ") + SDL_GetError());
   if (!_scene->Build(error) || !_ui->Build(error)) return false;
-  std::string reason;
-  if (!_audio.Open(reason)) Log::Info("no audio device, the game runs without sound (" + reason + ")");
   UpdateSizes();
   return true;
 }
@@ -122,7 +126,13 @@ void DesktopBackend::UpdateSizes() {
   if (_engine) _engine->SetCanvasMetrics(CanvasMetrics::ForWindow(_windowPoints));
 }
 
+void DesktopBackend::ReportAudioFailure(bool wait) {
+  if (auto reason = _audio.TakeFailure(wait))
+    Log::Info("no audio device, the game runs without sound (" + *reason + ")");
+}
+
 void DesktopBackend::PollEvents(Input& input) {
+  ReportAudioFailure(false);
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {

@@ -18,6 +18,14 @@ void ParticleEffect::Reflect(FieldBinder& f) {
   f.Field("LocalSpace", LocalSpace);
   f.Field("PlayOnStart", PlayOnStart);
   f.Field("RepeatSeconds", RepeatSeconds);
+  // Bounds far above any effect of the game that keep a scene from asking for millions of live
+  // particles: at most MaxCount a burst, MaxLifetime seconds each, MaxRate a second repeated.
+  f.Check("Count", Count >= 0 && Count <= MaxCount, "0 to 500 particles a burst");
+  f.Check("Lifetime", Lifetime >= 0.0f && Lifetime <= MaxLifetime, "0 to 10 seconds");
+  f.Check("Size", Size >= 0.0f, "a size of 0 or more");
+  f.Check("RepeatSeconds",
+          RepeatSeconds == 0.0f || (RepeatSeconds > 0.0f && static_cast<float>(Count) / RepeatSeconds <= MaxRate),
+          "0 (no repeat) or seconds between bursts of at most 1000 particles a second");
 }
 
 void ParticleEffect::Start() {

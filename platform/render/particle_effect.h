@@ -12,6 +12,10 @@ namespace engine {
 class ParticleEffect : public Component {
  public:
   Color Colour{1.0f};  // field "Color"
+  static constexpr int MaxCount = 500;
+  static constexpr float MaxLifetime = 10.0f;  // seconds
+  static constexpr float MaxRate = 1000.0f;    // particles a second while repeating
+
   int Count = 24;
   float Speed = 3.0f;     // world units per second at emission
   float Lifetime = 0.8f;  // seconds

@@ -1,9 +1,11 @@
 #include "platform/runtime/runner.h"
 
 #include "platform/input/replay.h"
+#include "platform/input/replay_recorder.h"
 #include "platform/render/desktop_backend.h"
 #include "platform/runtime/frame_stats.h"
 #include "platform/scene/engine.h"
+#include "platform/stand_in/ads_stand_in.h"
 #include "platform/stand_in/stand_in_components.h"
 #include "platform/stand_in/stand_in_leaderboard_screen.h"
 #include "platform/system/application.h"
@@ -35,6 +37,7 @@ int Fail(const std::string& message) {
   return 2;
 }
 
+#ifndef __EMSCRIPTEN__
 // Sleeps off what is left of the frame at the target rate (windows with vsync wait in swap).
 void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
   int target = Application::TargetFrameRate();
@@ -43,6 +46,7 @@ void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
   std::this_thread::sleep_until(frameStart +
                                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameLength));
 }
+#endif
 
 }  // namespace
 
@@ -52,8 +56,10 @@ struct RunSession::Parts {
   Options options;
   std::unique_ptr<Engine> engine;
   std::unique_ptr<GameServicesStandIn> services;
+  std::unique_ptr<AdsStandIn> ads;  // uninstalls itself as it goes, before the engine
   std::unique_ptr<Backend> backend;
   std::unique_ptr<ReplayInputSource> replay;
+  ReplayRecorder recorder;
   FrameStats stats;
   double simulated = 0;
   std::chrono::steady_clock::time_point last;
@@ -94,6 +100,15 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
     return nullptr;
   }
 
+  Trace::TraceBodies(options.TraceBodies);
+  if (!options.TraceBodies.empty() && options.TraceFile.empty()) {
+    status = Fail("--trace-bodies needs --trace FILE");
+    return nullptr;
+  }
+
+  // A recording is replayed frame by frame, so its frames must each stand for the same time.
+  if (!options.RecordFile.empty() && !options.FrameSeconds) options.FrameSeconds = 1.0 / 60.0;
+
   EngineSettings settings;
   if (!options.Assets.empty()) settings.Assets = options.Assets;
   settings.DataFolder = DataFolder(options);
@@ -102,6 +117,7 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
   Engine& engine = *run.engine;
   RegisterStandInComponents(engine.Registry());
   game.RegisterComponents(engine.Registry());
+  if (game.SoundOn) engine.SetSoundGate(game.SoundOn);
 
   auto mode = GameServicesStandIn::ParseMode(options.Services).value_or(GameServicesStandIn::Mode::Online);
   run.services =
@@ -109,6 +125,8 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
                                             settings.DataFolder, mode, game.Leaderboards);
   run.services->SetOverlayHook([&engine](const auto& rows) { StandInLeaderboardScreen::Open(engine, rows); });
   GameServices::Use(run.services.get());
+  run.ads = std::make_unique<AdsStandIn>(engine, AdsStandIn::ParseMode(options.Ads).value_or(AdsStandIn::Mode::On));
+  AdsStandIn::Use(run.ads.get());
 
   if (options.Headless) {
     run.backend = std::make_unique<HeadlessBackend>();
@@ -130,6 +148,8 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
     }
     engine.AddInputSource(run.replay.get());
   }
+  // Last, so it sees the window's input and the replay's alike.
+  if (!options.RecordFile.empty()) engine.AddInputSource(&run.recorder);
 
   if (!engine.LoadSceneNow(options.Scene, error)) {
     status = Fail(error);
@@ -166,6 +186,7 @@ int RunSession::Finish() {
   Parts& run = *_parts;
   if (_status != 0) return _status;
   std::string error;
+  if (!run.options.RecordFile.empty() && !run.recorder.Save(run.options.RecordFile, error)) return Fail(error);
   if (!run.options.ScreenshotFile.empty() && !run.backend->SaveScreenshot(run.options.ScreenshotFile, error)) {
     return Fail(error);
   }
@@ -176,6 +197,8 @@ int RunSession::Finish() {
   return 0;
 }
 
+#ifndef __EMSCRIPTEN__
+// The browser's loop is platform/web/web_runner.cpp.
 int RunFromCommandLine(int argc, const char* const* argv, const GameDescription& game) {
   int status = 0;
   auto session = RunSession::Start(argc, argv, game, MakeDesktopBackend, status);
@@ -187,5 +210,6 @@ int RunFromCommandLine(int argc, const char* const* argv, const GameDescription&
   }
   return session->Finish();
 }
+#endif
 
 }  // namespace engine

@@ -17,6 +17,8 @@ struct GameDescription {
   std::function<void(ComponentRegistry&)> RegisterComponents;
   // The leaderboards the local game-services stand-in keeps and lists.
   std::vector<GameServicesStandIn::Leaderboard> Leaderboards;
+  // Asked at every sound: false keeps the game silent (the player's sound setting).
+  std::function<bool()> SoundOn;
 };
 
 // One run of the game binary, set up from its command line and advanced a frame at a time, so

@@ -36,7 +36,9 @@ void Component::UpdateParticipation() {
 }
 
 void Component::StartRoutine(Routine routine) {
-  if (!routine.Done()) _routines.push_back({std::move(routine), GetEngine().FrameCount()});
+  if (routine.Done()) return;
+  _routines.push_back({std::move(routine), GetEngine().FrameCount()});
+  GetScene()._mayHaveRoutines = true;
 }
 
 void Component::StopAllRoutines() {

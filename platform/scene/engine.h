@@ -8,6 +8,7 @@
 #include "platform/ui/ui_event_system.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,10 @@ class Engine {
   // How the UI canvas maps onto the screen: the reference size headless, the window's otherwise
   // (the backend sets it when the window opens or changes size).
   const CanvasMetrics& Canvas() const { return _canvas; }
+  // Whether sound may play at all: the game's own sound setting, asked at every play. Without a
+  // gate sound is on.
+  void SetSoundGate(std::function<bool()> soundOn) { _soundGate = std::move(soundOn); }
+  bool SoundOn() const { return !_soundGate || _soundGate(); }
   void SetCanvasMetrics(const CanvasMetrics& metrics) { _canvas = metrics; }
 
   // Replaces the current scene now; false and `error` when the file is bad (nothing changes).
@@ -109,6 +114,7 @@ class Engine {
   CanvasMetrics _canvas = CanvasMetrics::Reference();
   UiEventSystem _ui;
   Backend* _backend = nullptr;
+  std::function<bool()> _soundGate;
   std::vector<InputSource*> _inputSources;
   std::unique_ptr<Scene> _scene;
 

@@ -41,6 +41,27 @@ struct HandlerBinding {
 //     f.Handler("ButtonNextClicked", [this] { ButtonNextClicked(); });
 //   }
 //
+// A reference a component cannot work without, and what its object must carry:
+//
+//   f.Field("Ball", Ball, engine::Require<BallBehaviour, RigidBody>());  // SceneObject*
+//   f.Field("ScoreText", ScoreText, engine::Require<>());                // Text*: a Text it is
+//   f.Field("StarOn", StarOn, engine::Require<>(3));                     // exactly three entries
+//
+// The scene load refuses a scene that leaves such a field unset (absent or null), names an object
+// without one of the components, or (with a count) lists another number of entries.
+template <class... Needs>
+struct Require {
+  explicit Require(size_t count = 0) : Count(count) {}
+  size_t Count;
+};
+
+// Designer values a component accepts, declared after their Field in Reflect:
+//
+//   f.Field("Level", Level);
+//   f.Check("Level", Level >= 0 && Level <= Game::LevelCount, "a level number from 1 to 48, or 0");
+//
+// The scene load refuses a value that fails, with the field's JSON path and the expectation.
+//
 // The scene loader sets the values from JSON; other binders only collect names or handlers, so
 // every visit does nothing unless a binder overrides it.
 class FieldBinder {
@@ -70,17 +91,18 @@ class FieldBinder {
   }
 
   // A component on the named object: `Canvas` of type CanvasBehaviour*.
+  // (SceneObject is ruled out first: it is incomplete here, and has its own overload.)
   template <class T>
-  requires std::is_base_of_v<Component, T>
-  void Field(const char* name, T*& component) {
+  requires(!std::is_same_v<T, SceneObject> && std::is_base_of_v<Component, T>) void Field(const char* name,
+                                                                                          T*& component) {
     ComponentField(name, typeid(T).name(), [&component](SceneObject* object) -> bool {
       component = object ? FindOn<T>(object) : nullptr;
       return !object || component;
     });
   }
   template <class T>
-  requires std::is_base_of_v<Component, T>
-  void Field(const char* name, std::vector<T*>& components) {
+  requires(!std::is_same_v<T, SceneObject> && std::is_base_of_v<Component, T>) void Field(const char* name,
+                                                                                          std::vector<T*>& components) {
     ComponentArrayField(
         name, typeid(T).name(), [&components](size_t count) { components.assign(count, nullptr); },
         [&components](size_t i, SceneObject* object) -> bool {
@@ -89,10 +111,42 @@ class FieldBinder {
         });
   }
 
+  // Required references (see Require above).
+  template <class... Needs>
+  void Field(const char* name, SceneObject*& object, Require<Needs...> require) {
+    Field(name, object);
+    RequiredReference(name, NeedsText<Needs...>(), CarriesAll<Needs...>, require.Count);
+  }
+  template <class... Needs>
+  void Field(const char* name, std::vector<SceneObject*>& objects, Require<Needs...> require) {
+    Field(name, objects);
+    RequiredReference(name, NeedsText<Needs...>(), CarriesAll<Needs...>, require.Count);
+  }
+  template <class T, class... Needs>
+  requires(!std::is_same_v<T, SceneObject> &&
+           std::is_base_of_v<Component, T>) void Field(const char* name, T*& component, Require<Needs...> require) {
+    Field(name, component);
+    RequiredReference(name, NeedsText<T, Needs...>(), CarriesAll<Needs...>, require.Count);
+  }
+  template <class T, class... Needs>
+  requires(!std::is_same_v<T, SceneObject> && std::is_base_of_v<Component, T>) void Field(const char* name,
+                                                                                          std::vector<T*>& components,
+                                                                                          Require<Needs...> require) {
+    Field(name, components);
+    RequiredReference(name, NeedsText<T, Needs...>(), CarriesAll<Needs...>, require.Count);
+  }
+
+  // A designer value's own rule (see Check above); `expected` says what is accepted.
+  virtual void Check(const char*, bool, const char*) {}
+
   // A parameterless handler a scene can bind to (HandlerBinding).
   virtual void Handler(const char*, std::function<void()>) {}
 
  protected:
+  // The field's references must be set, `count` of them unless 0, each to an object for which
+  // `carries` is true; `needs` names the components for messages ("BallBehaviour, RigidBody").
+  virtual void RequiredReference(const char*, const std::string&, bool (*)(SceneObject*), size_t) {}
+
   virtual void EnumField(const char*, int&, const std::vector<const char*>&) {}
   // `assign` takes the resolved object (or nullptr for an unset field) and says whether the
   // object carried the component.
@@ -103,13 +157,30 @@ class FieldBinder {
  private:
   template <class T>
   static T* FindOn(SceneObject* object);
+  template <class... Needs>
+  static bool CarriesAll(SceneObject* object);
+  template <class... Needs>
+  static std::string NeedsText();
 };
 
 }  // namespace engine
 
+#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_object.h"
 
 template <class T>
 T* engine::FieldBinder::FindOn(SceneObject* object) {
   return object->GetComponent<T>();
+}
+
+template <class... Needs>
+bool engine::FieldBinder::CarriesAll(SceneObject* object) {
+  return (... && (object->GetComponent<Needs>() != nullptr));
+}
+
+template <class... Needs>
+std::string engine::FieldBinder::NeedsText() {
+  std::string text;
+  ((text += (text.empty() ? "" : ", ") + ComponentRegistry::ClassName(typeid(Needs))), ...);
+  return text;
 }

@@ -145,25 +145,48 @@ void Scene::StartPending() {
 
 // The walks below go over a copy of the list: a callback may create, activate or destroy objects.
 // Destroyed components are only marked until the flush, so the raw pointers stay valid.
+const std::vector<Component*>& Scene::Tickers(TickerList& list, bool Component::*hasTick) const {
+  if (!list.valid || list.epoch != _structureEpoch) {
+    list.components.clear();
+    for (auto* component : LiveComponents()) {
+      if (component->*hasTick) list.components.push_back(component);
+    }
+    list.epoch = _structureEpoch;
+    list.valid = true;
+  }
+  return list.components;
+}
+
 void Scene::RunPhysicsTicks() {
-  const auto& components = Snapshot(_physicsWalk);
-  for (auto* component : components) {
-    if (component->_hasPhysicsTick && component->_started && component->IsActiveAndEnabled()) component->PhysicsTick();
+  const auto& tickers = Tickers(_physicsTickers, &Component::_hasPhysicsTick);
+  _physicsWalk.assign(tickers.begin(), tickers.end());
+  for (auto* component : _physicsWalk) {
+    if (!component->_hasPhysicsTick || !component->_started || !component->IsActiveAndEnabled()) continue;
+    component->PhysicsTick();
+    if (!component->_hasPhysicsTick) _physicsTickers.valid = false;
   }
 }
 
 void Scene::RunFrameTicks() {
-  const auto& components = Snapshot(_frameWalk);
-  for (auto* component : components) {
-    if (component->_hasFrameTick && component->_started && component->IsActiveAndEnabled()) component->FrameTick();
+  const auto& tickers = Tickers(_frameTickers, &Component::_hasFrameTick);
+  _frameWalk.assign(tickers.begin(), tickers.end());
+  for (auto* component : _frameWalk) {
+    if (!component->_hasFrameTick || !component->_started || !component->IsActiveAndEnabled()) continue;
+    component->FrameTick();
+    if (!component->_hasFrameTick) _frameTickers.valid = false;
   }
 }
 
 void Scene::StepRoutines() {
+  if (!_mayHaveRoutines) return;
+  _mayHaveRoutines = false;  // set again by any routine started from here on
   const auto& components = Snapshot(_routineWalk);
+  bool running = false;
   for (auto* component : components) {
     if (!component->_routines.empty() && component->IsActiveAndEnabled()) component->StepRoutines();
+    running = running || !component->_routines.empty();
   }
+  _mayHaveRoutines = _mayHaveRoutines || running;
 }
 
 std::vector<std::unique_ptr<SceneObject>> Scene::TakePersistentRoots() {

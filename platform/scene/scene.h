@@ -86,6 +86,7 @@ class Scene {
     ++_structureEpoch;
     _liveComponentsValid = false;
     _startPassNeeded = true;
+    _mayHaveRoutines = true;  // objects switched on again may bring routines that were paused
   }
   void RemoveDestroyedBelow(std::vector<std::unique_ptr<SceneObject>>& objects);
 
@@ -100,7 +101,19 @@ class Scene {
   // Copies of the component list for the walks, which callbacks may change under them.
   const std::vector<Component*>& Snapshot(std::vector<Component*>& buffer) const;
   std::vector<Component*> _startWalk, _physicsWalk, _frameWalk, _routineWalk;
+  // The live components that may still have a physics or frame tick, in scene order: most have
+  // neither, and a walk over them all costs more than the few ticks do. A component whose
+  // default (empty) tick ran once is dropped at the next rebuild.
+  struct TickerList {
+    std::vector<Component*> components;
+    uint64_t epoch = 0;
+    bool valid = false;
+  };
+  const std::vector<Component*>& Tickers(TickerList& list, bool Component::*hasTick) const;
+  mutable TickerList _physicsTickers, _frameTickers;
   bool _startPassNeeded = true;
+  // Some live component may have a routine; false once a walk found none and nothing changed.
+  bool _mayHaveRoutines = true;
   uint64_t _structureEpoch = 0;
 };
 

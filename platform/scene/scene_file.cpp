@@ -4,12 +4,14 @@
 #include "platform/scene/component_registry.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene.h"
+#include "platform/system/json_text.h"
 
 #include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -40,22 +42,55 @@ std::string Describe(const json& value) {
   }
 }
 
+// What a scene file may ask for. A file is data from outside: each limit is far above what a
+// level needs and keeps a bad file from taking the stack, memory or minutes.
+constexpr size_t MaxFileBytes = 8u << 20;
+constexpr int MaxJsonDepth = 64;
+constexpr int MaxObjectDepth = 24;            // objects inside objects, prefabs' own included
+constexpr size_t MaxObjectsPerScene = 20000;  // after prefab expansion
+constexpr size_t MaxNameLength = 200;         // object, prefab and scene names
+constexpr size_t MaxTextLength = 10000;       // any string field
+
 // Asset names are plain relative names: letters, digits, '_', '-', '/' between parts.
 bool IsSafeAssetName(const std::string& name) {
-  static const std::regex pattern("[A-Za-z0-9_-]+(/[A-Za-z0-9_-]+)*");
-  return std::regex_match(name, pattern);
+  if (name.empty() || name.size() > MaxNameLength) return false;
+  bool partStart = true;
+  for (char c : name) {
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (c == '/') {
+      if (partStart) return false;
+      partStart = true;
+    } else if (plain) {
+      partStart = false;
+    } else {
+      return false;
+    }
+  }
+  return !partStart;
 }
 
 json ReadJson(const std::filesystem::path& file, const std::string& display) {
-  std::ifstream in(file);
+  std::ifstream in(file, std::ios::binary);
   if (!in) throw LoadError{display, "", "file not found"};
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    return json::parse(text.str());
-  } catch (const json::parse_error& e) {
-    throw LoadError{display, "", std::string("broken JSON: ") + e.what()};
+  std::string text;
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<size_t>(in.gcount()));
+    if (text.size() > MaxFileBytes) {
+      throw LoadError{display, "", "file larger than " + std::to_string(MaxFileBytes >> 20) + " MiB"};
+    }
   }
+  JsonTextLimits limits;
+  limits.MaxDepth = MaxJsonDepth;
+  JsonText parsed;
+  std::string problem;
+  if (!ParseJsonText(text, limits, parsed, problem)) {
+    auto colon = problem.find(": ");
+    bool hasPath = !problem.empty() && problem[0] == '/' && colon != std::string::npos;
+    if (hasPath) throw LoadError{display, problem.substr(0, colon), problem.substr(colon + 2)};
+    throw LoadError{display, "", problem};
+  }
+  return std::move(parsed.Document);
 }
 
 // Fields of one component's JSON object, read by the component's Reflect.
@@ -67,6 +102,9 @@ class JsonFieldBinder final : public FieldBinder {
     std::string path;
     std::string typeName;  // empty for plain object references
     std::function<bool(SceneObject*)> assign;
+    // Components the target must carry (a required reference), named for the message.
+    std::string needs;
+    bool (*carries)(SceneObject*) = nullptr;
   };
   struct PendingHandler {
     SceneObject* owner;
@@ -81,7 +119,8 @@ class JsonFieldBinder final : public FieldBinder {
         _path(std::move(path)),
         _owner(owner),
         _references(references),
-        _handlers(handlers) {}
+        _handlers(handlers),
+        _firstReference(references.size()) {}
 
   void Field(const char* name, float& value) override {
     if (auto* v = Take(name)) value = Number(*v, name);
@@ -89,7 +128,7 @@ class JsonFieldBinder final : public FieldBinder {
   void Field(const char* name, int& value) override {
     if (auto* v = Take(name)) {
       if (!v->is_number_integer()) Fail(name, "expected an integer, found " + Describe(*v));
-      value = v->get<int>();
+      if (!JsonToInt(*v, value)) Fail(name, "expected an integer from -2147483648 to 2147483647");
     }
   }
   void Field(const char* name, bool& value) override {
@@ -162,6 +201,10 @@ class JsonFieldBinder final : public FieldBinder {
     }
   }
 
+  void Check(const char* name, bool valid, const char* expected) override {
+    if (!valid) Fail(name, std::string("expected ") + expected);
+  }
+
   // Keys no Reflect asked for.
   void CheckAllUsed() const {
     for (auto& [key, value] : _fields.items()) {
@@ -170,6 +213,23 @@ class JsonFieldBinder final : public FieldBinder {
   }
 
  protected:
+  void RequiredReference(const char* name, const std::string& needs, bool (*carries)(SceneObject*),
+                         size_t count) override {
+    std::string path = _path + "/" + name;
+    size_t found = 0;
+    for (size_t i = _firstReference; i < _references.size(); ++i) {
+      auto& reference = _references[i];
+      if (reference.path != path && reference.path.rfind(path + "/", 0) != 0) continue;
+      reference.needs = needs;
+      reference.carries = carries;
+      ++found;
+    }
+    std::string what = needs.empty() ? "an object" : "an object with " + needs;
+    if (found == 0) Fail(name, "required: the name of " + what);
+    if (count > 0 && found != count) {
+      Fail(name, "expected " + std::to_string(count) + " names, found " + std::to_string(found));
+    }
+  }
   void EnumField(const char* name, int& value, const std::vector<const char*>& names) override {
     auto* v = Take(name);
     if (!v) return;
@@ -215,10 +275,15 @@ class JsonFieldBinder final : public FieldBinder {
   }
   float Number(const json& v, const std::string& field) const {
     if (!v.is_number()) Fail(field, "expected a number, found " + Describe(v));
-    return v.get<float>();
+    float number = 0.0f;
+    if (!JsonToFloat(v, number)) Fail(field, "expected a number within the float range");
+    return number;
   }
   std::string String(const json& v, const std::string& field) const {
     if (!v.is_string()) Fail(field, "expected a string, found " + Describe(v));
+    if (v.get_ref<const std::string&>().size() > MaxTextLength) {
+      Fail(field, "text longer than " + std::to_string(MaxTextLength) + " characters");
+    }
     return v.get<std::string>();
   }
   std::vector<float> Numbers(const json& v, const std::string& field, size_t min, size_t max) const {
@@ -254,6 +319,7 @@ class JsonFieldBinder final : public FieldBinder {
   SceneObject& _owner;
   std::vector<PendingReference>& _references;
   std::vector<PendingHandler>& _handlers;
+  size_t _firstReference;  // this component's references come after it
   std::set<std::string> _used;
 };
 
@@ -265,30 +331,76 @@ class HandlerCollector final : public FieldBinder {
   void Handler(const char* name, std::function<void()> fn) override { handlers[name] = std::move(fn); }
 };
 
-SceneObject* FindBelow(const SceneObject& object, const std::string& name) {
-  for (auto& child : object.Children()) {
-    if (child->IsDestroyed()) continue;
-    if (child->Name() == name) return child.get();
-    if (auto* found = FindBelow(*child, name)) return found;
-  }
-  return nullptr;
+// "Root/Child/Name", for messages.
+std::string PathOf(const SceneObject& object) {
+  std::string path = object.Name();
+  for (const SceneObject* o = object.Parent(); o; o = o->Parent()) path = o->Name() + "/" + path;
+  return path;
 }
 
-// The nearest object of that name: the owner itself or below it, then below each ancestor in
-// turn, then anywhere in the scene. So a prefab's own pieces win over same-named pieces of
-// other instances of it.
-SceneObject* FindNearest(Scene& scene, SceneObject& owner, const std::string& target) {
-  bool isPath = target.find('/') != std::string::npos;
-  for (SceneObject* o = &owner; o; o = o->Parent()) {
-    if (isPath) {
-      if (auto* found = o->FindChild(target)) return found;
-      continue;
-    }
-    if (o->Name() == target) return o;
-    if (auto* found = FindBelow(*o, target)) return found;
+// Every live object of a scene by name, so that references are resolved without searching the
+// scene once per reference.
+class ObjectNames {
+ public:
+  explicit ObjectNames(const Scene& scene) {
+    scene.ForEachObject([this](SceneObject& object) {
+      if (!object.IsDestroyed()) _byName[object.Name()].push_back(&object);
+    });
   }
-  return scene.Find(target);
-}
+
+  // The nearest object of that name: the owner itself or below it, then below each ancestor in
+  // turn, then anywhere in the scene. So a prefab's own pieces win over same-named pieces of
+  // other instances of it. Two objects of that name equally near make the name ambiguous:
+  // nullptr, with both named in `ambiguity`. A name with "/" is a path below the owner or an
+  // ancestor, first match.
+  SceneObject* Nearest(const Scene& scene, SceneObject& owner, const std::string& target,
+                       std::string& ambiguity) const {
+    if (target.find('/') != std::string::npos) {
+      for (SceneObject* o = &owner; o; o = o->Parent()) {
+        if (auto* found = o->FindChild(target)) return found;
+      }
+      return scene.Find(target);
+    }
+    auto named = _byName.find(target);
+    if (named == _byName.end()) return nullptr;
+    const auto& candidates = named->second;
+    if (candidates.size() == 1) return candidates.front();
+
+    // How far up from the owner each candidate is first seen; the scene as a whole comes last.
+    std::unordered_map<const SceneObject*, size_t> levelOf;
+    size_t level = 0;
+    for (SceneObject* o = &owner; o; o = o->Parent()) levelOf[o] = level++;
+    size_t sceneLevel = level;
+    SceneObject* best = nullptr;
+    SceneObject* tie = nullptr;
+    size_t bestLevel = SIZE_MAX;
+    for (SceneObject* candidate : candidates) {
+      size_t seenAt = sceneLevel;
+      for (const SceneObject* o = candidate; o; o = o->Parent()) {
+        auto it = levelOf.find(o);
+        if (it != levelOf.end()) {
+          seenAt = it->second;
+          break;
+        }
+      }
+      if (seenAt < bestLevel) {
+        best = candidate;
+        tie = nullptr;
+        bestLevel = seenAt;
+      } else if (seenAt == bestLevel && !tie) {
+        tie = candidate;
+      }
+    }
+    if (tie) {
+      ambiguity = "ambiguous: \"" + PathOf(*best) + "\" and \"" + PathOf(*tie) + "\" are both named \"" + target + "\"";
+      return nullptr;
+    }
+    return best;
+  }
+
+ private:
+  std::unordered_map<std::string, std::vector<SceneObject*>> _byName;
+};
 
 const std::set<std::string> ObjectKeys = {"name",   "prefab",   "position",   "rotation", "scale",
                                           "active", "children", "components", "comment"};
@@ -308,14 +420,21 @@ json MergeObject(json base, const json& over) {
         }
       }
     } else if (key == "children" && value.is_array() && base.contains("children") && base["children"].is_array()) {
+      auto& children = base["children"];
+      // The first base child of each name, found by lookup: a merge stays linear in the children.
+      std::unordered_map<std::string, size_t> firstNamed;
+      for (size_t i = children.size(); i-- > 0;) {
+        auto name = children[i].is_object() ? children[i].find("name") : children[i].end();
+        if (children[i].is_object() && name != children[i].end() && name->is_string()) {
+          firstNamed[name->get<std::string>()] = i;
+        }
+      }
       for (auto& child : value) {
-        auto& children = base["children"];
-        auto same = std::find_if(children.begin(), children.end(), [&](const json& c) {
-          return c.is_object() && child.is_object() && c.contains("name") && child.contains("name") &&
-                 c["name"] == child["name"] && !child.contains("prefab");
-        });
-        if (same != children.end()) {
-          *same = MergeObject(*same, child);
+        auto name = child.is_object() ? child.find("name") : child.end();
+        bool mergeable = child.is_object() && name != child.end() && name->is_string() && !child.contains("prefab");
+        auto same = mergeable ? firstNamed.find(name->get<std::string>()) : firstNamed.end();
+        if (same != firstNamed.end()) {
+          children[same->second] = MergeObject(std::move(children[same->second]), child);
         } else {
           children.push_back(child);
         }
@@ -340,7 +459,7 @@ class SceneBuilder {
     auto objects = document.find("objects");
     if (objects == document.end() || !objects->is_array()) throw LoadError{_file, "/objects", "expected an array"};
     for (size_t i = 0; i < objects->size(); ++i) {
-      BuildObject(scene, nullptr, (*objects)[i], "/objects/" + std::to_string(i), 0);
+      BuildObject(scene, nullptr, (*objects)[i], "/objects/" + std::to_string(i), 0, 0);
     }
     ResolveReferences(scene);
     ResolveHandlers(scene);
@@ -350,7 +469,7 @@ class SceneBuilder {
   // destroyed before the error goes up.
   SceneObject& BuildInto(Scene& scene, const json& placed) {
     try {
-      BuildObject(scene, nullptr, placed, "", 0);
+      BuildObject(scene, nullptr, placed, "", 0, 0);
       ResolveReferences(scene);
       ResolveHandlers(scene);
     } catch (const LoadError&) {
@@ -361,10 +480,10 @@ class SceneBuilder {
   }
 
  private:
+  // The object a placement stands for: the placement itself, or its prefab (expanded in turn)
+  // with the placement's values over it.
   json Expand(const json& object, const std::string& path, int depth) {
-    if (!object.is_object()) throw LoadError{_file, path, "expected an object, found " + Describe(object)};
     auto prefab = object.find("prefab");
-    if (prefab == object.end()) return object;
     if (!prefab->is_string()) throw LoadError{_file, path + "/prefab", "expected a string"};
     std::string name = prefab->get<std::string>();
     if (depth > 8) throw LoadError{_file, path + "/prefab", "prefabs nest too deep (a prefab placing itself?)"};
@@ -372,41 +491,72 @@ class SceneBuilder {
     if (file.empty()) throw LoadError{_file, path + "/prefab", "bad prefab name \"" + name + "\""};
     json base;
     try {
-      base = Expand(ReadJson(file, file.string()), path, depth + 1);
+      const json& read = PrefabFile(file);
+      if (!read.is_object()) throw LoadError{file.string(), "", "expected an object, found " + Describe(read)};
+      base = read.contains("prefab") ? Expand(read, path, depth + 1) : read;
     } catch (const LoadError& inner) {
       if (inner.file != file.string()) throw;
-      throw LoadError{_file, path + "/prefab", "prefab \"" + name + "\": " + inner.message};
+      std::string where = inner.path.empty() ? "" : inner.path + ": ";
+      throw LoadError{_file, path + "/prefab", "prefab \"" + name + "\": " + where + inner.message};
     }
-    return MergeObject(base, object);
+    return MergeObject(std::move(base), object);
   }
 
-  void BuildObject(Scene& scene, SceneObject* parent, const json& placed, const std::string& path, int depth) {
-    json object = Expand(placed, path, depth);
+  // Each prefab file is read once a load, however often it is placed.
+  const json& PrefabFile(const std::filesystem::path& file) {
+    auto it = _prefabFiles.find(file.string());
+    if (it != _prefabFiles.end()) return it->second;
+    return _prefabFiles.emplace(file.string(), ReadJson(file, file.string())).first->second;
+  }
+
+  // `depth` counts prefab placements (a prefab placing itself ends there), `level` objects inside
+  // objects.
+  void BuildObject(Scene& scene, SceneObject* parent, const json& placed, const std::string& path, int depth,
+                   int level) {
+    if (!placed.is_object()) throw LoadError{_file, path, "expected an object, found " + Describe(placed)};
+    if (level >= MaxObjectDepth) {
+      throw LoadError{_file, path, "objects nested more than " + std::to_string(MaxObjectDepth) + " deep"};
+    }
+    if (++_objectCount > MaxObjectsPerScene) {
+      throw LoadError{
+          _file, path,
+          "more than " + std::to_string(MaxObjectsPerScene) + " objects (prefabs counted with their pieces)"};
+    }
+    bool isPrefab = placed.contains("prefab");
+    json expanded;
+    if (isPrefab) expanded = Expand(placed, path, depth);
+    const json& object = isPrefab ? expanded : placed;
     for (auto& [key, value] : object.items()) {
       if (!ObjectKeys.count(key)) throw LoadError{_file, path + "/" + key, "unknown key"};
     }
     auto name = object.find("name");
     if (name == object.end() || !name->is_string()) throw LoadError{_file, path + "/name", "expected a string"};
+    if (name->get_ref<const std::string&>().size() > MaxNameLength) {
+      throw LoadError{_file, path + "/name", "longer than " + std::to_string(MaxNameLength) + " characters"};
+    }
 
     SceneObject& created = scene.CreateObject(name->get<std::string>(), parent);
     if (!parent) _lastRoot = &created;
     Transform& transform = created.GetTransform();
-    if (object.contains("position")) transform.SetLocalPosition(Vector(object["position"], path + "/position"));
-    if (object.contains("rotation")) transform.SetLocalEulerAngles(Vector(object["rotation"], path + "/rotation"));
-    if (object.contains("scale")) transform.SetLocalScale(Vector(object["scale"], path + "/scale"));
-    if (object.contains("active")) {
-      if (!object["active"].is_boolean()) throw LoadError{_file, path + "/active", "expected a bool"};
-      created.SetInitialActive(object["active"].get<bool>());
+    auto member = [&object](const char* key) -> const json* {
+      auto it = object.find(key);
+      return it == object.end() ? nullptr : &*it;
+    };
+    if (auto* v = member("position")) transform.SetLocalPosition(Vector(*v, path + "/position"));
+    if (auto* v = member("rotation")) transform.SetLocalEulerAngles(Vector(*v, path + "/rotation"));
+    if (auto* v = member("scale")) transform.SetLocalScale(Vector(*v, path + "/scale"));
+    if (auto* v = member("active")) {
+      if (!v->is_boolean()) throw LoadError{_file, path + "/active", "expected a bool"};
+      created.SetInitialActive(v->get<bool>());
     }
-    if (object.contains("components")) BuildComponents(created, object["components"], path + "/components");
-    if (object.contains("children")) {
-      auto& children = object["children"];
-      if (!children.is_array()) throw LoadError{_file, path + "/children", "expected an array"};
-      for (size_t i = 0; i < children.size(); ++i) {
+    if (auto* v = member("components")) BuildComponents(created, *v, path + "/components");
+    if (auto* children = member("children")) {
+      if (!children->is_array()) throw LoadError{_file, path + "/children", "expected an array"};
+      for (size_t i = 0; i < children->size(); ++i) {
         // Children of a prefab's object count one level deeper, so a prefab placing itself among
         // its own children is caught by the nesting limit.
-        BuildObject(scene, &created, children[i], path + "/children/" + std::to_string(i),
-                    placed.contains("prefab") ? depth + 1 : depth);
+        BuildObject(scene, &created, (*children)[i], path + "/children/" + std::to_string(i),
+                    isPrefab ? depth + 1 : depth, level + 1);
       }
     }
   }
@@ -429,16 +579,34 @@ class SceneBuilder {
     if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
       throw LoadError{_file, path, "expected an array of 3 numbers, found " + Describe(v)};
     }
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    Vec3 vector{0.0f};
+    for (int i = 0; i < 3; ++i) {
+      if (!JsonToFloat(v[i], vector[i])) {
+        throw LoadError{_file, path + "/" + std::to_string(i), "expected a number within the float range"};
+      }
+    }
+    return vector;
+  }
+
+  SceneObject* FindNearest(const Scene& scene, SceneObject& owner, const std::string& target, const std::string& path) {
+    if (!_names) _names = std::make_unique<ObjectNames>(scene);
+    std::string ambiguity;
+    SceneObject* found = _names->Nearest(scene, owner, target, ambiguity);
+    if (!ambiguity.empty()) throw LoadError{_file, path, ambiguity};
+    return found;
   }
 
   void ResolveReferences(Scene& scene) {
     for (auto& reference : _references) {
-      SceneObject* target = FindNearest(scene, *reference.owner, reference.target);
+      SceneObject* target = FindNearest(scene, *reference.owner, reference.target, reference.path);
       if (!target) throw LoadError{_file, reference.path, "no object named \"" + reference.target + "\""};
       if (!reference.assign(target)) {
+        std::string type = reference.needs.empty() ? "component of the field's type" : reference.needs;
+        throw LoadError{_file, reference.path, "object \"" + reference.target + "\" has no " + type};
+      }
+      if (reference.carries && !reference.carries(target)) {
         throw LoadError{_file, reference.path,
-                        "object \"" + reference.target + "\" has no component of the field's type"};
+                        "object \"" + reference.target + "\" lacks what the field needs: " + reference.needs};
       }
     }
   }
@@ -467,7 +635,7 @@ class SceneBuilder {
       return nullptr;
     };
     if (!binding.Object.empty()) {
-      SceneObject* object = FindNearest(scene, owner, binding.Object);
+      SceneObject* object = FindNearest(scene, owner, binding.Object, path + "/object");
       if (!object) throw LoadError{_file, path + "/object", "no object named \"" + binding.Object + "\""};
       if (auto* found = matches(*object)) return found;
       throw LoadError{_file, path, "object \"" + binding.Object + "\" has no " + binding.Component};
@@ -484,6 +652,9 @@ class SceneBuilder {
   const ComponentRegistry& _registry;
   std::string _file;
   SceneObject* _lastRoot = nullptr;
+  size_t _objectCount = 0;
+  std::map<std::string, json> _prefabFiles;
+  std::unique_ptr<ObjectNames> _names;  // built once every object is there
   std::vector<JsonFieldBinder::PendingReference> _references;
   std::vector<JsonFieldBinder::PendingHandler> _handlers;
 };
@@ -505,6 +676,12 @@ std::filesystem::path SceneFile::PathOf(const std::string& sceneName) const {
   return _assetsRoot / "scenes" / (rest + ".json");
 }
 
+bool SceneFile::Exists(const std::string& sceneName) const {
+  auto file = PathOf(sceneName);
+  std::error_code error;
+  return !file.empty() && std::filesystem::is_regular_file(file, error);
+}
+
 std::filesystem::path SceneFile::PrefabPath(const std::string& prefabName) const {
   if (!IsSafeAssetName(prefabName)) return {};
   return _assetsRoot / "prefabs" / (prefabName + ".json");
@@ -516,7 +693,8 @@ std::unique_ptr<Scene> SceneFile::Load(const std::string& sceneName, std::string
     error = "unknown scene \"" + sceneName + "\" (scene names look like \"Scenes/Levels/Level7\")";
     return nullptr;
   }
-  if (!std::filesystem::exists(file)) {
+  std::error_code missing;
+  if (!std::filesystem::exists(file, missing)) {
     error = file.string() + ": unknown scene \"" + sceneName + "\" (no such file)";
     return nullptr;
   }
@@ -524,6 +702,10 @@ std::unique_ptr<Scene> SceneFile::Load(const std::string& sceneName, std::string
     return Build(sceneName, ReadJson(file, file.string()), file.string(), error);
   } catch (const LoadError& e) {
     error = FormatError(e);
+    return nullptr;
+  } catch (const std::exception& e) {
+    // The file system's own refusals (a name too long, a folder that cannot be read).
+    error = file.string() + ": " + e.what();
     return nullptr;
   }
 }

@@ -39,6 +39,8 @@ class SceneFile {
   // The file a scene name maps to, or empty when the name is not a scene name.
   std::filesystem::path PathOf(const std::string& sceneName) const;
   std::filesystem::path PrefabPath(const std::string& prefabName) const;
+  // Whether a scene of that name has a file (its content is not checked).
+  bool Exists(const std::string& sceneName) const;
 
  private:
   Engine& _engine;

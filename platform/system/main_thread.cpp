@@ -28,9 +28,10 @@ void MainThread::Post(double delaySeconds, std::function<void()> callback) {
 }
 
 void MainThread::Pump() {
+  auto& queue = Queue();
+  if (queue.empty()) return;  // the usual frame: no clock read, no allocation
   auto now = Clock::Now();
   std::vector<Pending> due;
-  auto& queue = Queue();
   for (auto it = queue.begin(); it != queue.end();) {
     if (it->pumpsToWait > 0) --it->pumpsToWait;
     bool ready = it->pumpsToWait == 0 && it->due.Ticks <= now.Ticks;

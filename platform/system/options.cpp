@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 #include <regex>
+#include <sstream>
 
 namespace engine {
 namespace {
@@ -34,13 +35,16 @@ std::string UsageText() {
          "  --prefs DIR        folder of the saved preferences\n"
          "  --assets DIR       folder of scenes, prefabs and replays\n"
          "  --trace FILE       write what the platform is asked to do, one JSON line each\n"
+         "  --trace-bodies A,B a trace line per physics step with the bodies of these objects\n"
          "  --stats            print frame figures at exit\n"
          "  --replay FILE      drive input from a replay file\n"
+         "  --record FILE      write the input as a replay file at exit (frames of 1/60 s unless --dt)\n"
          "  --screenshot FILE  write the last frame as PNG\n"
          "  --window WxH       window size (default 540x960)\n"
          "  --fullscreen       start in full screen (F11 toggles)\n"
          "  --player NAME      the game-services player's name\n"
          "  --services MODE    online, offline or post-fails\n"
+         "  --ads MODE         on, no-fill or off (the local ads stand-in)\n"
          "  --help, --version\n";
 }
 
@@ -101,8 +105,21 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       if (!value(options.Assets)) return false;
     } else if (arg == "--trace") {
       if (!value(options.TraceFile)) return false;
+    } else if (arg == "--trace-bodies") {
+      if (!value(text)) return false;
+      options.TraceBodies.clear();
+      std::stringstream names(text);
+      for (std::string name; std::getline(names, name, ',');) {
+        if (!name.empty()) options.TraceBodies.push_back(name);
+      }
+      if (options.TraceBodies.empty()) {
+        error = "--trace-bodies needs object names separated by commas";
+        return false;
+      }
     } else if (arg == "--replay") {
       if (!value(options.ReplayFile)) return false;
+    } else if (arg == "--record") {
+      if (!value(options.RecordFile)) return false;
     } else if (arg == "--screenshot") {
       if (!value(options.ScreenshotFile)) return false;
     } else if (arg == "--player") {
@@ -111,6 +128,12 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       if (!value(options.Services)) return false;
       if (options.Services != "online" && options.Services != "offline" && options.Services != "post-fails") {
         error = "--services is online, offline or post-fails, not \"" + options.Services + "\"";
+        return false;
+      }
+    } else if (arg == "--ads") {
+      if (!value(options.Ads)) return false;
+      if (options.Ads != "on" && options.Ads != "no-fill" && options.Ads != "off") {
+        error = "--ads is on, no-fill or off, not \"" + options.Ads + "\"";
         return false;
       }
     } else if (arg == "--window") {

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -13,14 +14,17 @@ struct Options {
   std::string PrefsFolder;             // empty: the user's data folder
   std::string Assets;                  // empty: the repo's assets
   std::string TraceFile;
+  std::vector<std::string> TraceBodies;  // object names for the per-step "body" lines
   bool Stats = false;
   std::string ReplayFile;
+  std::string RecordFile;  // write the run's input as a replay at exit
   std::string ScreenshotFile;
   int WindowWidth = 540;
   int WindowHeight = 960;
   bool Fullscreen = false;
   std::string Player;               // empty: the OS user's name
   std::string Services = "online";  // online, offline, post-fails
+  std::string Ads = "on";           // on, no-fill, off
   bool Help = false;
   bool Version = false;
 };

@@ -315,6 +315,7 @@ bool PreferenceStore::TryWriteOut(std::string& problem) {
   }
   // Make the rename itself durable.
   SyncFolder(_file.parent_path());
+  if (_writtenOut) _writtenOut();
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <variant>
@@ -41,6 +42,9 @@ class PreferenceStore {
 
   // The explicit write-out.
   void Save();
+  // Called after each successful write-out: where the file system is only a copy of the real
+  // storage (a browser's IndexedDB), the platform carries the file there.
+  void OnWrittenOut(std::function<void()> listener) { _writtenOut = std::move(listener); }
   void FlushIfDirty();
   bool IsDirty() const { return _dirty; }
 
@@ -73,6 +77,7 @@ class PreferenceStore {
   bool _memoryOnly = false;
   int _failedWrites = 0;
   int _flushesUntilRetry = 0;
+  std::function<void()> _writtenOut;
 };
 
 // The process-wide store the game reads and writes; the engine points it at its own store.

@@ -2,6 +2,7 @@
 
 #include "platform/system/process_state.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -14,6 +15,7 @@ struct TraceState {
   std::vector<nlohmann::json> lines;
   long frame = 0;
   long step = 0;
+  std::vector<std::string> bodies;
 };
 
 TraceState& State() {
@@ -43,6 +45,15 @@ void Trace::ClearCaptured() { State().lines.clear(); }
 void Trace::SetCounters(long frame, long step) {
   State().frame = frame;
   State().step = step;
+}
+
+void Trace::TraceBodies(std::vector<std::string> objectNames) { State().bodies = std::move(objectNames); }
+
+bool Trace::TracesAnyBody() { return !State().bodies.empty() && Enabled(); }
+
+bool Trace::TracesBody(const std::string& objectName) {
+  const auto& bodies = State().bodies;
+  return std::find(bodies.begin(), bodies.end(), objectName) != bodies.end();
 }
 
 bool Trace::Enabled() { return State().file || State().capture; }

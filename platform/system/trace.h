@@ -19,6 +19,10 @@ class Trace {
   static void ClearCaptured();
 
   static void SetCounters(long frame, long step);
+  // Objects whose rigid bodies get a "body" line after every physics step (--trace-bodies).
+  static void TraceBodies(std::vector<std::string> objectNames);
+  static bool TracesAnyBody();
+  static bool TracesBody(const std::string& objectName);
   static bool Enabled();
   // Adds "frame", "step" and "event" to fields and writes the line.
   static void Emit(const std::string& event, nlohmann::json fields = nlohmann::json::object());

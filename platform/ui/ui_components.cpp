@@ -2,6 +2,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/landscape_layout.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
@@ -15,6 +16,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
   registry.Register<Text>();
   registry.Register<Button>();
   registry.Register<Toggle>();
+  registry.Register<LandscapeLayout>();
 }
 
 }  // namespace engine

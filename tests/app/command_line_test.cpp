@@ -76,6 +76,7 @@ TEST_F(CommandLine, BadStartScenesExitWithStatus2NamingTheFileAndField) {
       {"UnknownField", R"({"objects": [{"name": "A", "components": {"RigidBody": {"Weight": 1}}}]})",
        "/objects/0/components/RigidBody/Weight"},
       {"NoObjects", R"({"things": []})", "/things"},
+      {"Overflow", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})", "number overflow"},
   };
   for (const auto& c : cases) {
     WriteScene(c.scene, c.text);
@@ -85,6 +86,8 @@ TEST_F(CommandLine, BadStartScenesExitWithStatus2NamingTheFileAndField) {
         << result.output;
     EXPECT_NE(result.output.find(c.mentions), std::string::npos) << result.output;
   }
+  auto longName = RunBinary(Common() + " --scene Scenes/" + std::string(5000, 'L'));
+  EXPECT_EQ(longName.status, 2) << longName.output.substr(0, 300);
   auto missing = RunBinary(Common() + " --scene Scenes/NoSuchScene");
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.output.find("NoSuchScene"), std::string::npos) << missing.output;
@@ -102,6 +105,45 @@ TEST_F(CommandLine, BadArgumentsExitWithStatus2AndHelpWith0) {
   EXPECT_NE(version.output.find("1.0.0"), std::string::npos);
 }
 
+// The game opens on its main menu; a replay of clicks by name and the trace show the ads and the
+// links as the stand-ins and the platform see them.
+TEST_F(CommandLine, TheMainMenuOpensByDefaultWithAdsAndLinksInTheTrace) {
+  fs::path replay = _folder / "menu.json";
+  std::ofstream(replay)
+      << R"({"events": [{"frame": 30, "click": "AboutButton"}, {"frame": 40, "click": "AboutWebButton"},
+                                           {"frame": 50, "key": "back"}]})";
+  struct Case {
+    const char* ads;
+    const char* expectedCall;  // seen in the trace
+    const char* absentCall;    // never seen
+  } cases[] = {{"on", "interstitial-loaded", "interstitial-failed"},
+               {"no-fill", "interstitial-failed", "interstitial-loaded"},
+               {"off", "init", "init-done"}};
+  for (const auto& c : cases) {
+    fs::path trace = _folder / (std::string("menu-") + c.ads + ".jsonl");
+    auto result = RunBinary("--headless --frames 120 --dt 0.0166667 --prefs " + (_folder / "prefs").string() +
+                            " --replay " + replay.string() + " --ads " + c.ads + " --trace " + trace.string());
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::ifstream lines(trace);
+    std::string line;
+    bool menu = false, url = false, expected = false, absent = false, quit = false;
+    while (std::getline(lines, line)) {
+      auto entry = nlohmann::json::parse(line);
+      menu |= entry["event"] == "scene" && entry["name"] == "Scenes/MainMenu";
+      url |= entry["event"] == "url" && entry["url"] == "https://quillmere.app";
+      expected |= entry["event"] == "ad" && entry["call"] == c.expectedCall;
+      absent |= entry["event"] == "ad" && entry["call"] == c.absentCall;
+      quit |= entry["event"] == "quit";
+    }
+    EXPECT_TRUE(menu) << c.ads;
+    EXPECT_TRUE(url) << c.ads;
+    EXPECT_TRUE(expected) << c.ads;
+    EXPECT_FALSE(absent) << c.ads;
+    EXPECT_FALSE(quit) << c.ads << ": the back key closed the about dialog only";
+  }
+  EXPECT_EQ(RunBinary("--ads sometimes").status, 2);
+}
+
 TEST_F(CommandLine, StatsLineHasEveryFigure) {
   auto result = RunBinary(Common() + " --scene Scenes/Sandbox --dt 0.0166667 --stats");
   ASSERT_EQ(result.status, 0) << result.output;
@@ -112,7 +154,7 @@ TEST_F(CommandLine, StatsLineHasEveryFigure) {
 }
 
 // Level 1's reference replay, once straight through and once sent to the background for 4 s of
-// the clock between two taps: the same physics steps, the same stored result and the same time
+// the clock while the ball rolls: the same physics steps, the same stored result and the same time
 // on the panel, and the preferences written out as the game went away.
 class LeavingAndComingBack : public CommandLine {
  protected:
@@ -154,11 +196,10 @@ class LeavingAndComingBack : public CommandLine {
 };
 
 TEST_F(LeavingAndComingBack, TimeAwayIsLeftOutOfTheAttemptAndTheLevelStandsStill) {
-  const std::string taps = R"({"frame": 30, "swipe": {"from": [300, 900], "to": [560, 900], "frames": 14}},
-    {"frame": 64, "tap": [540, 1000]}, {"frame": 262, "tap": [540, 1000]},)";
-  Outcome straight = Play("straight", "{\"events\": [" + taps + R"( {"frame": 560, "tap": [540, 1000]}]})");
-  Outcome away =
-      Play("away", "{\"events\": [" + taps + R"( {"frame": 400, "away": 4}, {"frame": 560, "tap": [540, 1000]}]})");
+  // Level 1 is a roll into the goal; the run is left while the ball rolls.
+  const std::string swipe = R"({"frame": 30, "swipe": {"from": [300, 700], "to": [700, 700], "frames": 10}})";
+  Outcome straight = Play("straight", "{\"events\": [" + swipe + "]}");
+  Outcome away = Play("away", "{\"events\": [" + swipe + R"(, {"frame": 60, "away": 4}]})");
 
   ASSERT_TRUE(Find(straight, "goal"));
   ASSERT_TRUE(Find(away, "goal"));
@@ -169,11 +210,11 @@ TEST_F(LeavingAndComingBack, TimeAwayIsLeftOutOfTheAttemptAndTheLevelStandsStill
   EXPECT_FALSE(straight.storedScores.empty());
   EXPECT_EQ(away.storedScores, straight.storedScores);
 
-  // Hidden at frame 400 and back 4 s (240 frames of 1/60 s) later, with no physics step between.
+  // Hidden at frame 60 and back 4 s (240 frames of 1/60 s) later, with no physics step between.
   const nlohmann::json* hidden = Find(away, "hidden");
   const nlohmann::json* shown = Find(away, "shown");
   ASSERT_TRUE(hidden && shown);
-  EXPECT_EQ((*hidden)["frame"], 400);
+  EXPECT_EQ((*hidden)["frame"], 60);
   EXPECT_NEAR((*shown)["frame"].get<int>() - (*hidden)["frame"].get<int>(), 240, 1);
   EXPECT_EQ((*shown)["step"], (*hidden)["step"]);
   bool savedAsItLeft = false;
@@ -184,3 +225,30 @@ TEST_F(LeavingAndComingBack, TimeAwayIsLeftOutOfTheAttemptAndTheLevelStandsStill
 }
 
 }  // namespace
+
+TEST_F(CommandLine, TraceBodiesWritesOneLinePerStepForEachNamedBody) {
+  fs::path trace = _folder / "t.jsonl";
+  auto result = RunBinary("--headless --frames 30 --dt 0.0166667 --prefs " + (_folder / "prefs").string() +
+                          " --level 1 --trace-bodies Ball,NoSuchObject --trace " + trace.string());
+  ASSERT_EQ(result.status, 0) << result.output;
+  std::ifstream lines(trace);
+  std::string line;
+  long bodyLines = 0, lastStep = 0;
+  while (std::getline(lines, line)) {
+    auto entry = nlohmann::json::parse(line);
+    if (entry["event"] != "body") continue;
+    ++bodyLines;
+    EXPECT_EQ(entry["object"], "Ball");
+    EXPECT_EQ(entry["step"].get<long>(), lastStep + 1) << "one line a step, in order";
+    lastStep = entry["step"].get<long>();
+    EXPECT_EQ(entry["position"].size(), 3u);
+    EXPECT_EQ(entry["rotation"].size(), 4u) << "a quaternion x, y, z, w";
+    EXPECT_EQ(entry["velocity"].size(), 3u);
+    EXPECT_EQ(entry["angularVelocity"].size(), 3u);
+    EXPECT_EQ(entry["constraints"], 56) << "the front-plane flags";
+  }
+  EXPECT_EQ(bodyLines, 25) << "30 frames of 1/60 s make 25 physics steps of 1/50 s";
+
+  EXPECT_EQ(RunBinary("--headless --frames 1 --trace-bodies Ball").status, 2) << "needs a trace file";
+  EXPECT_EQ(RunBinary("--headless --frames 1 --trace-bodies , --trace " + trace.string()).status, 2);
+}

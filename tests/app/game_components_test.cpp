@@ -30,7 +30,17 @@ class EveryComponent : public EngineFixture, public ::testing::WithParamInterfac
 
 TEST_P(EveryComponent, IsBuiltFromASceneFileUnderItsClassName) {
   const std::string& name = GetParam();
-  Load({{"objects", {{{"name", "Placed"}, {"components", {{name, json::object()}}}}}}});
+  json scene = {{"objects", {{{"name", "Placed"}, {"components", {{name, json::object()}}}}}}};
+  std::string error;
+  if (!Engine().LoadSceneFromJson("Scenes/Tests/Inline", scene, error)) {
+    // A component that cannot work without its references is refused bare, naming the field.
+    EXPECT_NE(error.find("/objects/0/components/" + name + "/"), std::string::npos) << error;
+    EXPECT_NE(error.find("required"), std::string::npos) << error;
+    auto built = Engine().Registry().Create(name);
+    ASSERT_TRUE(built);
+    EXPECT_EQ(engine::ComponentRegistry::ClassName(typeid(*built)), name);
+    return;
+  }
   auto& components = Object("Placed").Components();
   ASSERT_EQ(components.size(), 1u);
   EXPECT_EQ(components[0]->TypeName(), name);

@@ -218,6 +218,7 @@ TEST_F(CanvasBehaviourTest, TheResetButtonStopsTheHintAndRaisesResetClicked) {
 }
 
 TEST_F(CanvasBehaviourTest, LoadNextSceneShowsThePanelThenFadesAndLoads) {
+  Frames(30);  // the level has faded in from opaque
   EXPECT_FALSE(Object("NextLevelPanel").ActiveSelf());
   EXPECT_FALSE(Object("LoadingImage").ActiveSelf());
   Hud->LoadNextScene("Scenes/Sandbox");

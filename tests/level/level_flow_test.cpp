@@ -10,6 +10,7 @@
 #include "overlays/tutorial_behaviour.h"
 #include "platform/system/application.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 
 using engine::Vec3;
 
@@ -31,7 +32,15 @@ class LevelFlow : public LevelFixture {
   }
   // One frame that holds exactly one physics step.
   void OneStep() { Engine().RunFrame(0.02); }
-  const Game& GameState() { return Controller().GetGame(); }
+  // The attempt's inversions as the trace tells them: a start or restart counts from 0.
+  static int GravityCount() {
+    int count = 0;
+    for (const auto& line : engine::Trace::Lines()) {
+      if (line["event"] == "level-start" || line["event"] == "level-reset") count = 0;
+      if (line["event"] == "gravity-inverted") count = line["GravityCount"].get<int>();
+    }
+    return count;
+  }
   GameOverBehaviour& Panel() { return *CurrentScene().FindFirst<GameOverBehaviour>(true); }
   // The back key goes down in the next frame's input and is released in the one after.
   void PressBackOnce() {
@@ -54,21 +63,22 @@ class LevelFlow : public LevelFixture {
 
 TEST_F(LevelFlow, StartWiresTheLevel) {
   Open();
-  EXPECT_EQ(GameState().Level, 1);
-  EXPECT_EQ(GameState().TargetGravity, 3);
-  EXPECT_EQ(GameState().TargetTimeSeconds, 12);
-  EXPECT_TRUE(GameState().IsStarting);
+  auto start = TraceLines("level-start").at(0);
+  EXPECT_EQ(start["level"], 1);
+  EXPECT_EQ(start["targetGravity"], Controller().TargetGravity);
+  EXPECT_EQ(start["targetSeconds"], Controller().TargetSeconds);
+  EXPECT_FALSE(Hud().DragDisabled) << "waiting for the launch swipe";
   EXPECT_EQ(Game::GlobalSelectedStage, 1);
   EXPECT_EQ(engine::Application::TargetFrameRate(), 60);
-  EXPECT_EQ(Controller().CurrentCubeSide(), CubeSide::Front);
-  EXPECT_FLOAT_EQ(Controller().CurrentLightAngle(), 335.0f);
+  // The camera follows the ball from the front side.
+  EXPECT_NEAR(Controller().GetTransform().Position().z, -21.5f, 1e-3f);
 }
 
 TEST_F(LevelFlow, TapBeforeTheLaunchChangesNothing) {
   Open();
   Tap();
   OneStep();
-  EXPECT_EQ(GameState().GravityCount, 0);
+  EXPECT_EQ(GravityCount(), 0);
   EXPECT_LT(engine::PhysicsWorld::Gravity().y, 0);
   EXPECT_EQ(CountSound("gravity"), 0);
 }
@@ -77,7 +87,6 @@ TEST_F(LevelFlow, LaunchPushesByTheSwipeSpeedAndStartsTheClock) {
   Open();
   float mass = BallBody().GetMass();
   Launch({0.6f, 0.8f}, 300, 100);  // 3 px/ms
-  EXPECT_TRUE(GameState().IsPlaying);
   EXPECT_TRUE(Hud().DragDisabled);
   auto launch = TraceLines("launch").at(0);
   EXPECT_NEAR(launch["x"].get<float>(), 3.0f * mass * 60.0f * 0.6f, 1e-3f);
@@ -98,12 +107,12 @@ TEST_F(LevelFlow, TwoTapsBetweenTwoStepsInvertOnceAndCueTwice) {
   Tap();
   EXPECT_EQ(CountSound("gravity"), 2);
   OneStep();
-  EXPECT_EQ(GameState().GravityCount, 1);
+  EXPECT_EQ(GravityCount(), 1);
   EXPECT_GT(engine::PhysicsWorld::Gravity().y, 0);
   EXPECT_TRUE(Hud().GUp->Object().ActiveSelf());
   EXPECT_FALSE(Hud().GDown->Object().ActiveSelf());
   OneStep();
-  EXPECT_EQ(GameState().GravityCount, 1);
+  EXPECT_EQ(GravityCount(), 1);
 }
 
 TEST_F(LevelFlow, LevelStartedWithGravityUpTurnsItDownInTheFirstStep) {
@@ -111,7 +120,7 @@ TEST_F(LevelFlow, LevelStartedWithGravityUpTurnsItDownInTheFirstStep) {
   LoadNamed("Scenes/Levels/Level1");
   Frames(3);
   EXPECT_LT(engine::PhysicsWorld::Gravity().y, 0);
-  EXPECT_EQ(GameState().GravityCount, 1);
+  EXPECT_EQ(GravityCount(), 1);
   EXPECT_EQ(CountTrace("gravity-inverted"), 1);
   EXPECT_EQ(CountSound("gravity"), 0) << "no cue for the controller's own inversion";
   EXPECT_TRUE(Hud().GDown->Object().ActiveSelf());
@@ -154,7 +163,7 @@ TEST_F(LevelFlow, TutorialLevelRefusesTapsUntilTheSensor) {
   OneStep();
   Tap();
   OneStep();
-  EXPECT_EQ(GameState().GravityCount, 0);
+  EXPECT_EQ(GravityCount(), 0);
   EXPECT_EQ(CountSound("gravity"), 0);
 
   auto& sensor = Get<GravityTapTutorialSensorBehaviour>("GravityTapSensor");
@@ -163,11 +172,11 @@ TEST_F(LevelFlow, TutorialLevelRefusesTapsUntilTheSensor) {
   EXPECT_EQ(tutorial.CurrentType(), TutorialType::TapInvertGravity);
   Tap();
   OneStep();
-  EXPECT_EQ(GameState().GravityCount, 1);
+  EXPECT_EQ(GravityCount(), 1);
   EXPECT_FALSE(tutorial.IsAnimating()) << "the first tap hides the hint";
   Tap();
   OneStep();
-  EXPECT_EQ(GameState().GravityCount, 1) << "one inversion per sensor hit";
+  EXPECT_EQ(GravityCount(), 1) << "one inversion per sensor hit";
 }
 
 TEST_F(LevelFlow, EndingWaitIgnoresTheHudReset) {
@@ -193,8 +202,7 @@ TEST_F(LevelFlow, GoalThenDeathRestartsWithoutThePanel) {
   EXPECT_FALSE(Panel().IsOpen());
   EXPECT_EQ(CountTrace("show-game-over"), 0);
   EXPECT_EQ(CountTrace("level-reset"), 1);
-  EXPECT_TRUE(GameState().IsStarting);
-  EXPECT_FALSE(Hud().DragDisabled);
+  EXPECT_FALSE(Hud().DragDisabled) << "waiting for the launch swipe again";
   Frames(10);
   EXPECT_FALSE(MainBall().IsDead()) << "the ball is back after its reset";
 }
@@ -206,15 +214,15 @@ TEST_F(LevelFlow, SecondGoalReopensThePanelWithTheSameScore) {
   HitGoal();
   Frames(70);
   ASSERT_EQ(CountTrace("show-game-over"), 1);
-  ScoreResult first = GameState().CalculateScore();
-  engine::LocalTime end = GameState().EndTime;
+  ScoreResult first = Panel().Score();
+  std::string time = Panel().TimeText->GetText();
   Frames(60);
   HitGoal();
   EXPECT_EQ(CountSound("goal"), 2);
   Frames(70);
   EXPECT_EQ(CountTrace("show-game-over"), 2);
-  EXPECT_EQ(GameState().EndTime, end) << "the end time is the first one";
-  EXPECT_EQ(GameState().CalculateScore().Score, first.Score);
+  EXPECT_EQ(Panel().TimeText->GetText(), time) << "the end time is the first one";
+  EXPECT_EQ(Panel().Score().Score, first.Score);
 }
 
 TEST_F(LevelFlow, ResetHintStartsAfterEightSecondsOfHorizontalStillness) {
@@ -224,7 +232,6 @@ TEST_F(LevelFlow, ResetHintStartsAfterEightSecondsOfHorizontalStillness) {
   EXPECT_FALSE(Hud().IsAnimatingResetHint());
   Frames(10);
   EXPECT_TRUE(Hud().IsAnimatingResetHint());
-  EXPECT_GT(Controller().BallHorizontalIdleTime(), 8.0f);
   // A ball bouncing straight up counts as still.
   BallBody().SetVelocity({0, 4, 0});
   Frames(5);
@@ -232,7 +239,11 @@ TEST_F(LevelFlow, ResetHintStartsAfterEightSecondsOfHorizontalStillness) {
   BallBody().SetVelocity({3, 0, 0});
   Frames(2);
   EXPECT_FALSE(Hud().IsAnimatingResetHint());
-  EXPECT_EQ(Controller().BallHorizontalIdleTime(), 0.0f);
+  // The still time starts again from 0: the hint needs another 8 s.
+  BallBody().SetVelocity({0, 0, 0});
+  BallBody().SetPosition(BallBody().Position());
+  Frames(60 * 8 - 10);
+  EXPECT_FALSE(Hud().IsAnimatingResetHint());
 }
 
 TEST_F(LevelFlow, DeathRestartsInPlaceAndTurnsGravityDown) {
@@ -248,7 +259,7 @@ TEST_F(LevelFlow, DeathRestartsInPlaceAndTurnsGravityDown) {
   EXPECT_EQ(CountTrace("level-reset"), 1);
   Frames(2);
   EXPECT_LT(engine::PhysicsWorld::Gravity().y, 0);
-  EXPECT_EQ(GameState().GravityCount, 1) << "the restart's own inversion counts";
+  EXPECT_EQ(GravityCount(), 1) << "the restart's own inversion counts";
   EXPECT_TRUE(Hud().GDown->Object().ActiveSelf());
 }
 
@@ -282,9 +293,6 @@ TEST_F(LevelFlow, BackKeyDuringPlayLeavesForTheLevelScreen) {
   Launch({1, 0}, 0, 0);
   PressBackOnce();
   EXPECT_EQ(CountTrace("level-reset"), 0);
-  // No level screen exists yet: the engine logs the unknown scene and keeps this one.
-  EXPECT_EQ(CurrentScene().Name(), "Scenes/Levels/Level1");
-  bool asked = false;
-  for (auto& line : engine::Trace::Lines()) asked |= line.dump().find("Scenes/LevelSelect") != std::string::npos;
-  EXPECT_TRUE(asked);
+  // At once, without a fade.
+  EXPECT_EQ(CurrentScene().Name(), "Scenes/LevelSelect");
 }

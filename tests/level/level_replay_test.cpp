@@ -1,46 +1,52 @@
-// The shipped levels played headless from their reference replays, through the real loop.
+// The shipped levels played headless from their reference replays, through the real loop, as a
+// player's launches mostly are: with the first-drag factor spent.
 
 #include "support/level_fixture.h"
 
 #include "core/level_score_repository.h"
 
+#include <filesystem>
+
 namespace {
 
-struct ReferenceRun {
-  const char* scene;
-  const char* replay;
-  int level;
-  int inversions;
-};
-void PrintTo(const ReferenceRun& run, std::ostream* os) { *os << run.replay; }
-
-class LevelReplay : public LevelFixture, public ::testing::WithParamInterface<ReferenceRun> {};
+class LevelReplay : public LevelFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LevelReplay, ReferenceReplayReachesTheGoalAndStoresTheResult) {
-  const ReferenceRun& run = GetParam();
-  LoadNamed(run.scene);
-  UseReplay(run.replay);
-  Frames(1200);
+  const int level = GetParam();
+  const std::string name = "Level" + std::to_string(level);
+  if (!std::filesystem::exists(std::filesystem::path(QUILLMERE_DEFAULT_ASSETS) / "scenes/Levels" / (name + ".json"))) {
+    GTEST_SKIP() << name << " is not built yet";
+  }
+  Game::GlobalIsFirstDrag = false;
+  LoadNamed("Scenes/Levels/" + name);
+  UseReplay("replays/" + name + ".json");
+  Frames(60 * 60);
 
   EXPECT_EQ(CountTrace("ball-died"), 0);
   ASSERT_GE(CountTrace("goal"), 1);
   ASSERT_EQ(CountTrace("show-game-over"), 1);
-  const Game& game = Controller().GetGame();
-  EXPECT_EQ(game.Level, run.level);
-  EXPECT_EQ(game.GravityCount, run.inversions);
-  EXPECT_FALSE(game.Died);
-  EXPECT_FALSE(game.IsPlaying);
+  auto shown = TraceLines("show-game-over").at(0);
+  EXPECT_EQ(shown["level"], level);
 
   LevelScoreRepository repository;
   ASSERT_TRUE(repository.Load());
-  const LevelScore* stored = repository.GetLevelScoreForNumber(run.level);
+  const LevelScore* stored = repository.GetLevelScoreForNumber(level);
   ASSERT_TRUE(stored);
   EXPECT_GT(stored->Score, 0) << "the result is stored as the level's best";
+
+  // The attempt's own trace line carries what the panel shows.
+  auto attempts = TraceLines("attempt");
+  ASSERT_EQ(attempts.size(), 1u);
+  const auto& attempt = attempts.front();
+  EXPECT_EQ(attempt["level"], level);
+  EXPECT_EQ(attempt["inversions"], shown["gravityCount"]);
+  EXPECT_EQ(attempt["score"], stored->Score);
+  EXPECT_EQ(attempt["stars"], 3);
+  EXPECT_EQ(attempt["stored"], true);
+  EXPECT_GT(attempt["timeMs"].get<int64_t>(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelReplay,
-                         ::testing::Values(ReferenceRun{"Scenes/Levels/Level1", "replays/Level1.json", 1, 3},
-                                           ReferenceRun{"Scenes/Levels/Level2", "replays/Level2.json", 2, 1}),
-                         [](const auto& testCase) { return "Level" + std::to_string(testCase.param.level); });
+INSTANTIATE_TEST_SUITE_P(Levels, LevelReplay, ::testing::Range(1, 13),
+                         [](const auto& testCase) { return "Level" + std::to_string(testCase.param); });
 
 }  // namespace

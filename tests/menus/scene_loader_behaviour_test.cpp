@@ -124,3 +124,24 @@ TEST_F(SceneLoaderBehaviourTest, EachRequestRunsItsOwnFadeAndLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every menu screen opens opaque and fades in; leaving it fades out again.
+class FreshSceneFadeTest : public LevelUiFixture {};
+
+TEST_F(FreshSceneFadeTest, AMenuScreenFadesInFromOpaque) {
+  for (const char* scene : {"Scenes/MainMenu", "Scenes/StageSelect", "Scenes/LevelSelect"}) {
+    LoadNamed(scene);
+    auto& fade = *Object("FadeImage").GetComponent<engine::Image>();
+    EXPECT_EQ(fade.GetColor().a, 1.0f) << scene;
+    Frames(10);
+    EXPECT_GT(fade.GetColor().a, 0.0f) << scene;
+    EXPECT_LT(fade.GetColor().a, 1.0f) << scene;
+    Frames(20);
+    EXPECT_EQ(fade.GetColor().a, 0.0f) << scene;
+    EXPECT_FALSE(Object("LoadingImage").ActiveSelf()) << scene;
+  }
+}
+
+}  // namespace

@@ -98,6 +98,15 @@ TEST_F(ReplayTest, MalformedReplaysNameTheFileAndWhere) {
        "replays/Test.json: /events/0/away: expected seconds in the background, above 0 and at most 3600"},
       {"{\"events\": [{\"frame\": 2, \"away\": \"long\"}]}",
        "replays/Test.json: /events/0/away: expected seconds in the background, above 0 and at most 3600"},
+      {"{\"events\": [{\"frame\": 2, \"tap\": [1e400, 2]}]}", "replays/Test.json: broken JSON: "},
+      {"{\"events\": [{\"frame\": 2, \"tap\": [1e39, 2]}]}",
+       "replays/Test.json: /events/0/tap: expected [x, y] within the float range"},
+      {"{\"events\": [{\"frame\": 2, \"frame\": 3, \"tap\": [1, 2]}]}",
+       "replays/Test.json: /events/0/frame: key repeated"},
+      {"{\"events\": [{\"frame\": 1, \"comment\": "
+       "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]"
+       "]]]]]]]]]]]]]]]]]]]]]}]}",
+       "replays/Test.json: /events/0/comment"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -147,7 +147,8 @@ TEST_F(Physics, ConstraintFlagsHoldABodyInItsPlane) {
   }
 }
 
-TEST_F(Physics, TorquesOfEveryModeKeepFrozenAxesStill) {
+TEST_F(Physics, TorquesOfEveryModeKeepFrozenOwnAxesStill) {
+  // A tilted plank frozen about its own x and y axes may only turn about its own z axis.
   for (auto mode : {engine::ForceMode::Force, engine::ForceMode::Acceleration, engine::ForceMode::Impulse,
                     engine::ForceMode::VelocityChange}) {
     Load({{"objects",
@@ -160,11 +161,74 @@ TEST_F(Physics, TorquesOfEveryModeKeepFrozenAxesStill) {
     auto& plank = Body("Plank");
     plank.AddTorque({1, 2, 3}, mode);
     Steps(3);
-    Vec3 w = plank.AngularVelocity();
-    EXPECT_EQ(w.x, 0.0f) << static_cast<int>(mode);
-    EXPECT_EQ(w.y, 0.0f) << static_cast<int>(mode);
-    EXPECT_NE(w.z, 0.0f) << static_cast<int>(mode);
+    Vec3 w = glm::inverse(plank.Rotation()) * plank.AngularVelocity();  // about its own axes
+    EXPECT_NEAR(w.x, 0.0f, 1e-5f) << static_cast<int>(mode);
+    EXPECT_NEAR(w.y, 0.0f, 1e-5f) << static_cast<int>(mode);
+    EXPECT_GT(std::fabs(w.z), 0.01f) << static_cast<int>(mode);
   }
+}
+
+// The cube's side planes: a ball there is turned 270 degrees about y and carries flags 50, so its
+// own z axis, the one left free, lies along world x, across its travel.
+TEST_F(Physics, ASidePlaneBallRollsDownASlopeLikeAFrontPlaneBall) {
+  json frontSlope = {{"name", "FrontSlope"},
+                     {"rotation", {0, 0, -20}},
+                     {"scale", {20, 1, 4}},
+                     {"components", {{"BoxCollider", json::object()}}}};
+  // The same slope in the plane x = 6, falling toward +z.
+  json sideSlope = {{"name", "SideSlope"},
+                    {"position", {6, 0, 0}},
+                    {"rotation", {20, 0, 0}},
+                    {"scale", {4, 1, 20}},
+                    {"components", {{"BoxCollider", json::object()}}}};
+  auto ball = [](const char* name, Vec3 at, float yaw, int flags) {
+    return json{{"name", name},
+                {"position", {at.x, at.y, at.z}},
+                {"rotation", {0, yaw, 0}},
+                {"components",
+                 {{"RigidBody", {{"Mass", 1}, {"Constraints", flags}, {"MaxAngularVelocity", 1000}}},
+                  {"SphereCollider", {{"Radius", 0.5}, {"Friction", 0.6}}}}}};
+  };
+  float lift = 0.5f / std::cos(glm::radians(20.0f)) + 0.5f;  // resting on the slope's top face
+  Load({{"objects",
+         {frontSlope, sideSlope, ball("FrontBall", {0, lift, 0}, 0, 56), ball("SideBall", {6, lift, 0}, 270, 50)}}});
+  auto& front = Body("FrontBall");
+  auto& side = Body("SideBall");
+  Steps(60);
+
+  Vec3 fv = front.Velocity(), sv = side.Velocity();
+  Vec3 fw = front.AngularVelocity(), sw = side.AngularVelocity();
+  ASSERT_GT(fv.x, 1.0f) << "the front ball rolls down toward +x";
+  EXPECT_EQ(side.Position().x, 6.0f) << "held in its plane";
+  EXPECT_NEAR(side.Position().z, front.Position().x, 0.01f) << "as far down its slope";
+  EXPECT_NEAR(side.Position().y, front.Position().y, 0.01f);
+  EXPECT_NEAR(sv.z, fv.x, 0.01f) << "as fast";
+  // Rolling, not sliding: the speed along the slope is the spin times the radius.
+  EXPECT_NEAR(fw.z * -0.5f, glm::length(fv), 0.01f);
+  EXPECT_NEAR(sw.x * 0.5f, glm::length(sv), 0.01f) << "the side ball turns about world x";
+  EXPECT_EQ(sw.y, 0.0f);
+  EXPECT_EQ(sw.z, 0.0f);
+}
+
+TEST_F(Physics, ATorqueImpulseAboutTheFreeAxisTurnsASidePlaneBall) {
+  // The landing-spin correction gives a side-plane ball (F, 0, 0), a front-plane one (0, 0, -F).
+  auto ball = [](const char* name, Vec3 at, float yaw, int flags) {
+    return json{{"name", name},
+                {"position", {at.x, at.y, at.z}},
+                {"rotation", {0, yaw, 0}},
+                {"components",
+                 {{"RigidBody", {{"Mass", 1}, {"UseGravity", false}, {"Constraints", flags}}},
+                  {"SphereCollider", {{"Radius", 0.5}}}}}};
+  };
+  Load({{"objects", {ball("FrontBall", {0, 5, 0}, 0, 56), ball("SideBall", {6, 5, 4}, 270, 50)}}});
+  Body("FrontBall").AddTorque({0, 0, -0.05f}, engine::ForceMode::Impulse);
+  Body("SideBall").AddTorque({0.05f, 0, 0}, engine::ForceMode::Impulse);
+  Steps(1);
+  float expected = 0.05f / (0.4f * 1.0f * 0.25f);  // I = 2/5 m r^2
+  EXPECT_NEAR(Body("FrontBall").AngularVelocity().z, -expected, 1e-3f);
+  EXPECT_NEAR(Body("SideBall").AngularVelocity().x, expected, 1e-3f);
+  EXPECT_EQ(Body("SideBall").AngularVelocity().y, 0.0f);
+  EXPECT_EQ(Body("SideBall").AngularVelocity().z, 0.0f);
 }
 
 TEST_F(Physics, MovePositionTakesEffectAtTheNextStep) {

@@ -126,6 +126,68 @@ TEST_F(SceneLoading, EveryKindOfBadFileNamesTheFileAndThePathAndBuildsNothing) {
   EXPECT_NE(error.find("Truncated.json"), std::string::npos) << error;
 }
 
+// Files made to break the reader: each is refused with the file and the JSON path, in time and
+// memory in proportion to its size.
+TEST_F(SceneLoading, HostileFilesAreRefusedWithTheFileAndThePath) {
+  auto nested = [](const std::string& open, const std::string& close, int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += open;
+    for (int i = 0; i < depth; ++i) text += close;
+    return text;
+  };
+  std::string deepChildren = R"({"name": "N")";
+  for (int i = 0; i < 26; ++i) deepChildren += R"(, "children": [{"name": "N")";
+  for (int i = 0; i < 26; ++i) deepChildren += "}]";
+  deepChildren += "}";
+  // Six pieces a level, each the prefab one level down: 6^8 objects once expanded.
+  for (int level = 0; level < 8; ++level) {
+    json pieces = json::array();
+    for (int i = 0; i < 6; ++i) {
+      json piece = {{"name", "P" + std::to_string(i)}};
+      if (level > 0) piece["prefab"] = "Fan" + std::to_string(level - 1);
+      pieces.push_back(piece);
+    }
+    Write("prefabs/Fan" + std::to_string(level) + ".json", {{"name", "Fan"}, {"children", pieces}});
+  }
+  Write("prefabs/Twin.json", {{"name", "Twin"}, {"children", {{{"name", "Part"}}}}});
+  struct Case {
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})", "number overflow"},
+      {R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})", "/objects/0/position/0: expected a number within"},
+      {R"({"objects": [{"name": "A", "components": {"Canvas": {"SortOrder": 3000000000}}}]})",
+       "/objects/0/components/Canvas/SortOrder: expected an integer from"},
+      {R"({"objects": [{"name": "A", "prefab": ")" + std::string(50000, 'p') + R"("}]})", "bad prefab name"},
+      {R"({"objects": [{"name": ")" + std::string(300, 'n') + R"("}]})", "/objects/0/name: longer than"},
+      {R"({"objects": [{"name": "A", "components": {"Text": {"Text": ")" + std::string(20000, 't') + R"("}}}]})",
+       "/objects/0/components/Text/Text: text longer than"},
+      {R"({"objects": [{"name": "A", "comment": )" + nested("[", "]", 100000) + "}]}", "nested more than 64"},
+      {R"({"objects": [)" + deepChildren + "]}", "objects nested more than 24 deep"},
+      {R"({"objects": [{"name": "A", "prefab": "Fan7"}]})", "more than 20000 objects"},
+      {R"({"objects": [{"name": "A", "name": "B"}]})", "/objects/0/name: key repeated"},
+      {R"({"objects": [{"name": "A", "components": {"ParticleEffect": {"Count": 100000}}}]})",
+       "/objects/0/components/ParticleEffect/Count: expected 0 to 500"},
+      {R"({"objects": [{"name": "A", "components": {"ParticleEffect": {"Count": 500, "RepeatSeconds": 0.01}}}]})",
+       "/objects/0/components/ParticleEffect/RepeatSeconds: expected"},
+      {R"({"objects": [{"name": "A", "components": {"Animator": {"Target": "Part"}}},
+                       {"name": "L", "prefab": "Twin"}, {"name": "R", "prefab": "Twin"}]})",
+       "/objects/0/components/Animator/Target: ambiguous: \"L/Part\" and \"R/Part\" are both named \"Part\""},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    std::string scene = "Hostile" + std::to_string(index++);
+    std::ofstream(_assets / "scenes" / (scene + ".json")) << c.text;
+    std::string error;
+    EXPECT_FALSE(_engine->LoadSceneNow("Scenes/" + scene, error)) << c.expected;
+    EXPECT_NE(error.find((_assets / "scenes" / (scene + ".json")).string()), std::string::npos) << error.substr(0, 300);
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error.substr(0, 300);
+  }
+  std::string error;
+  EXPECT_FALSE(_engine->LoadSceneNow("Scenes/" + std::string(5000, 'x'), error));
+  EXPECT_NE(error.find("unknown scene"), std::string::npos) << error.substr(0, 200);
+}
+
 TEST_F(SceneLoading, APrefabPlacingItselfIsAnErrorNotACrash) {
   Write("prefabs/Loop.json", {{"name", "Loop"}, {"children", {{{"name", "Again"}, {"prefab", "Loop"}}}}});
   Write("prefabs/Outer.json", {{"name", "Outer"}, {"prefab", "Outer"}});

@@ -1,9 +1,6 @@
-// The camera half of CameraBehaviour: view turns around the cube with the light that turns with
-// them, the glide back to the ball, and the follow pose. All of it advances in frame ticks.
+#include "level/cube_view_rotation.h"
 
-#include "actors/ball_behaviour.h"
-#include "level/camera_behaviour.h"
-#include "platform/scene/scene_object.h"
+#include "platform/scene/transform.h"
 #include "platform/system/trace.h"
 
 #include <algorithm>
@@ -39,7 +36,15 @@ Vec3 Lerp(Vec3 from, Vec3 to, float f) { return from + (to - from) * std::clamp(
 
 }  // namespace
 
-float CameraBehaviour::GetSideAngle(CubeSide side) {
+void CubeViewRotation::Attach(engine::Transform& camera, engine::Transform* light, float lightAngleX) {
+  _camera = &camera;
+  _light = light;
+  _lightAngleX = lightAngleX;
+  _currentCubeSide = CubeSide::Front;
+  _currentLightAngle = StartLightAngle;
+}
+
+float CubeViewRotation::GetSideAngle(CubeSide side) {
   switch (side) {
     case CubeSide::Left:
       return 90.0f;
@@ -52,7 +57,7 @@ float CameraBehaviour::GetSideAngle(CubeSide side) {
   }
 }
 
-float CameraBehaviour::GetRotationSideCount(CubeSide from, CubeSide to) {
+float CubeViewRotation::GetRotationSideCount(CubeSide from, CubeSide to) {
   bool frontBack =
       (from == CubeSide::Front && to == CubeSide::Back) || (from == CubeSide::Back && to == CubeSide::Front);
   bool leftRight =
@@ -60,15 +65,17 @@ float CameraBehaviour::GetRotationSideCount(CubeSide from, CubeSide to) {
   return frontBack || leftRight ? 2.0f : 1.0f;
 }
 
-Vec3 CameraBehaviour::GetNextSideLightRotation(float currentLightAngle, bool isLeftRotation, bool isRightRotation,
-                                               float sideCount) const {
+Vec3 CubeViewRotation::GetNextSideLightRotation(float currentLightAngle, bool isLeftRotation, bool isRightRotation,
+                                                float sideCount) const {
   float yaw = currentLightAngle;
   if (isLeftRotation) yaw += 90.0f * sideCount;
   if (isRightRotation) yaw -= 90.0f * sideCount;
-  return {LightAngleX, yaw, 0.0f};
+  return {_lightAngleX, yaw, 0.0f};
 }
 
-void CameraBehaviour::RotateTo(CubeSide side) {
+// ---- View turn ---------------------------------------------------------------------------------
+
+void CubeViewRotation::RotateTo(CubeSide side) {
   if (IsRotating()) return;
   if (side == _currentCubeSide) {
     if (_isRotatingToReset) {
@@ -89,7 +96,7 @@ void CameraBehaviour::RotateTo(CubeSide side) {
   _isRotatingRight = !left;
   float sideCount = GetRotationSideCount(_currentCubeSide, side);
 
-  _startLightRotation = Vec3(LightAngleX, _currentLightAngle, 0.0f);
+  _startLightRotation = Vec3(_lightAngleX, _currentLightAngle, 0.0f);
   _endLightRotation = GetNextSideLightRotation(_currentLightAngle, _isRotatingLeft, _isRotatingRight, sideCount);
   _currentLightLerpTime = 0.0f;
   _isAnimatingLight = true;
@@ -101,54 +108,64 @@ void CameraBehaviour::RotateTo(CubeSide side) {
                                     {"sides", sideCount}});
 }
 
-void CameraBehaviour::UpdateRotation() {
-  float dt = DeltaTime();
+void CubeViewRotation::RotateToFrontForReset() {
+  _isRotatingToReset = true;
+  if (IsRotating()) _isResetTurnPending = true;
+  RotateTo(CubeSide::Front);
+}
+
+bool CubeViewRotation::UpdateRotation(float dt) {
+  // The speed ramps up before the step, so even a turn's first frame moves.
   _currentRotateSpeed = std::min(_currentRotateSpeed + TurnAcceleration * dt, MaxRotateSpeed);
   if (_isRotatingRight) {
-    GetTransform().RotateAround(CubeAxisPoint, Vec3(0.0f, 1.0f, 0.0f), -_currentRotateSpeed * dt);
+    _camera->RotateAround(CubeAxisPoint, Vec3(0.0f, 1.0f, 0.0f), -_currentRotateSpeed * dt);
   } else if (_isRotatingLeft) {
-    GetTransform().RotateAround(CubeAxisPoint, Vec3(0.0f, 1.0f, 0.0f), _currentRotateSpeed * dt);
+    _camera->RotateAround(CubeAxisPoint, Vec3(0.0f, 1.0f, 0.0f), _currentRotateSpeed * dt);
   } else {
-    return;
+    return false;
   }
+  float yaw = _camera->EulerAngles().y;
+  if (!HasArrived(yaw)) return false;
+  return FinishTurn(yaw);
+}
 
-  float a = GetTransform().EulerAngles().y;
-  bool arrived = false;
+// The camera's yaw `a` read back in [0, 360), tested against the target side's angle with the
+// wrap past 0 and 360 taken into account.
+bool CubeViewRotation::HasArrived(float a) const {
   if (_isRotatingRight) {
-    if (_startAngle == 90.0f && _endAngle == 270.0f) {
-      arrived = a > 135.0f && a <= 270.0f;
-    } else {
-      if (_endAngle == 0.0f && a > 315.0f) a = 0.0f;
-      arrived = a <= _endAngle && std::fabs(_startAngle - a) > ArrivalMinimumTravel;
-    }
-  } else {
-    float target = _endAngle == 0.0f ? 360.0f : _endAngle;
-    if (_endAngle == 0.0f && a >= 0.0f && a < 45.0f) a += 360.0f;
-    if (a > 315.0f && target == 90.0f) a = 0.0f;
-    arrived = a >= target && std::fabs(_startAngle - a) > ArrivalMinimumTravel;
+    if (_startAngle == 90.0f && _endAngle == 270.0f) return a > 135.0f && a <= 270.0f;
+    if (_endAngle == 0.0f && a > 315.0f) a = 0.0f;
+    return a <= _endAngle && std::fabs(_startAngle - a) > ArrivalMinimumTravel;
   }
-  if (!arrived) return;
+  float target = _endAngle == 0.0f ? 360.0f : _endAngle;
+  if (_endAngle == 0.0f && a >= 0.0f && a < 45.0f) a += 360.0f;
+  if (a > 315.0f && target == 90.0f) a = 0.0f;
+  return a >= target && std::fabs(_startAngle - a) > ArrivalMinimumTravel;
+}
 
-  // The camera stays where the last step put it; nothing snaps it onto the side angle.
+// The camera stays where the last step put it; nothing snaps it onto the side angle.
+bool CubeViewRotation::FinishTurn(float yaw) {
   _isRotatingLeft = false;
   _isRotatingRight = false;
   _currentCubeSide = _nextCubeSide;
-  engine::Trace::Emit("view-turn-arrived", {{"side", SideName(_currentCubeSide)}, {"yaw", a}});
-  // A portal turn hands the ball to the exit portal here; a reset turn never does.
-  if (!_isRotatingToReset) return;
+  engine::Trace::Emit("view-turn-arrived", {{"side", SideName(_currentCubeSide)}, {"yaw", yaw}});
+  if (!_isRotatingToReset) return true;
   if (_isResetTurnPending) {
     // The restart came while this turn ran: go on to the front side (or glide, if already there).
     _isResetTurnPending = false;
     RotateTo(CubeSide::Front);
-    return;
+    return false;
   }
   _isRotatingToReset = false;
   StartAnimateCameraToBall();
+  return false;
 }
 
-void CameraBehaviour::UpdateLight() {
+// ---- Light -------------------------------------------------------------------------------------
+
+void CubeViewRotation::UpdateLight(float dt) {
   if (!_isAnimatingLight) return;
-  _currentLightLerpTime += DeltaTime();
+  _currentLightLerpTime += dt;
   float f = _currentLightLerpTime / _lightLerpTime;
   if (f >= 1.0f) {
     _isAnimatingLight = false;
@@ -156,12 +173,14 @@ void CameraBehaviour::UpdateLight() {
     f = 1.0f;
   }
   // Numerically, never by the shorter arc: the yaw is not wrapped.
-  if (Light) Light->GetTransform().SetEulerAngles(Lerp(_startLightRotation, _endLightRotation, f));
+  if (_light) _light->SetEulerAngles(Lerp(_startLightRotation, _endLightRotation, f));
 }
 
-void CameraBehaviour::StartAnimateCameraToBall() {
-  _animateCameraToBallStartPosition = GetTransform().Position();
-  Vec3 angles = GetTransform().EulerAngles();
+// ---- Camera glide and follow pose --------------------------------------------------------------
+
+void CubeViewRotation::StartAnimateCameraToBall() {
+  _animateCameraToBallStartPosition = _camera->Position();
+  Vec3 angles = _camera->EulerAngles();
   // A front camera read back just below 360 glides from a small negative yaw.
   if (angles.y > 345.0f) angles.y -= 360.0f;
   _animateCameraToBallStartAngle = angles;
@@ -169,12 +188,12 @@ void CameraBehaviour::StartAnimateCameraToBall() {
   _isAnimatingCameraToBall = true;
 }
 
-void CameraBehaviour::UpdateCameraToBall() {
+void CubeViewRotation::UpdateCameraToBall(float dt, Vec3 ballPosition) {
   if (!_isAnimatingCameraToBall) return;
   // The target moves with the ball.
-  _animateCameraToBallEndPosition = GetPositionForCameraToBall();
-  _animateCameraToBallEndAngle = GetAngleForCameraToBall();
-  _currentAnimateCameraToBallLerpTime += DeltaTime();
+  _animateCameraToBallEndPosition = GetPositionForCameraToBall(ballPosition);
+  _animateCameraToBallEndAngle = GetAngleForCameraToBall(ballPosition);
+  _currentAnimateCameraToBallLerpTime += dt;
   float f = GlideRate * _currentAnimateCameraToBallLerpTime;
   if (f > 1.0f) {
     // The frame tick puts the camera at the follow pose this very frame.
@@ -182,16 +201,13 @@ void CameraBehaviour::UpdateCameraToBall() {
     _currentAnimateCameraToBallLerpTime = 0.0f;
     return;
   }
-  GetTransform().SetEulerAngles(Lerp(_animateCameraToBallStartAngle, _animateCameraToBallEndAngle, f));
-  GetTransform().SetPosition(Lerp(_animateCameraToBallStartPosition, _animateCameraToBallEndPosition, f));
+  _camera->SetEulerAngles(Lerp(_animateCameraToBallStartAngle, _animateCameraToBallEndAngle, f));
+  _camera->SetPosition(Lerp(_animateCameraToBallStartPosition, _animateCameraToBallEndPosition, f));
 }
-
-Vec3 CameraBehaviour::GetBallPosition() const { return Ball->GetTransform().Position(); }
 
 // The camera pitches by by / 2.5 degrees and yaws toward the ball by one degree per world unit
 // of its sideways offset from the cube's axis.
-Vec3 CameraBehaviour::GetAngleForCameraToBall() const {
-  Vec3 b = GetBallPosition();
+Vec3 CubeViewRotation::GetAngleForCameraToBall(Vec3 b) const {
   switch (_currentCubeSide) {
     case CubeSide::Front:
       return {b.y / 2.5f, b.x, 0.0f};
@@ -207,8 +223,7 @@ Vec3 CameraBehaviour::GetAngleForCameraToBall() const {
 
 // On its side's line at 27.5 from the cube's axis, shifted by -0.4 of the ball's sideways offset,
 // at a height of 0.7 Y + 0.3 by.
-Vec3 CameraBehaviour::GetPositionForCameraToBall() const {
-  Vec3 b = GetBallPosition();
+Vec3 CubeViewRotation::GetPositionForCameraToBall(Vec3 b) const {
   const float Y = CameraReferenceYPos;
   float height = Y + (Y - b.y) * -0.3f;
   switch (_currentCubeSide) {
@@ -222,4 +237,9 @@ Vec3 CameraBehaviour::GetPositionForCameraToBall() const {
       return {-27.5f, height, (b.z - 6.0f) * -0.4f + 6.0f};
   }
   return Vec3(0.0f);
+}
+
+void CubeViewRotation::PlaceCameraAtFollowPose(Vec3 ballPosition) {
+  _camera->SetEulerAngles(GetAngleForCameraToBall(ballPosition));
+  _camera->SetPosition(GetPositionForCameraToBall(ballPosition));
 }

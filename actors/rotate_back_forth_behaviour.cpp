@@ -1,0 +1,22 @@
+#include "actors/rotate_back_forth_behaviour.h"
+
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/field_binder.h"
+#include "platform/scene/scene_object.h"
+
+#include <cmath>
+
+void RotateBackForthBehaviour::Reflect(engine::FieldBinder& f) {
+  f.Field("Angle", Angle);
+  f.Field("Period", Period);
+  f.Field("RotateDirection", RotateDirection);
+}
+
+void RotateBackForthBehaviour::Start() { _rigidBody = Object().GetComponent<engine::RigidBody>(); }
+
+void RotateBackForthBehaviour::PhysicsTick() {
+  if (!_rigidBody) return;
+  _time += FixedDeltaTime();
+  engine::Vec3 angles = engine::Euler::FromQuat(_rigidBody->Rotation());
+  _rigidBody->MoveRotation(engine::Euler::ToQuat({angles.x, angles.y, Angle * std::sin(_time / Period)}));
+}

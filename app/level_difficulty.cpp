@@ -1,0 +1,52 @@
+#include "app/level_difficulty.h"
+
+#include "app/level_run.h"
+
+#include <cstdio>
+
+DifficultyFigure MeasureDifficulty(const std::filesystem::path& assets, int level, int runs, uint64_t seed,
+                                   const HandVariation& variation) {
+  DifficultyFigure figure;
+  std::filesystem::path replayPath = ReferenceReplayPath(assets, level);
+  std::string text;
+  if (!ReadTextFile(replayPath, text)) {
+    figure.Error = "no solution file (" + replayPath.string() + ")";
+    return figure;
+  }
+  nlohmann::json reference = nlohmann::json::parse(text, nullptr, false);
+  LevelRunSettings settings;
+  settings.Assets = assets;
+  LevelRunResult check = RunLevel(settings, level, text, replayPath.string());
+  if (check.Result == LevelRunResult::Outcome::Failed) {
+    figure.Error = check.Error;
+    return figure;
+  }
+  HandRandom random(seed * 1000003ULL + static_cast<uint64_t>(level));
+  for (int run = 0; run < runs; ++run) {
+    std::string perturbed = PerturbReplay(reference, variation, random).dump();
+    LevelRunResult result = RunLevel(settings, level, perturbed, replayPath.string() + " (varied)");
+    if (result.Result == LevelRunResult::Outcome::Failed) {
+      figure.Error = result.Error;
+      return figure;
+    }
+    figure.Reached += result.Result == LevelRunResult::Outcome::Goal;
+    ++figure.Runs;
+  }
+  figure.Measured = true;
+  return figure;
+}
+
+int RunDifficultyCommand(const std::filesystem::path& assets, const std::vector<int>& levels, int runs, uint64_t seed) {
+  bool allMeasured = true;
+  for (int level : levels) {
+    DifficultyFigure figure = MeasureDifficulty(assets, level, runs, seed);
+    if (figure.Measured) {
+      std::printf("Level %d: %.1f%% of %d perturbed runs reach the goal\n", level, figure.Share(), figure.Runs);
+    } else {
+      std::printf("Level %d: cannot measure: %s\n", level, figure.Error.c_str());
+      allMeasured = false;
+    }
+    std::fflush(stdout);
+  }
+  return allMeasured ? 0 : 1;
+}

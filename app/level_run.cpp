@@ -1,0 +1,118 @@
+#include "app/level_run.h"
+
+#include "app/game_components.h"
+#include "core/game.h"
+#include "level/camera_behaviour.h"
+#include "platform/input/replay.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene.h"
+#include "platform/stand_in/stand_in_components.h"
+#include "platform/system/backend.h"
+#include "platform/system/process_state.h"
+#include "platform/system/trace.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+std::string LevelSceneName(int level) { return "Scenes/Levels/Level" + std::to_string(level); }
+
+std::filesystem::path ReferenceReplayPath(const std::filesystem::path& assets, int level) {
+  return assets / "replays" / ("Level" + std::to_string(level) + ".json");
+}
+
+bool ReadTextFile(const std::filesystem::path& path, std::string& text) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  text = buffer.str();
+  return true;
+}
+
+namespace {
+
+LevelRunResult Failure(std::string error) {
+  LevelRunResult result;
+  result.Error = std::move(error);
+  return result;
+}
+
+}  // namespace
+
+LevelRunResult RunLevel(const LevelRunSettings& settings, int level, const std::string& replayText,
+                        const std::string& replayName) {
+  // Gravity, the clock, the first-drag flag... outlive engines; every run starts from the same state.
+  engine::ProcessState::Reset();
+  Game::GlobalIsFirstDrag = false;
+
+  engine::EngineSettings engineSettings;
+  engineSettings.Assets = settings.Assets;
+  engineSettings.SimulatedFrameSeconds = settings.FrameSeconds;
+  engine::Engine engine(engineSettings);
+  engine::RegisterStandInComponents(engine.Registry());
+  RegisterGameComponents(engine.Registry());
+  engine::HeadlessBackend backend;
+  engine.SetBackend(&backend);
+  backend.Attach(engine);
+  struct DetachBackend {
+    engine::Engine& engine;
+    ~DetachBackend() { engine.SetBackend(nullptr); }
+  } detachBackend{engine};
+
+  std::string error;
+  auto replay = engine::ReplayInputSource::Parse(replayText, replayName, engine, error);
+  if (!replay) return Failure(error);
+  engine.AddInputSource(replay.get());
+  if (!engine.LoadSceneNow(LevelSceneName(level), error)) return Failure(error);
+  auto* controller = engine.CurrentScene()->FindFirst<CameraBehaviour>(true);
+  if (!controller) return Failure(LevelSceneName(level) + ": no level controller (CameraBehaviour)");
+
+  // The run is read from the game's own trace lines, as any tool outside the game would read it.
+  engine::Trace::ClearCaptured();
+  engine::Trace::Capture(true);
+  struct StopCapture {
+    ~StopCapture() {
+      engine::Trace::Capture(false);
+      engine::Trace::ClearCaptured();
+    }
+  } stopCapture;
+
+  LevelRunResult result;
+  result.TargetSeconds = controller->TargetSeconds;
+  result.TargetGravity = controller->TargetGravity;
+  result.Result = LevelRunResult::Outcome::TimedOut;
+  const long frameLimit = static_cast<long>(std::ceil(settings.TimeLimitSeconds / settings.FrameSeconds));
+  long launchFrame = -1;
+  int inversions = 0;
+  for (long frame = 0; frame < frameLimit; ++frame) {
+    engine.RunFrame(settings.FrameSeconds);
+    if (replay->Failed(error)) return Failure(error);
+    bool ended = false;
+    for (const nlohmann::json& line : engine::Trace::Lines()) {
+      std::string event = line.value("event", "");
+      if (event == "launch" && launchFrame < 0) launchFrame = line.value("frame", 0L);
+      if (event == "gravity-inverted") inversions = line.value("GravityCount", inversions);
+      if (event == "ball-died" && line.value("ball", "") == controller->Ball->Name()) {
+        result.Result = LevelRunResult::Outcome::Died;
+        result.Seconds = static_cast<double>(line.value("frame", 0L) - launchFrame) * settings.FrameSeconds;
+        result.Inversions = inversions;
+        ended = true;
+      }
+      if (event == "attempt") {
+        result.Result = LevelRunResult::Outcome::Goal;
+        result.Seconds = line.value("timeMs", 0.0) / 1000.0;
+        result.Inversions = line.value("inversions", 0);
+        result.Score.Score = line.value("score", 0);
+        result.Score.Stars = line.value("stars", 0);
+        ended = true;
+      }
+    }
+    engine::Trace::ClearCaptured();
+    if (ended) break;
+  }
+  engine::PhysicsWorld::ResetGravity();
+  return result;
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include "core/score_result.h"
+
+#include <filesystem>
+#include <string>
+
+// One level played headless from a replay, the way the designer tools measure a level: a fresh
+// engine on the simulated 60 fps clock (the frame length the reference replays are written for),
+// gravity down, and the first-drag factor already spent, so the launch is the one a player
+// makes on a retry or on any later level.
+struct LevelRunResult {
+  enum class Outcome { Goal, Died, TimedOut, Failed };
+  Outcome Result = Outcome::Failed;
+  double Seconds = 0;  // from the launch to the goal (as the game times it) or to the death (in frames)
+  int Inversions = 0;
+  ScoreResult Score;
+  // The level controller's designer-set targets, as the scene set them.
+  int TargetSeconds = 0;
+  int TargetGravity = 0;
+  std::string Error;  // Failed: the scene or replay that could not be used
+};
+
+struct LevelRunSettings {
+  std::filesystem::path Assets;
+  double FrameSeconds = 0.0166667;
+  // How much simulated time the run may take before it counts as timed out.
+  double TimeLimitSeconds = 120;
+};
+
+// The scene name of level `level`: "Scenes/Levels/Level7".
+std::string LevelSceneName(int level);
+// The reference replay of level `level` under `assets`: replays/Level7.json.
+std::filesystem::path ReferenceReplayPath(const std::filesystem::path& assets, int level);
+
+// Plays `replayText` (a replay document; `replayName` names it in errors) on level `level` until
+// the ball reaches the goal, dies, or the time limit passes.
+LevelRunResult RunLevel(const LevelRunSettings& settings, int level, const std::string& replayText,
+                        const std::string& replayName);
+
+// Reads a whole text file; false when it cannot be read.
+bool ReadTextFile(const std::filesystem::path& path, std::string& text);

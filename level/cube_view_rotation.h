@@ -1,0 +1,98 @@
+#pragma once
+#include "core/cube_side.h"
+#include "platform/scene/math.h"
+
+namespace engine {
+class Transform;
+}  // namespace engine
+
+// The view around the level cube: the turn from one side to another with the light that turns
+// with it, the camera's glide back to the ball, and the follow pose from which the camera watches
+// the ball on the current side. It moves the camera's and the light's transforms and keeps the
+// state between frames; the level controller calls it in its frame tick with the frame's elapsed
+// time (seconds) and the ball's position. Angles are Euler degrees, positions world units.
+class CubeViewRotation {
+ public:
+  static constexpr float CameraReferenceYPos = 12.5f;  // reference height of the follow pose
+  static constexpr float LightLerpTime = 0.4f;         // seconds the light takes per side turned
+  static constexpr float MaxRotateSpeed = 250.0f;      // degrees per second
+  static constexpr float StartLightAngle = 335.0f;     // the light's yaw at level start
+
+  // The camera it turns and the light (none: no light to turn) with its pitch on every turn, for
+  // the scene's life. Starts on the front side with the light's yaw at StartLightAngle.
+  void Attach(engine::Transform& camera, engine::Transform* light, float lightAngleX);
+
+  // The camera's yaw looking at a side: Front 0, Left 90, Back 180, Right 270.
+  static float GetSideAngle(CubeSide side);
+  // 2 between opposite sides, otherwise 1.
+  static float GetRotationSideCount(CubeSide from, CubeSide to);
+  // (LightAngleX, yaw, 0) after a turn: the yaw plus 90 per side for a left turn, minus for a right.
+  engine::Vec3 GetNextSideLightRotation(float currentLightAngle, bool isLeftRotation, bool isRightRotation,
+                                        float sideCount) const;
+
+  // Starts a turn to `side` with its light animation; nothing while a turn runs or when `side` is
+  // shown (that only ends a requested reset turn with a glide).
+  void RotateTo(CubeSide side);
+  // A restart's turn back to the front, gliding to the ball once there. Asked for while a turn
+  // runs, that turn ends on its own side first and the view then goes on to the front.
+  void RotateToFrontForReset();
+
+  // One frame of each animation. UpdateRotation says whether a turn other than a reset turn
+  // arrived in this frame (the moment a portal hands the ball to its exit).
+  bool UpdateRotation(float dt);
+  void UpdateLight(float dt);
+  void StartAnimateCameraToBall();
+  void UpdateCameraToBall(float dt, engine::Vec3 ballPosition);
+
+  // The follow pose for the current side.
+  engine::Vec3 GetAngleForCameraToBall(engine::Vec3 ballPosition) const;
+  engine::Vec3 GetPositionForCameraToBall(engine::Vec3 ballPosition) const;
+  void PlaceCameraAtFollowPose(engine::Vec3 ballPosition);
+
+  CubeSide CurrentCubeSide() const { return _currentCubeSide; }
+  bool IsRotating() const { return _isRotatingLeft || _isRotatingRight; }
+  bool IsRotatingLeft() const { return _isRotatingLeft; }
+  bool IsRotatingRight() const { return _isRotatingRight; }
+  bool IsAnimatingLight() const { return _isAnimatingLight; }
+  bool IsAnimatingCameraToBall() const { return _isAnimatingCameraToBall; }
+  // The light's yaw after the last turn started, never wrapped into 0..360.
+  float CurrentLightAngle() const { return _currentLightAngle; }
+  // Seconds the running (or last) light animation lasts.
+  float LightLerpDuration() const { return _lightLerpTime; }
+
+ private:
+  bool HasArrived(float yaw) const;
+  bool FinishTurn(float yaw);
+
+  engine::Transform* _camera = nullptr;
+  engine::Transform* _light = nullptr;
+  float _lightAngleX = 32.0f;  // degrees
+
+  // Camera glide.
+  engine::Vec3 _animateCameraToBallStartAngle{0.0f};
+  engine::Vec3 _animateCameraToBallEndAngle{0.0f};
+  engine::Vec3 _animateCameraToBallStartPosition{0.0f};
+  engine::Vec3 _animateCameraToBallEndPosition{0.0f};
+  float _currentAnimateCameraToBallLerpTime = 0.0f;  // seconds
+  bool _isAnimatingCameraToBall = false;
+
+  // View turn.
+  bool _isRotatingToReset = false;
+  bool _isRotatingRight = false;
+  bool _isRotatingLeft = false;
+  float _currentRotateSpeed = 0.0f;  // degrees per second
+  CubeSide _currentCubeSide = CubeSide::Front;
+  CubeSide _nextCubeSide = CubeSide::Front;
+  float _endAngle = 0.0f;
+  float _startAngle = 0.0f;
+  // A restart asked for while a turn ran: turn to the front once that turn has ended.
+  bool _isResetTurnPending = false;
+
+  // Light animation.
+  float _currentLightAngle = StartLightAngle;
+  bool _isAnimatingLight = false;
+  engine::Vec3 _startLightRotation{0.0f};
+  engine::Vec3 _endLightRotation{0.0f};
+  float _currentLightLerpTime = 0.0f;  // seconds
+  float _lightLerpTime = 0.0f;         // seconds
+};

@@ -1,0 +1,69 @@
+#include "menus/level_select_behaviour.h"
+
+#include "core/game.h"
+#include "platform/scene/field_binder.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+#include <string>
+
+void LevelSelectBehaviour::Reflect(engine::FieldBinder& f) {
+  f.Field("StarOnImages", StarOnImages);
+  f.Field("StarOffImages", StarOffImages);
+  f.Field("LevelText", LevelText);
+  f.Field("LevelLockedText", LevelLockedText);
+  f.Field("LockImage", LockImage);
+  f.Field("ComingSoonText", ComingSoonText);
+  f.Handler("LevelSelectClicked", [this] { LevelSelectClicked(); });
+}
+
+void LevelSelectBehaviour::Initialize(int level, int starsOn, bool isLocked) {
+  Level = level;
+  LevelText->SetText(std::to_string(level));
+  LevelLockedText->SetText(std::to_string(level));
+  for (auto* star : StarOnImages) star->Object().SetActive(false);
+  for (auto* star : StarOffImages) star->Object().SetActive(false);
+  _isComingSoon = false;
+  if (ComingSoonText) ComingSoonText->Object().SetActive(false);
+  if (isLocked) {
+    SetClickable(false);
+    LevelLockedText->Object().SetActive(true);
+    LevelText->Object().SetActive(false);
+    LockImage->Object().SetActive(true);
+    return;
+  }
+  SetClickable(true);
+  LevelLockedText->Object().SetActive(false);
+  LevelText->Object().SetActive(true);
+  ShowStars(starsOn);
+}
+
+// Paging re-initialises every button, so a lock shown for one stage must not stay for the next:
+// the lock hides with the stars whenever the level is open.
+void LevelSelectBehaviour::ShowStars(int starsOn) {
+  LockImage->Object().SetActive(false);
+  if (starsOn < 0 || starsOn > 3) return;
+  for (int i = 0; i < 3; ++i) {
+    auto& stars = i < starsOn ? StarOnImages : StarOffImages;
+    if (static_cast<size_t>(i) < stars.size()) stars[static_cast<size_t>(i)]->Object().SetActive(true);
+  }
+}
+
+void LevelSelectBehaviour::SetComingSoon(bool comingSoon) {
+  _isComingSoon = comingSoon;
+  if (!comingSoon) return;
+  for (auto* star : StarOnImages) star->Object().SetActive(false);
+  for (auto* star : StarOffImages) star->Object().SetActive(false);
+  if (ComingSoonText) ComingSoonText->Object().SetActive(true);
+}
+
+void LevelSelectBehaviour::LevelSelectClicked() {
+  Game::GlobalSelectedLevel = Level;
+  LevelSelectClickedHandler.Raise(this);
+}
+
+void LevelSelectBehaviour::SetClickable(bool clickable) {
+  if (auto* button = Object().GetComponent<engine::Button>()) button->SetEnabled(clickable);
+}

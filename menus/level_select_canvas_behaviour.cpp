@@ -1,0 +1,118 @@
+#include "menus/level_select_canvas_behaviour.h"
+
+#include "core/game.h"
+#include "menus/level_select_behaviour.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/field_binder.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "services/ad_behaviour.h"
+
+void LevelSelectCanvasBehaviour::Reflect(engine::FieldBinder& f) {
+  SceneLoaderBehaviour::Reflect(f);
+  f.Field("LevelSelectButtons", LevelSelectButtons);
+  f.Field("NextStageButton", NextStageButton);
+  f.Field("PreviousStageButton", PreviousStageButton);
+  f.Field("StageText", StageText);
+  f.Field("ComingSoonNote", ComingSoonNote);
+  f.Handler("NextStageClicked", [this] { NextStageClicked(); });
+  f.Handler("PreviousStageClicked", [this] { PreviousStageClicked(); });
+  f.Handler("StagesClicked", [this] { StagesClicked(); });
+}
+
+void LevelSelectCanvasBehaviour::Start() {
+  if (engine::SceneObject* ads = GetScene().Find(AdBehaviour::ObjectName)) {
+    if (auto* adBehaviour = ads->GetComponent<AdBehaviour>(); adBehaviour && adBehaviour->HasBannerView()) {
+      adBehaviour->ShowBanner();
+    }
+  }
+  if (Game::GlobalSelectedStage == 0) Game::GlobalSelectedStage = 1;
+  // Damaged progress shows what can be read; every level still gets a record to show.
+  _levelScoreRepository.LoadForDisplay();
+  if (ComingSoonNote) ComingSoonNote->Object().SetActive(false);
+  InitializeLevelButtons();
+  EnableDisablePreviousNextStageButtons();
+  UpdateStageText();
+}
+
+void LevelSelectCanvasBehaviour::FrameTick() {
+  SceneLoaderBehaviour::FrameTick();
+  if (_comingSoonNoteTime > 0.0f) {
+    _comingSoonNoteTime -= DeltaTime();
+    if (_comingSoonNoteTime <= 0.0f && ComingSoonNote) ComingSoonNote->Object().SetActive(false);
+  }
+  if (GetEngine().GetInput().BackKeyDown()) LoadScene(StageSelectScene);
+}
+
+// A fresh repository each time, so a page shows the progress as stored now.
+void LevelSelectCanvasBehaviour::InitializeLevelButtons() {
+  int stage = Game::GlobalSelectedStage;
+  LevelScoreRepository repository;
+  repository.LoadForDisplay();
+  for (int i = 0; i < Game::LevelsPerStage; ++i) {
+    int level = Game::LevelsPerStage * stage - (Game::LevelsPerStage - 1) + i;
+    const LevelScore* record = repository.GetLevelScoreForNumber(level);
+    auto* button = LevelSelectButtons[static_cast<size_t>(i)]->GetComponent<LevelSelectBehaviour>();
+    bool isLocked = !repository.IsLevelOpen(level);
+    button->Initialize(level, record ? record->Stars : 0, isLocked);
+    if (!isLocked) button->SetComingSoon(!LevelSceneExists(level));
+    if (!_levelSelectClickedHandlerAdded) {
+      button->LevelSelectClickedHandler.Subscribe(this,
+                                                  &LevelSelectCanvasBehaviour::Behaviour_LevelSelectClickedHandler);
+    }
+  }
+  _levelSelectClickedHandlerAdded = true;
+}
+
+void LevelSelectCanvasBehaviour::EnableDisablePreviousNextStageButtons() {
+  int stage = Game::GlobalSelectedStage;
+  PreviousStageButton->GetComponent<engine::Button>()->Interactable = stage > 1;
+  NextStageButton->GetComponent<engine::Button>()->Interactable =
+      stage <= Game::StageCount - 1 && _levelScoreRepository.IsStageOpen(stage + 1);
+}
+
+void LevelSelectCanvasBehaviour::UpdateStageText() {
+  StageText->GetComponent<engine::Text>()->SetText("Stage " + std::to_string(Game::GlobalSelectedStage));
+}
+
+void LevelSelectCanvasBehaviour::NextStageClicked() {
+  if (Game::GlobalSelectedStage <= Game::StageCount - 1) {
+    Game::GlobalSelectedStage += 1;
+    InitializeLevelButtons();
+  }
+  EnableDisablePreviousNextStageButtons();
+  UpdateStageText();
+}
+
+void LevelSelectCanvasBehaviour::PreviousStageClicked() {
+  if (Game::GlobalSelectedStage > 1) {
+    Game::GlobalSelectedStage -= 1;
+    InitializeLevelButtons();
+  }
+  EnableDisablePreviousNextStageButtons();
+  UpdateStageText();
+}
+
+void LevelSelectCanvasBehaviour::StagesClicked() { LoadScene(StageSelectScene); }
+
+void LevelSelectCanvasBehaviour::Behaviour_LevelSelectClickedHandler(engine::Component*, const engine::EventArgs&) {
+  int level = Game::GlobalSelectedLevel;
+  if (!LevelSceneExists(level)) {
+    ShowComingSoonNote(level);
+    return;
+  }
+  LoadScene(LevelSceneName(level));
+}
+
+bool LevelSelectCanvasBehaviour::LevelSceneExists(int level) const {
+  return GetEngine().Files().Exists(LevelSceneName(level));
+}
+
+void LevelSelectCanvasBehaviour::ShowComingSoonNote(int level) {
+  if (!ComingSoonNote) return;
+  ComingSoonNote->SetText("Level " + std::to_string(level) + " is coming soon");
+  ComingSoonNote->Object().SetActive(true);
+  _comingSoonNoteTime = ComingSoonNoteSeconds;
+}

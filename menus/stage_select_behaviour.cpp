@@ -1,0 +1,68 @@
+#include "menus/stage_select_behaviour.h"
+
+#include "core/game.h"
+#include "platform/scene/field_binder.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+#include <string>
+
+void StageSelectBehaviour::Reflect(engine::FieldBinder& f) {
+  f.Field("Stage", Stage);
+  f.Field("LockImage", LockImage);
+  f.Field("PlayImage", PlayImage);
+  f.Field("StageImages", StageImages);
+  f.Field("BoxText", BoxText);
+  f.Field("StarText", StarText);
+  f.Field("LockedStageText", LockedStageText);
+  f.Handler("StageSelectClicked", [this] { StageSelectClicked(); });
+}
+
+// The screen may initialise the button before or after this start: a locked stage keeps its
+// picture hidden either way and shows its lock and title.
+void StageSelectBehaviour::Start() {
+  HideStageImages();
+  if (!_isLocked) ShowStageImage();
+  LockedStageText->SetText("Stage " + std::to_string(Stage));
+}
+
+void StageSelectBehaviour::Initialize(int boxCount, int starCount, bool isLocked) {
+  _isLocked = isLocked;
+  HideStageImages();
+  if (isLocked) {
+    LockedStageText->Object().SetActive(true);
+    LockImage->Object().SetActive(true);
+    PlayImage->Object().SetActive(false);
+    SetClickable(false);
+    BoxText->SetText("0/12");
+    StarText->SetText("0/36");
+    return;
+  }
+  ShowStageImage();
+  LockedStageText->Object().SetActive(false);
+  LockImage->Object().SetActive(false);
+  PlayImage->Object().SetActive(true);
+  SetClickable(true);
+  BoxText->SetText(std::to_string(boxCount) + "/12");
+  StarText->SetText(std::to_string(starCount) + "/36");
+}
+
+void StageSelectBehaviour::StageSelectClicked() {
+  Game::GlobalSelectedStage = Stage;
+  StageSelectClickedHandler.Raise(this);
+}
+
+void StageSelectBehaviour::HideStageImages() {
+  for (auto* image : StageImages) image->Object().SetActive(false);
+}
+
+void StageSelectBehaviour::ShowStageImage() {
+  size_t index = static_cast<size_t>(Stage - 1);
+  if (Stage >= 1 && index < StageImages.size()) StageImages[index]->Object().SetActive(true);
+}
+
+void StageSelectBehaviour::SetClickable(bool clickable) {
+  if (auto* button = Object().GetComponent<engine::Button>()) button->SetEnabled(clickable);
+}

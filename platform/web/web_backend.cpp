@@ -1,0 +1,60 @@
+#include "platform/web/web_backend.h"
+
+#include "platform/input/input.h"
+
+#include <emscripten.h>
+
+namespace engine {
+namespace {
+
+// Presses of the browser's back button since the last frame (the page calls in between frames).
+int& PendingBackPresses() {
+  static int presses = 0;
+  return presses;
+}
+
+// SDL does the canvas (its CSS size fills the page; SDL draws at devicePixelRatio times it and
+// follows resizes and rotations) and its events; this adds what SDL leaves to the page.
+class WebBackend final : public Backend {
+ public:
+  explicit WebBackend(std::unique_ptr<Backend> sdl) : _sdl(std::move(sdl)) {}
+
+  bool Open(std::string& error) override { return _sdl->Open(error); }
+  void Attach(Engine& engine) override { _sdl->Attach(engine); }
+  void PollEvents(Input& input) override {
+    // A press is released the frame after, as a key would be.
+    if (_backHeld) {
+      input.ReleaseBack();
+      _backHeld = false;
+    }
+    _sdl->PollEvents(input);
+    if (PendingBackPresses() > 0) {
+      PendingBackPresses() = 0;
+      input.PressBack();
+      _backHeld = true;
+    }
+  }
+  void Render(Scene& scene) override { _sdl->Render(scene); }
+  // A page is closed by its browser, never by the game.
+  bool CloseRequested() const override { return false; }
+  bool SaveScreenshot(const std::string& path, std::string& error) override {
+    return _sdl->SaveScreenshot(path, error);
+  }
+  bool IsHeadless() const override { return false; }
+  void PlaySound(const std::string& clip, float volume) override { _sdl->PlaySound(clip, volume); }
+
+ private:
+  std::unique_ptr<Backend> _sdl;
+  bool _backHeld = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeWebBackend(const WindowSettings& settings) {
+  return std::make_unique<WebBackend>(MakeDesktopBackend(settings));
+}
+
+}  // namespace engine
+
+// The page's popstate handler: the browser's back button, kept from leaving the page.
+extern "C" EMSCRIPTEN_KEEPALIVE void quillmere_press_back() { ++engine::PendingBackPresses(); }

@@ -1,0 +1,86 @@
+// The game's run in a browser: the browser calls a frame on each display refresh
+// (requestAnimationFrame); the session lives on the heap between the calls. No Asyncify.
+#include "platform/runtime/runner.h"
+#include "platform/scene/engine.h"
+#include "platform/system/application.h"
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdlib>
+
+// EM_ASM blocks name their arguments $0, $1.
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
+
+namespace engine {
+namespace {
+
+struct WebRun {
+  std::unique_ptr<RunSession> session;
+  bool firstFrameShown = false;
+};
+
+// The page's visibility straight away, not at the next frame: a hidden page gets no frames, and
+// a phone may end it without one.
+EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void* data) {
+  static_cast<Engine*>(data)->SetHidden(event->hidden != 0);
+  return EM_FALSE;
+}
+
+void RunOneFrame(void* data) {
+  auto* run = static_cast<WebRun*>(data);
+  bool goesOn = run->session->Frame();
+  if (!run->firstFrameShown) {
+    run->firstFrameShown = true;
+    EM_ASM({
+      if (Module.quillmereFirstFrame) Module.quillmereFirstFrame();
+    });
+  }
+  if (!goesOn && Application::QuitRequested()) {
+    // The back key on the main menu quits an app; a page stays where it is.
+    Application::ResetQuitRequest();
+    return;
+  }
+  if (goesOn) return;
+  int status = run->session->Finish();
+  emscripten_cancel_main_loop();
+  delete run;
+  EM_ASM(
+      {
+        if (Module.quillmereFinished) Module.quillmereFinished($0);
+      },
+      status);
+}
+
+}  // namespace
+
+int RunFromCommandLine(int argc, const char* const* argv, const GameDescription& game) {
+  // A browser has no OS user: the local game-services stand-in signs in a plain "Player".
+  if (const char* user = std::getenv("USER"); !user || std::string(user) == "web_user") {
+    setenv("USER", "Player", 1);
+  }
+  auto run = std::make_unique<WebRun>();
+  int status = 0;
+  run->session = RunSession::Start(argc, argv, game, MakeWebBackend, status);
+  if (!run->session) {
+    EM_ASM(
+        {
+          if (Module.quillmereFinished) Module.quillmereFinished($0);
+        },
+        status);
+    return status;
+  }
+  Engine& engine = run->session->GetEngine();
+  engine.Prefs().OnWrittenOut([] {
+    EM_ASM({
+      if (Module.quillmereSyncStorage) Module.quillmereSyncStorage();
+    });
+  });
+  emscripten_set_visibilitychange_callback(&engine, EM_FALSE, VisibilityChanged);
+  // On the display's refresh; main returns and the page keeps the runtime alive.
+  emscripten_set_main_loop_arg(RunOneFrame, run.release(), 0, EM_FALSE);
+  return 0;
+}
+
+}  // namespace engine

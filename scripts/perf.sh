@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The game's speed against a bare SDL2 + OpenGL ES 3 window (bench/bare_window.cpp) in one run on
+# this machine, windowed under Xvfb with Mesa's software renderer unless a DISPLAY is there:
+#   scripts/perf.sh [BUILD_DIR] [ROUNDS]      (or: make perf)
+# Every figure is taken ROUNDS times (default 5), the bare window and the game alternately, and
+# printed as the median with the lowest and highest round in brackets; each ratio is the median of
+# the rounds' own ratios, so a busy moment of the machine weighs on both sides of one round.
+set -euo pipefail
+build=${1:-build}
+rounds=${2:-5}
+here=$(cd "$(dirname "$0")/.." && pwd)
+game="$build/quillmere"
+bare="$build/quillmere-bare-window"
+bench="$build/quillmere-bench"
+for binary in "$game" "$bare" "$bench"; do
+  [ -x "$binary" ] || { echo "no $binary: build first (make build)" >&2; exit 1; }
+done
+if [ -z "${DISPLAY:-}" ]; then
+  # One X server for the whole run, large enough for a 1080 x 1920 window.
+  exec xvfb-run -a -s "-screen 0 1200x2000x24" "$0" "$build" "$rounds"
+fi
+
+prefs=$(mktemp -d)
+trap 'rm -rf "$prefs"' EXIT
+# The first screen a player sees: the main menu once it exists, Level 1 until then.
+if [ -f "$here/assets/scenes/MainMenu.json" ]; then
+  first_screen=(--scene Scenes/MainMenu)
+  first_name="main menu"
+else
+  first_screen=(--level 1)
+  first_name="Level 1"
+fi
+level1=(--level 1 --replay "$here/assets/replays/Level1.json" --dt 0.0166667 --prefs "$prefs")
+launches=5   # launches a start-up sample, so /usr/bin/time's 10 ms steps are small against it
+frames=360   # frames a frame sample (6 s at 60 frames a second)
+
+# Whole-process seconds of one launch, from exec to exit.
+seconds_per_launch() {
+  local total
+  total=$( { /usr/bin/time -f %e bash -c 'for ((i = 0; i < $0; ++i)); do "${@}" > /dev/null 2>&1; done' \
+    "$launches" "$@"; } 2>&1 | tail -n 1)
+  awk -v t="$total" -v n="$launches" 'BEGIN { printf "%.4f", t / n }'
+}
+# The --stats line's median frame in milliseconds.
+median_frame_ms() {
+  "$@" 2>/dev/null | sed -n 's/.*median_frame_ms=\([0-9.]*\).*/\1/p'
+}
+# "median [lowest to highest]" of the numbers given.
+summary() {
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END {
+    m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%s|%s|%s", m, v[1], v[NR] }'
+}
+ratio_of() {  # pairs "a b" -> every a / b
+  awk '{ printf "%.4f\n", $1 / $2 }'
+}
+row() {  # figure, bare samples, game samples, ratio samples, goal, unit, scale
+  local figure=$1 unit=$5 scale=$6 goal=$7
+  local bare_s game_s ratio_s
+  IFS='|' read -r -a bare_s <<< "$(summary $2)"
+  IFS='|' read -r -a game_s <<< "$(summary $3)"
+  IFS='|' read -r -a ratio_s <<< "$(summary $4)"
+  awk -v f="$figure" -v u="$unit" -v k="$scale" -v g="$goal" \
+    -v b="${bare_s[0]}" -v bl="${bare_s[1]}" -v bh="${bare_s[2]}" \
+    -v q="${game_s[0]}" -v ql="${game_s[1]}" -v qh="${game_s[2]}" \
+    -v r="${ratio_s[0]}" -v rl="${ratio_s[1]}" -v rh="${ratio_s[2]}" 'BEGIN {
+    printf "| %s | %.2f %s [%.2f to %.2f] | %.2f %s [%.2f to %.2f] | %.2f [%.2f to %.2f] | %s |\n",
+      f, b * k, u, bl * k, bh * k, q * k, u, ql * k, qh * k, r, rl, rh, g }'
+}
+
+echo "perf: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $rounds rounds" >&2
+start_bare=() start_game=() start_ratio=()
+for ((round = 0; round < rounds; ++round)); do
+  b=$(seconds_per_launch "$bare" --frames 1)
+  g=$(seconds_per_launch "$game" "${first_screen[@]}" --prefs "$prefs" --frames 1)
+  start_bare+=("$b") start_game+=("$g") start_ratio+=("$(echo "$g $b" | ratio_of)")
+done
+
+declare -A frame_bare frame_game frame_ratio
+for window in 540x960 1080x1920; do
+  for ((round = 0; round < rounds; ++round)); do
+    b=$(median_frame_ms "$bare" --window "$window" --frames "$frames" --stats)
+    g=$(median_frame_ms "$game" "${level1[@]}" --window "$window" --frames "$frames" --stats)
+    frame_bare[$window]+="$b " frame_game[$window]+="$g " frame_ratio[$window]+="$(echo "$g $b" | ratio_of) "
+  done
+done
+
+# The benchmark alternates the engine and Bullet alone itself and prints its own medians:
+#   engine E us, bullet alone B us a step (...)
+#   engine/bullet step cost ratio: R [middle half L to H]
+bench_out=$("$bench" 2>/dev/null || true)
+step_costs=$(sed -n 's/^engine \([0-9.]*\) us, bullet alone \([0-9.]*\) us a step.*/\2 µs | \1 µs/p' <<< "$bench_out")
+step_ratio=$(sed -n 's/^engine\/bullet step cost ratio: \([0-9.]*\) \[middle half \([0-9.]*\) to \([0-9.]*\)\]/\1 [\2 to \3]/p' \
+  <<< "$bench_out")
+
+echo "| figure | bare window | Quillmere | ratio | goal |"
+echo "|---|---|---|---|---|"
+row "exec to first frame shown and exit (\`--frames 1\`, $first_name)" "${start_bare[*]}" "${start_game[*]}" \
+  "${start_ratio[*]}" s 1 1.3
+row "median frame, Level 1 solution playing, 540 x 960" "${frame_bare[540x960]}" "${frame_game[540x960]}" \
+  "${frame_ratio[540x960]}" ms 1 2.0
+row "median frame, the same at 1080 x 1920" "${frame_bare[1080x1920]}" "${frame_game[1080x1920]}" \
+  "${frame_ratio[1080x1920]}" ms 1 2.0
+echo "| engine step / Bullet-alone step (\`quillmere-bench\`, middle half) | ${step_costs:-?} | ${step_ratio:-?} | 1.10 |"
+
+# What must not get worse: headless speed against real time and headless peak memory.
+headless=$( { /usr/bin/time -f "wall %e" "$game" --headless "${level1[@]}" --frames 30000 --stats; } 2>&1)
+wall=$(sed -n 's/^wall \([0-9.]*\)$/\1/p' <<< "$headless")
+peak=$(sed -n 's/.*peak_rss_mb=\([0-9.]*\).*/\1/p' <<< "$headless")
+echo
+awk -v w="$wall" -v p="$peak" 'BEGIN {
+  printf "headless, Level 1 solution for 30000 frames (500 s of play): %.2f s, %.0fx real time, peak %s MB\n",
+    w, 500 / (w > 0 ? w : 0.01), p }'

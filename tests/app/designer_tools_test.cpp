@@ -1,0 +1,157 @@
+// The level designer's tools: hand-like variation of a replay, the checks of the asset folder,
+// and verify's verdicts, on small asset folders made in the test and on the shipped levels.
+#include "app/level_check.h"
+#include "app/level_difficulty.h"
+#include "app/level_verify.h"
+#include "app/replay_perturbation.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const json Reference = json::parse(R"({"events": [
+  {"frame": 30, "swipe": {"from": [300, 700], "to": [700, 700], "frames": 10}},
+  {"frame": 80, "tap": [540, 1000]},
+  {"frame": 90, "key": "back"}
+]})");
+
+TEST(ReplayPerturbation, TheSameSeedGivesTheSameVariations) {
+  HandRandom a(7), b(7), c(8);
+  json first = PerturbReplay(Reference, {}, a);
+  EXPECT_EQ(first, PerturbReplay(Reference, {}, b));
+  EXPECT_NE(first, PerturbReplay(Reference, {}, c));
+}
+
+TEST(ReplayPerturbation, VariationsStayWithinAHandsReach) {
+  HandVariation hand;
+  HandRandom random(1);
+  bool swipeFramesVaried = false, tapVaried = false;
+  for (int i = 0; i < 500; ++i) {
+    json varied = PerturbReplay(Reference, hand, random);
+    const json& swipe = varied["events"][0]["swipe"];
+    EXPECT_EQ(swipe["from"], Reference["events"][0]["swipe"]["from"]);
+    double dx = swipe["to"][0].get<double>() - 300, dy = swipe["to"][1].get<double>() - 700;
+    EXPECT_NEAR(std::hypot(dx, dy), 400, 400 * hand.SwipeLengthShare + 1e-9);
+    EXPECT_LE(std::abs(std::atan2(dy, dx)) * 180 / 3.14159265358979, hand.SwipeAngleDegrees + 1e-9);
+    int frames = swipe["frames"].get<int>();
+    EXPECT_LE(std::abs(frames - 10), hand.SwipeFrames);
+    swipeFramesVaried |= frames != 10;
+    long tap = varied["events"][1]["frame"].get<long>();
+    EXPECT_LE(std::abs(tap - 80), hand.TapFrames);
+    tapVaried |= tap != 80;
+    EXPECT_EQ(varied["events"][2], Reference["events"][2]) << "a key press is no hand movement";
+  }
+  EXPECT_TRUE(swipeFramesVaried);
+  EXPECT_TRUE(tapVaried);
+}
+
+TEST(ReplayPerturbation, ASwipeKeepsTwoFramesAndATapFrameOne) {
+  json tight = json::parse(R"({"events": [
+    {"frame": 1, "tap": [10, 10]},
+    {"frame": 2, "swipe": {"from": [0, 0], "to": [100, 0], "frames": 2}}]})");
+  HandRandom random(3);
+  for (int i = 0; i < 200; ++i) {
+    json varied = PerturbReplay(tight, {}, random);
+    EXPECT_GE(varied["events"][0]["frame"].get<long>(), 1);
+    EXPECT_GE(varied["events"][1]["swipe"]["frames"].get<int>(), 2);
+  }
+}
+
+// A copy of the shipped assets (scenes, prefabs, replays) that a test may break.
+class AssetFolder : public ::testing::Test {
+ protected:
+  AssetFolder() {
+    _root = fs::temp_directory_path() / ("quillmere-assets-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(_root);
+    fs::copy(QUILLMERE_DEFAULT_ASSETS, _root, fs::copy_options::recursive);
+  }
+  ~AssetFolder() override { fs::remove_all(_root); }
+
+  json Read(const std::string& relative) {
+    std::ifstream in(_root / relative);
+    return json::parse(in);
+  }
+  void Write(const std::string& relative, const json& document) { std::ofstream(_root / relative) << document.dump(1); }
+  // The level controller's fields of a level scene.
+  json& ControllerOf(json& level) {
+    for (json& object : level["objects"]) {
+      if (object.value("prefab", "") == "LevelCamera") return object["components"]["CameraBehaviour"];
+    }
+    ADD_FAILURE() << "no LevelCamera";
+    return level;
+  }
+
+  fs::path _root;
+};
+
+TEST_F(AssetFolder, TheShippedAssetsCheckOut) {
+  for (const AssetProblem& problem : CheckAssets(_root)) ADD_FAILURE() << problem.Line();
+}
+
+TEST_F(AssetFolder, CheckListsEveryProblemWithItsFileAndPath) {
+  json level = Read("scenes/Levels/Level1.json");
+  ControllerOf(level)["Level"] = 4;
+  Write("scenes/Levels/Level1.json", level);
+  // A value the scene loader itself refuses is reported as the loader words it.
+  json second = Read("scenes/Levels/Level2.json");
+  ControllerOf(second)["TargetGravity"] = 0;
+  Write("scenes/Levels/Level2.json", second);
+  Write("scenes/Broken.json", {{"objects", {{{"name", "A"}, {"components", {{"NoSuchBehaviour", json::object()}}}}}}});
+  fs::remove(_root / "replays/Level1.json");
+
+  std::vector<std::string> lines;
+  for (const AssetProblem& problem : CheckAssets(_root)) lines.push_back(problem.Line());
+  auto has = [&](const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("Level2.json: /objects/0/components/CameraBehaviour/TargetGravity: expected at least 1"));
+  EXPECT_TRUE(has("Level1.json: /objects/0/components/CameraBehaviour/Level: is 4, the file is level 1"));
+  EXPECT_TRUE(has("replays/Level1.json: missing"));
+  EXPECT_TRUE(has("Broken.json: /objects/0/components/NoSuchBehaviour: unknown component"));
+}
+
+TEST_F(AssetFolder, VerifySaysWhyALevelFails) {
+  fs::remove(_root / "replays/Level1.json");
+  Write("replays/Level2.json", json::parse(R"({"events": [
+    {"frame": 30, "swipe": {"from": [300, 700], "to": [700, 700], "frames": 10}}]})"));
+  Write("replays/Level3.json", json::parse(R"({"events": []})"));
+
+  EXPECT_EQ(VerifyLevel(_root, 1).Line, "Level 1: no solution file (" + (_root / "replays/Level1.json").string() + ")");
+  LevelVerdict died = VerifyLevel(_root, 2);
+  EXPECT_FALSE(died.Passed);
+  EXPECT_EQ(died.Line.rfind("Level 2: died after ", 0), 0u) << died.Line;
+  if (fs::exists(_root / "scenes/Levels/Level3.json")) {
+    EXPECT_EQ(VerifyLevel(_root, 3).Line, "Level 3: time out after 120 s");
+  }
+  EXPECT_EQ(VerifyLevel(_root, 49).Line.rfind("Level 49: no such level", 0), 0u);
+}
+
+TEST_F(AssetFolder, VerifyHoldsTheTargetsToTheReference) {
+  json level = Read("scenes/Levels/Level1.json");
+  ControllerOf(level)["TargetSeconds"] = 60;
+  Write("scenes/Levels/Level1.json", level);
+  LevelVerdict verdict = VerifyLevel(_root, 1);
+  EXPECT_FALSE(verdict.Passed);
+  EXPECT_NE(verdict.Line.find("; TargetSeconds 60 should lie in "), std::string::npos) << verdict.Line;
+}
+
+TEST(Difficulty, TheSameSeedGivesTheSameFigure) {
+  DifficultyFigure a = MeasureDifficulty(QUILLMERE_DEFAULT_ASSETS, 2, 40, 5);
+  DifficultyFigure b = MeasureDifficulty(QUILLMERE_DEFAULT_ASSETS, 2, 40, 5);
+  ASSERT_TRUE(a.Measured) << a.Error;
+  EXPECT_EQ(a.Runs, 40);
+  EXPECT_EQ(a.Reached, b.Reached);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#pragma once
+#include "core/app_settings.h"
+#include "core/game.h"
+#include "core/level_score_repository.h"
+#include "platform/stand_in/ads_stand_in.h"
+#include "platform/stand_in/game_services_stand_in.h"
+#include "platform/stand_in/stand_in_components.h"
+#include "platform/system/application.h"
+#include "platform/system/preferences.h"
+#include "services/ad_behaviour.h"
+#include "support/level_fixture.h"
+
+#include <unistd.h>
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+// The menu scenes as shipped, driven through the real loop with the local game-services and ads
+// stand-ins installed (player "Ada"), preferences in memory and the Game's process-wide values as
+// at start-up.
+class MenuFixture : public LevelFixture {
+ protected:
+  using ServicesMode = engine::GameServicesStandIn::Mode;
+  using AdsMode = engine::AdsStandIn::Mode;
+
+  MenuFixture() {
+    Game::GlobalSelectedStage = 0;
+    Game::GlobalSelectedLevel = 0;
+    Game::GlobalTestMode = false;
+    engine::Application::ResetQuitRequest();
+    if (!Engine().Registry().Has("StandInInterstitialScreen")) engine::RegisterStandInComponents(Engine().Registry());
+    _folder = std::filesystem::temp_directory_path() / ("quillmere-menus-" + std::to_string(::getpid()));
+    UseServices(ServicesMode::Online);
+    UseAds(AdsMode::On);
+    // First among the input sources, as a player's input comes before any screen's.
+    Engine().AddInputSource(&_steps);
+  }
+  ~MenuFixture() override {
+    Engine().RemoveInputSource(&_steps);
+    engine::AdsStandIn::Use(nullptr);
+    engine::GameServices::Use(nullptr);
+    engine::Application::ResetQuitRequest();
+    Game::GlobalSelectedStage = 0;
+    Game::GlobalSelectedLevel = 0;
+    std::filesystem::remove_all(_folder);
+  }
+
+  void UseServices(ServicesMode mode) {
+    _services = std::make_unique<engine::GameServicesStandIn>("Ada", _folder, mode,
+                                                              std::vector<engine::GameServicesStandIn::Leaderboard>{});
+    engine::GameServices::Use(_services.get());
+  }
+  void UseAds(AdsMode mode) {
+    _ads = std::make_unique<engine::AdsStandIn>(Engine(), mode);
+    engine::AdsStandIn::Use(_ads.get());
+  }
+
+  // Loads a menu scene and runs its first frame.
+  void Open(const std::string& scene) {
+    LoadNamed(scene);
+    Frames(1);
+  }
+  // Runs frames until `scene` is current (at most `maxFrames`); false if it never came.
+  bool RunUntilScene(const std::string& scene, int maxFrames = 120) {
+    for (int i = 0; i < maxFrames && CurrentScene().Name() != scene; ++i) Frames(1);
+    return CurrentScene().Name() == scene;
+  }
+  // A replay of clicks by object name and back-key presses, `gap` frames apart from the next one
+  // (at least 2, so a pressed back key is released before the next step).
+  void Play(const std::vector<std::string>& steps, int gap = 10) {
+    gap = std::max(gap, 2);
+    nlohmann::json events = nlohmann::json::array();
+    long frame = Engine().FrameCount() + 1;
+    for (const auto& step : steps) {
+      if (step == "back") {
+        events.push_back({{"frame", frame}, {"key", "back"}});
+      } else {
+        events.push_back({{"frame", frame}, {"click", step}});
+      }
+      frame += gap;
+    }
+    std::string error;
+    _steps.replay =
+        engine::ReplayInputSource::Parse(nlohmann::json{{"events", events}}.dump(), "menu steps", Engine(), error);
+    ASSERT_TRUE(_steps.replay) << error;
+    Frames(static_cast<int>(steps.size()) * gap);
+    EXPECT_FALSE(_steps.replay->Failed(error)) << error;
+    _steps.replay.reset();
+  }
+
+  // Stored progress: each listed level finished with those stars (at 500 points a star).
+  static void SeedProgress(const std::vector<std::pair<int, int>>& levelsAndStars) {
+    LevelScoreRepository repository;
+    repository.Load();
+    for (auto [level, stars] : levelsAndStars) {
+      LevelScore* record = repository.GetLevelScoreForNumber(level);
+      record->Score = 500 * stars;
+      record->Stars = stars;
+    }
+    repository.Save();
+  }
+
+  static long CountAdCalls(const std::string& call) {
+    long n = 0;
+    for (auto& line : TraceLines("ad")) n += line.value("call", "") == call;
+    return n;
+  }
+  static long CountServiceCalls(const std::string& call) {
+    long n = 0;
+    for (auto& line : TraceLines("services")) n += line.value("call", "") == call;
+    return n;
+  }
+  bool ActiveObject(const std::string& name) { return Object(name).ActiveInHierarchy(); }
+  AdBehaviour* Ads() {
+    engine::SceneObject* object = CurrentScene().Find(AdBehaviour::ObjectName);
+    return object ? object->GetComponent<AdBehaviour>() : nullptr;
+  }
+
+ private:
+  // Delivers the steps of Play, when there are any.
+  struct Steps : engine::InputSource {
+    std::unique_ptr<engine::ReplayInputSource> replay;
+    void Deliver(long frame, engine::Input& input) override {
+      if (replay) replay->Deliver(frame, input);
+    }
+  } _steps;
+  std::filesystem::path _folder;
+  std::unique_ptr<engine::GameServicesStandIn> _services;
+  std::unique_ptr<engine::AdsStandIn> _ads;
+};
