@@ -38,11 +38,12 @@ std::vector<nlohmann::json> Lines(const std::filesystem::path& trace, const std:
 TEST(RecordOption, ARecordedRunReplaysTheSameWay) {
   TempFolder folder("record");
   std::filesystem::path reference = std::filesystem::path(QUILLMERE_DEFAULT_ASSETS) / "replays/Level7.json";
-  std::string common = "--headless --level 7 --frames 400 --dt 0.0166667 --first-drag-spent --prefs " + (folder / "prefs").string();
+  std::string common =
+      "--headless --level 7 --frames 400 --dt 0.0166667 --first-drag-spent --prefs " + (folder / "prefs").string();
   RunGame(common + " --replay " + reference.string() + " --record " + (folder / "recorded.json").string() +
-      " --trace " + (folder / "first.jsonl").string());
+          " --trace " + (folder / "first.jsonl").string());
   RunGame(common + " --replay " + (folder / "recorded.json").string() + " --prefs " + (folder / "prefs2").string() +
-      " --trace " + (folder / "second.jsonl").string());
+          " --trace " + (folder / "second.jsonl").string());
 
   auto first = Lines(folder / "first.jsonl", "attempt");
   auto second = Lines(folder / "second.jsonl", "attempt");
@@ -58,7 +59,8 @@ TEST(RecordOption, AFreshRunsFirstLaunchIsTheStrongOneUnlessSpent) {
   std::filesystem::path reference = std::filesystem::path(QUILLMERE_DEFAULT_ASSETS) / "replays/Level1.json";
   std::string common = "--headless --level 1 --frames 60 --dt 0.0166667 --replay " + reference.string();
   RunGame(common + " --prefs " + (folder / "a").string() + " --trace " + (folder / "fresh.jsonl").string());
-  RunGame(common + " --first-drag-spent --prefs " + (folder / "b").string() + " --trace " + (folder / "spent.jsonl").string());
+  RunGame(common + " --first-drag-spent --prefs " + (folder / "b").string() + " --trace " +
+          (folder / "spent.jsonl").string());
   double fresh = Lines(folder / "fresh.jsonl", "launch").at(0)["speed"].get<double>();
   double spent = Lines(folder / "spent.jsonl", "launch").at(0)["speed"].get<double>();
   EXPECT_NEAR(fresh / spent, 2.5, 1e-6);
