@@ -54,6 +54,14 @@ void PortalBlueBehaviour::UsePortal(engine::SceneObject* ball, Vec3 ballVelocity
   engine::Trace::Emit("portal-exit-started", {{"portal", Object().Name()}, {"seconds", _lerpTime}});
 }
 
+void PortalBlueBehaviour::CancelJourney() {
+  _isAnimating = false;
+  _usePortal = false;
+  _currentLerpTime = 0.0f;
+  _freezeConstraintTimer = 0;
+  if (AnimateBall) AnimateBall->SetActive(false);
+}
+
 void PortalBlueBehaviour::FrameTick() {
   if (!_isAnimating) return;
   _currentLerpTime += DeltaTime();

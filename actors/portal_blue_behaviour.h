@@ -35,6 +35,8 @@ class PortalBlueBehaviour : public engine::Component {
   void PhysicsTick() override;
 
   void UsePortal(engine::SceneObject* ball, engine::Vec3 ballVelocity, PortalOrangeBehavior* portalOrange);
+  // Drops a journey under way (the level restarts): the ball is not placed, nor its flags set.
+  void CancelJourney();
 
   // Where and how the ball leaves an exit on a side at an edge, with the journey's speed S.
   struct ExitPlacement {

@@ -96,6 +96,12 @@ void PortalOrangeBehavior::UsePortalBlue() {
   if (_portalBlue) _portalBlue->UsePortal(_ball, _ballVelocity, this);
 }
 
+void PortalOrangeBehavior::CancelJourney() {
+  _isAnimating = false;
+  _currentLerpTime = 0.0f;
+  if (AnimateBall) AnimateBall->SetActive(false);
+}
+
 Vec3 PortalOrangeBehavior::GetBallHidePosition(::CubeSide side, ::PortalPosition edge, Vec3 p) {
   const float d = HideDistance;
   if (static_cast<unsigned>(side) > static_cast<unsigned>(::CubeSide::Left)) return p;

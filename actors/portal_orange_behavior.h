@@ -41,6 +41,8 @@ class PortalOrangeBehavior : public engine::Component {
   bool IsBlueOnOtherSide() const { return _isBlueOnOtherSide; }
   // The exit half: the blue portal emits the ball.
   void UsePortalBlue();
+  // Drops a journey under way (the level restarts): the ball image goes, and no exit half starts.
+  void CancelJourney();
 
   // The portal's position moved 0.3 units toward the edge it sits at (behind the portal); the
   // position itself for a side or edge outside the four values.

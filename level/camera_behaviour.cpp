@@ -1,8 +1,11 @@
 #include "level/camera_behaviour.h"
 
 #include "actors/ball_behaviour.h"
+#include "actors/button_behaviour.h"
 #include "actors/goal_behaviour.h"
 #include "actors/gravity_tap_tutorial_sensor_behaviour.h"
+#include "actors/portal_blue_behaviour.h"
+#include "actors/portal_orange_behavior.h"
 #include "level/canvas_behaviour.h"
 #include "level/drag_event_args.h"
 #include "overlays/game_over_behaviour.h"
@@ -87,6 +90,8 @@ void CameraBehaviour::Start() {
   CreateGame();
   _view.Attach(GetTransform(), Light ? &Light->GetTransform() : nullptr, LightAngleX);
   _ballRigidBody = Ball->GetComponent<engine::RigidBody>();
+  SubscribeToPortals();
+  SubscribeToButtons();
   SubscribeToHud();
   SubscribeToGoal();
   SubscribeToGameOverPanel();
@@ -158,6 +163,21 @@ void CameraBehaviour::SubscribeToBalls() {
     ball->BallDied.Subscribe(this, &CameraBehaviour::HelperBall_BallDied);
     if (auto* body = ball->Object().GetComponent<engine::RigidBody>()) _ballHelperRigidBody.push_back(body);
   }
+}
+
+void CameraBehaviour::SubscribeToPortals() {
+  _allPortalsBlue = GetScene().FindAll<PortalBlueBehaviour>();
+  for (auto* exit : _allPortalsBlue)
+    exit->UsePortalFinished.Subscribe(this, &CameraBehaviour::CameraBehaviour_UsePortalFinished);
+  _allPortalsOrange = GetScene().FindAll<PortalOrangeBehavior>();
+  for (auto* entrance : _allPortalsOrange) {
+    entrance->UsePortalStarted.Subscribe(this, &CameraBehaviour::CameraBehaviour_UsePortalStarted);
+  }
+}
+
+void CameraBehaviour::SubscribeToButtons() {
+  _allButtons = GetScene().FindAll<ButtonBehaviour>();
+  for (auto* button : _allButtons) button->ButtonHit.Subscribe(this, &CameraBehaviour::Button_ButtonHit);
 }
 
 TutorialType CameraBehaviour::LaunchTutorialType() const {
@@ -294,7 +314,10 @@ void CameraBehaviour::_gameOver_RestartClicked() {
 void CameraBehaviour::_gameOver_NextClicked() {
   if (!_canvasBehaviour) return;
   _gameOver->CloseGameOver();
-  _canvasBehaviour->LoadNextScene("Scenes/Levels/Level" + std::to_string(Level + 1));
+  const std::string next = "Scenes/Levels/Level" + std::to_string(Level + 1);
+  // Until every level is built, the one after the last built level waits on the level screen,
+  // which shows it as coming soon.
+  _canvasBehaviour->LoadNextScene(GetEngine().Files().Exists(next) ? next : "Scenes/LevelSelect");
 }
 
 // ---- Restart -----------------------------------------------------------------------------------
@@ -302,6 +325,7 @@ void CameraBehaviour::_gameOver_NextClicked() {
 void CameraBehaviour::Reset() {
   if (engine::PhysicsWorld::Gravity().y > 0) _doGravityToggle = true;
   _view.RotateToFrontForReset();
+  CancelPortalJourneys();
 
   Ball->GetComponent<BallBehaviour>()->Reset();
   for (auto* ball : GetScene().FindAll<BallBehaviour>()) {
@@ -319,8 +343,38 @@ void CameraBehaviour::Reset() {
     _canvasBehaviour->DragDisabled = false;
     if (_tutorial) _tutorial->StartTutorial(LaunchTutorialType());
   }
+  for (auto* button : _allButtons) button->Reset();
   if (TutorialLevel) _isGravityToggleDisabledForTutorial = true;
   engine::Trace::Emit("level-reset", {{"level", Level}});
+}
+
+// ---- Portals and buttons -----------------------------------------------------------------------
+
+// Across sides the view turns to the exit's side first; the exit emits the ball when the turn has
+// arrived (UpdateRotation). On one side the camera just holds still meanwhile.
+void CameraBehaviour::CameraBehaviour_UsePortalStarted(engine::Component* sender, const engine::EventArgs&) {
+  PlayCue(AudioPortal, VolumePortal);
+  auto* entrance = static_cast<PortalOrangeBehavior*>(sender);
+  if (entrance->IsBlueOnOtherSide() && entrance->GetPortalBlue()) {
+    _currentPortalOrange = entrance;
+    RotateTo(entrance->GetPortalBlue()->CubeSide);
+  } else {
+    _isAnimatingPortal = true;
+  }
+}
+
+void CameraBehaviour::CameraBehaviour_UsePortalFinished() {
+  PlayCue(AudioPortal, VolumePortal);
+  _isAnimatingPortal = false;
+  StartAnimateCameraToBall();
+}
+
+void CameraBehaviour::Button_ButtonHit() { PlayCue(AudioButton, VolumeButton); }
+
+void CameraBehaviour::CancelPortalJourneys() {
+  for (auto* entrance : _allPortalsOrange) entrance->CancelJourney();
+  for (auto* exit : _allPortalsBlue) exit->CancelJourney();
+  _isAnimatingPortal = false;
 }
 
 // ---- Frame tick --------------------------------------------------------------------------------
@@ -388,7 +442,14 @@ Vec3 CameraBehaviour::GetNextSideLightRotation(float currentLightAngle, bool isL
   return _view.GetNextSideLightRotation(currentLightAngle, isLeftRotation, isRightRotation, sideCount);
 }
 
-void CameraBehaviour::UpdateRotation() { _view.UpdateRotation(DeltaTime()); }
+void CameraBehaviour::UpdateRotation() {
+  bool portalTurnArrived = _view.UpdateRotation(DeltaTime());
+  // A reset turn never reports arriving: the exit of an earlier portal turn stays quiet.
+  if (portalTurnArrived && _currentPortalOrange) {
+    _isAnimatingPortal = true;
+    _currentPortalOrange->UsePortalBlue();
+  }
+}
 
 void CameraBehaviour::UpdateLight() { _view.UpdateLight(DeltaTime()); }
 

@@ -4,6 +4,7 @@
 #include "level/cube_view_rotation.h"
 #include "overlays/tutorial_type.h"
 #include "platform/scene/component.h"
+#include "platform/scene/event.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/math.h"
 
@@ -16,9 +17,12 @@ class SceneObject;
 class Text;
 }  // namespace engine
 class AdBehaviour;
+class ButtonBehaviour;
 class CanvasBehaviour;
 struct DragEventArgs;
 class GameOverBehaviour;
+class PortalBlueBehaviour;
+class PortalOrangeBehavior;
 class TutorialBehaviour;
 
 // The level controller, on the scene's camera object. It owns the level's Game, wires the scene's
@@ -83,6 +87,10 @@ class CameraBehaviour : public engine::Component {
   engine::Vec3 GetAngleForCameraToBall() const;
   engine::Vec3 GetPositionForCameraToBall() const;
 
+  // What tests and tools read.
+  const CubeViewRotation& View() const { return _view; }
+  bool IsAnimatingPortal() const { return _isAnimatingPortal; }
+
  private:
   // Start: the level's Game, then each kind of actor with its events.
   void FindAdObject();
@@ -92,6 +100,8 @@ class CameraBehaviour : public engine::Component {
   void SubscribeToGoal();
   void SubscribeToGameOverPanel();
   void SubscribeToBalls();
+  void SubscribeToPortals();
+  void SubscribeToButtons();
   TutorialType LaunchTutorialType() const;
 
   // Input.
@@ -99,6 +109,13 @@ class CameraBehaviour : public engine::Component {
   void _canvasBehaviour_PointerDown();
   void _canvasBehaviour_ResetClicked();
   void GravityTapTutorialSensor_SensorHit();
+  // Portals and buttons.
+  void CameraBehaviour_UsePortalStarted(engine::Component* sender, const engine::EventArgs& args);
+  void CameraBehaviour_UsePortalFinished();
+  void Button_ButtonHit();
+  // A restart calls back a journey under way: its exit would otherwise place the ball there after
+  // the ball has gone back to its start.
+  void CancelPortalJourneys();
 
   // Gravity, in the physics tick.
   void InvertGravity();
@@ -121,7 +138,11 @@ class CameraBehaviour : public engine::Component {
   void PlayCue(const engine::SoundClip& clip, float volumeScale);
 
   // Flow state.
-  bool _isAnimatingPortal = false;  // a same-side portal transfer or an exit emitting the ball
+  bool _isAnimatingPortal = false;                       // a same-side portal transfer or an exit emitting the ball
+  PortalOrangeBehavior* _currentPortalOrange = nullptr;  // whose exit the view turned to; never cleared
+  std::vector<ButtonBehaviour*> _allButtons;
+  std::vector<PortalOrangeBehavior*> _allPortalsOrange;
+  std::vector<PortalBlueBehaviour*> _allPortalsBlue;
   bool _isGameEnding = false;
   float _gameEndingWaitTime = 0.0f;  // seconds left
   bool _doGravityToggle = false;     // an inversion pending for the next physics step

@@ -29,6 +29,11 @@ engine::Routine SceneLoaderBehaviour::FadeAndLoadScene(std::string sceneName) {
 
 engine::Routine SceneLoaderBehaviour::LoadNewScene(std::string sceneName) {
   auto operation = GetEngine().LoadSceneAsync(sceneName);
-  // A failed load keeps this scene (the engine logs it), so there is nothing more to wait for.
   while (!operation->IsDone() && !operation->Failed()) co_await engine::NextFrame{};
+  // A failed load keeps this scene (the engine logs it): fade it back in rather than leave the
+  // player on an opaque screen with a turning gear.
+  if (operation->Failed()) {
+    FadeAnimator->SetBool("Fade", false);
+    LoadingImage->Object().SetActive(false);
+  }
 }

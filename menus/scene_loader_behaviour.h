@@ -41,6 +41,6 @@ class SceneLoaderBehaviour : public engine::Component {
   engine::Routine FadeAndLoadScene(std::string sceneName);
   // Asks the engine to load the scene in the background and waits, a frame at a time, until the
   // new scene has replaced this one. An unknown scene is logged by the engine as an error, the
-  // current scene stays and the routine ends.
+  // current scene stays, fades back in and hides the loading image, and the routine ends.
   engine::Routine LoadNewScene(std::string sceneName);
 };

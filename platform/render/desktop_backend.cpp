@@ -61,6 +61,8 @@ class DesktopBackend final : public Backend {
   bool _closeRequested = false;
   WindowInput _input;
   bool _videoStarted = false;
+  long _framesShown = 0;
+  bool _allProgramsBuilt = false;
 };
 
 DesktopBackend::~DesktopBackend() {
@@ -228,6 +230,9 @@ void DesktopBackend::DrawFrame(Scene& scene) {
 void DesktopBackend::Render(Scene& scene) {
   DrawFrame(scene);
   SDL_GL_SwapWindow(_window);
+  // Once the first frame is up, the programs it did not need are compiled one a frame, so none
+  // is left to stall the frame that first shows it.
+  if (++_framesShown > 1 && !_allProgramsBuilt) _allProgramsBuilt = !_scene->BuildOneAhead() && !_ui->BuildOneAhead();
 }
 
 bool DesktopBackend::SaveScreenshot(const std::string& path, std::string& error) {

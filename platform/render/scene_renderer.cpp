@@ -24,25 +24,20 @@ constexpr float MinVisibleAlpha = 0.03f;
 }  // namespace
 
 bool SceneRenderer::Build(std::string& error) {
-  if (!_backgroundProgram.Build(SceneShaders::BackgroundVertex, SceneShaders::BackgroundFragment, error)) return false;
+  (void)error;
+  // Compiled when first drawn (a menu over the night sky needs one program), the rest one a frame
+  // after the first (BuildOneAhead).
+  _backgroundProgram.SetSources("background", SceneShaders::BackgroundVertex, SceneShaders::BackgroundFragment);
   for (int material = 0; material < 3; ++material) {
-    std::string fragment =
-        "#version 300 es\n#define MATERIAL " + std::to_string(material) + "\n" + SceneShaders::MeshFragmentBody;
-    MeshProgram& lit = _meshPrograms[material];
-    if (!lit.program.Build(SceneShaders::MeshVertex, fragment.c_str(), error)) return false;
-    lit.model = lit.program.Uniform("uModel");
-    lit.normalMatrix = lit.program.Uniform("uNormalMatrix");
-    lit.colour = lit.program.Uniform("uColor");
-    lit.stripe = lit.program.Uniform("uStripe");
-    lit.hazard = lit.program.Uniform("uHazard");
-    lit.shininess = lit.program.Uniform("uShininess");
-    lit.viewProjection = lit.program.Uniform("uViewProjection");
-    lit.lightDirection = lit.program.Uniform("uLightDirection");
-    lit.lightColour = lit.program.Uniform("uLightColor");
-    lit.ambient = lit.program.Uniform("uAmbient");
-    lit.cameraPosition = lit.program.Uniform("uCameraPosition");
+    for (int stripe = 0; stripe < StripeKinds; ++stripe) {
+      std::string defines =
+          "#define MATERIAL " + std::to_string(material) + "\n#define STRIPE " + std::to_string(stripe);
+      _meshPrograms[material * StripeKinds + stripe].program.SetSources(
+          "mesh (" + defines + ")", SceneShaders::MeshVertex,
+          "#version 300 es\n" + defines + "\n" + SceneShaders::MeshFragmentBody);
+    }
   }
-  if (!_spriteProgram.Build(SceneShaders::SpriteVertex, SceneShaders::SpriteFragment, error)) return false;
+  _spriteProgram.SetSources("sprite", SceneShaders::SpriteVertex, SceneShaders::SpriteFragment);
   _meshes.Build();
   glGenVertexArrays(1, &_spriteVao);
   glGenBuffers(1, &_spriteBuffer);
@@ -67,13 +62,10 @@ void SceneRenderer::Draw(Scene& scene, Vec2 drawablePixels) {
   ViewSetup view = ViewSetup::For(camera, aspect);
   _viewProjection = view.Projection * view.View;
 
-  glDisable(GL_DEPTH_TEST);
+  ++_frame;
   glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  DrawBackground(camera);
-
   CollectMeshes(scene, camera, view);
-  SetFrameUniforms(scene, view);
+  GatherFrameUniforms(scene, view);
 
   // Outward triangles are counter-clockwise in world terms; the left-handed view turns them
   // clockwise on screen.
@@ -86,6 +78,12 @@ void SceneRenderer::Draw(Scene& scene, Vec2 drawablePixels) {
   // Near to far, so the depth test rejects hidden fragments before shading them.
   std::sort(_opaque.begin(), _opaque.end(), [](const MeshItem& a, const MeshItem& b) { return a.depth < b.depth; });
   for (const auto& item : _opaque) DrawMesh(item);
+
+  // The sky only where nothing opaque stands: it lies on the far plane, behind every depth drawn.
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  DrawBackground(camera);
+  glEnable(GL_CULL_FACE);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -114,9 +112,11 @@ void SceneRenderer::Draw(Scene& scene, Vec2 drawablePixels) {
 void SceneRenderer::DrawBackground(const Camera* camera) {
   Color top = camera ? camera->Background : Color(0.106f, 0.122f, 0.231f, 1.0f);
   Color bottom = camera ? camera->BackgroundBottom : Color(0.176f, 0.208f, 0.380f, 1.0f);
-  _backgroundProgram.Use();
-  glUniform4fv(_backgroundProgram.Uniform("uTop"), 1, glm::value_ptr(top));
-  glUniform4fv(_backgroundProgram.Uniform("uBottom"), 1, glm::value_ptr(bottom));
+  const GlProgram* program = _backgroundProgram.Get();
+  if (!program) return;
+  program->Use();
+  glUniform4fv(program->Uniform("uTop"), 1, glm::value_ptr(top));
+  glUniform4fv(program->Uniform("uBottom"), 1, glm::value_ptr(bottom));
   _meshes.DrawQuad2D();
 }
 
@@ -136,7 +136,7 @@ void SceneRenderer::CollectMeshes(Scene& scene, const Camera* camera, const View
     item.material = renderer->Material;
     item.colour = renderer->Colour;
     item.stripe = renderer->StripeColour;
-    item.hazard = renderer->Stripe == StripeKind::Hazard;
+    if (item.stripe.a > 0.0f) item.stripeKind = renderer->Stripe == StripeKind::Hazard ? 2 : 1;
     Vec3 centre = Vec3(item.model * Vec4(0, 0, 0, 1));
     item.depth = glm::dot(centre - view.Position, view.Forward);
     Vec3 size = glm::abs(transform.LossyScale() * renderer->Size);
@@ -152,7 +152,7 @@ void SceneRenderer::CollectMeshes(Scene& scene, const Camera* camera, const View
   }
 }
 
-void SceneRenderer::SetFrameUniforms(Scene& scene, const ViewSetup& view) {
+void SceneRenderer::GatherFrameUniforms(Scene& scene, const ViewSetup& view) {
   Vec3 towardLight = glm::normalize(Vec3(-0.35f, 0.8f, -0.5f));
   Vec3 colour(1.0f);
   float ambient = 0.45f;
@@ -161,25 +161,61 @@ void SceneRenderer::SetFrameUniforms(Scene& scene, const ViewSetup& view) {
     colour = Vec3(light->Colour) * light->Intensity;
     ambient = light->Ambient;
   }
-  for (auto& lit : _meshPrograms) {
-    lit.program.Use();
-    glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, glm::value_ptr(_viewProjection));
-    glUniform3fv(lit.lightDirection, 1, glm::value_ptr(towardLight));
-    glUniform3fv(lit.lightColour, 1, glm::value_ptr(colour));
-    glUniform1f(lit.ambient, std::clamp(ambient, 0.0f, 1.0f));
-    glUniform3fv(lit.cameraPosition, 1, glm::value_ptr(view.Position));
+  _towardLight = towardLight;
+  _lightColour = colour;
+  _ambient = std::clamp(ambient, 0.0f, 1.0f);
+  _cameraPosition = view.Position;
+}
+
+SceneRenderer::MeshProgram* SceneRenderer::LitProgram(MaterialKind material, int stripeKind) {
+  MeshProgram& lit = _meshPrograms[static_cast<int>(material) * StripeKinds + stripeKind];
+  const GlProgram* program = lit.program.Get();
+  if (!program) return nullptr;
+  if (!lit.located) {
+    lit.model = program->Uniform("uModel");
+    lit.normalMatrix = program->Uniform("uNormalMatrix");
+    lit.colour = program->Uniform("uColor");
+    lit.stripe = program->Uniform("uStripe");
+    lit.shininess = program->Uniform("uShininess");
+    lit.viewProjection = program->Uniform("uViewProjection");
+    lit.lightDirection = program->Uniform("uLightDirection");
+    lit.lightColour = program->Uniform("uLightColor");
+    lit.ambient = program->Uniform("uAmbient");
+    lit.cameraPosition = program->Uniform("uCameraPosition");
+    lit.located = true;
   }
+  program->Use();
+  if (lit.frameSet != _frame) {
+    lit.frameSet = _frame;
+    glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, glm::value_ptr(_viewProjection));
+    glUniform3fv(lit.lightDirection, 1, glm::value_ptr(_towardLight));
+    glUniform3fv(lit.lightColour, 1, glm::value_ptr(_lightColour));
+    glUniform1f(lit.ambient, _ambient);
+    glUniform3fv(lit.cameraPosition, 1, glm::value_ptr(_cameraPosition));
+  }
+  return &lit;
+}
+
+bool SceneRenderer::BuildOneAhead() {
+  std::vector<DeferredProgram*> programs{&_backgroundProgram, &_spriteProgram};
+  for (auto& lit : _meshPrograms) programs.push_back(&lit.program);
+  for (auto* program : programs) {
+    if (program->Attempted()) continue;
+    program->Get();
+    return true;
+  }
+  return false;
 }
 
 void SceneRenderer::DrawMesh(const MeshItem& item) {
-  const MeshProgram& lit = _meshPrograms[static_cast<int>(item.material)];
-  lit.program.Use();
+  const MeshProgram* found = LitProgram(item.material, item.stripeKind);
+  if (!found) return;
+  const MeshProgram& lit = *found;
   glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
   glUniformMatrix4fv(lit.model, 1, GL_FALSE, glm::value_ptr(item.model));
   glUniformMatrix3fv(lit.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
   glUniform4fv(lit.colour, 1, glm::value_ptr(item.colour));
   glUniform4fv(lit.stripe, 1, glm::value_ptr(item.stripe));
-  glUniform1f(lit.hazard, item.hazard ? 1.0f : 0.0f);
   glUniform1f(lit.shininess, item.mesh == MeshKind::Sphere ? 48.0f : 18.0f);
   _meshes.Draw(item.mesh);
 }
@@ -191,9 +227,14 @@ void SceneRenderer::AddSprite(Vec3 centre, Vec3 axisX, Vec3 axisY, Vec4 colour) 
 
 void SceneRenderer::DrawSprites(float core) {
   if (_sprites.empty()) return;
-  _spriteProgram.Use();
-  glUniformMatrix4fv(_spriteProgram.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(_viewProjection));
-  glUniform1f(_spriteProgram.Uniform("uCore"), core);
+  const GlProgram* program = _spriteProgram.Get();
+  if (!program) {
+    _sprites.clear();
+    return;
+  }
+  program->Use();
+  glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(_viewProjection));
+  glUniform1f(program->Uniform("uCore"), core);
   glBindVertexArray(_spriteVao);
   glBindBuffer(GL_ARRAY_BUFFER, _spriteBuffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_sprites.size() * sizeof(SpriteVertex)), _sprites.data(),
@@ -205,8 +246,7 @@ void SceneRenderer::DrawSprites(float core) {
 void SceneRenderer::DrawShadows(Scene& scene) {
   const Vec3 shadowColour(0.03f, 0.04f, 0.10f);
   for (BlobShadow* shadow : scene.FindAll<BlobShadow>()) {
-    if (!shadow->Enabled()) continue;
-    if (auto* renderer = shadow->Object().GetComponent<MeshRenderer>(); renderer && !renderer->Visible) continue;
+    if (!shadow->IsShown()) continue;
     auto placement = shadow->Place();
     if (!placement || placement->Opacity <= 0.0f) continue;
     Vec3 normal = glm::normalize(placement->Normal);

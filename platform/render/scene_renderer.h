@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/render/gl_program.h"
+#include "platform/render/deferred_program.h"
 #include "platform/render/mesh_library.h"
 #include "platform/render/view_setup.h"
 #include "platform/scene/math.h"
@@ -18,6 +18,8 @@ class SceneRenderer {
  public:
   bool Build(std::string& error);
   void Draw(Scene& scene, Vec2 drawablePixels);
+  // Compiles one program no frame has needed yet; false once there is none left.
+  bool BuildOneAhead();
 
  private:
   struct MeshItem {
@@ -26,7 +28,7 @@ class SceneRenderer {
     MaterialKind material = MaterialKind::Opaque;
     Color colour{1.0f};
     Color stripe{0.0f};
-    bool hazard = false;
+    int stripeKind = 0;  // 0 none, 1 band, 2 hazard: the STRIPE of its program
     float depth = 0.0f;  // along the view direction, for sorting
     bool thin = false;
   };
@@ -38,23 +40,31 @@ class SceneRenderer {
 
   void DrawBackground(const Camera* camera);
   void CollectMeshes(Scene& scene, const Camera* camera, const ViewSetup& view);
-  void SetFrameUniforms(Scene& scene, const ViewSetup& view);
+  void GatherFrameUniforms(Scene& scene, const ViewSetup& view);
   void DrawMesh(const MeshItem& item);
   void DrawShadows(Scene& scene);
   void DrawParticles(Scene& scene, const ViewSetup& view);
   void DrawSprites(float core);
   void AddSprite(Vec3 centre, Vec3 axisX, Vec3 axisY, Vec4 colour);
 
-  // One lit program a material, its uniform locations looked up once.
+  // One lit program a material, its uniform locations looked up once it is built; the frame's
+  // own uniforms (view, light) are set when the frame first draws with it.
   struct MeshProgram {
-    GlProgram program;
-    GLint model = -1, normalMatrix = -1, colour = -1, stripe = -1, hazard = -1, shininess = -1;
+    DeferredProgram program;
+    bool located = false;
+    long frameSet = -1;
+    GLint model = -1, normalMatrix = -1, colour = -1, stripe = -1, shininess = -1;
     GLint viewProjection = -1, lightDirection = -1, lightColour = -1, ambient = -1, cameraPosition = -1;
   };
+  static constexpr int StripeKinds = 3;
+  MeshProgram* LitProgram(MaterialKind material, int stripeKind);
 
-  GlProgram _backgroundProgram;
-  MeshProgram _meshPrograms[3];
-  GlProgram _spriteProgram;
+  DeferredProgram _backgroundProgram;
+  MeshProgram _meshPrograms[3 * StripeKinds];
+  DeferredProgram _spriteProgram;
+  long _frame = 0;
+  Vec3 _towardLight{0.0f}, _lightColour{1.0f}, _cameraPosition{0.0f};
+  float _ambient = 0.45f;
   MeshLibrary _meshes;
   GLuint _spriteVao = 0;
   GLuint _spriteBuffer = 0;

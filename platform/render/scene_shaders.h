@@ -8,11 +8,12 @@ layout(location = 0) in vec2 aCorner;
 out float vHeight;
 void main() {
   vHeight = aCorner.y + 0.5;
-  gl_Position = vec4(aCorner * 2.0, 0.0, 1.0);
+  gl_Position = vec4(aCorner * 2.0, 1.0, 1.0);
 }
 )";
 
-// The night gradient, dithered by a pixel's worth of noise so its steps do not band.
+// The night gradient on the far plane (drawn where nothing opaque stands), dithered by a pixel's worth of noise so its
+// steps do not band.
 inline constexpr const char* BackgroundFragment = R"(#version 300 es
 precision mediump float;
 in float vHeight;
@@ -48,8 +49,9 @@ void main() {
 // panes read as glass, and for emissive materials an unlit glow. uStripe draws a band around the
 // local equator (spheres: the ball's roll shows), or with uHazard diagonal world-space stripes
 // 0.35 units wide, anti-aliased by their screen-space rate of change.
-// After "#version 300 es" and "#define MATERIAL n" (the MaterialKind's number): a software
-// renderer runs both sides of every branch, so each material gets its own program.
+// After "#version 300 es", "#define MATERIAL n" (the MaterialKind's number) and "#define STRIPE
+// n" (0 none, 1 band, 2 hazard): a software renderer runs both sides of every branch, so each
+// material and stripe gets its own program, and most meshes, having no stripe, skip its cost.
 inline constexpr const char* MeshFragmentBody = R"(
 precision highp float;
 in vec3 vWorld;
@@ -57,7 +59,6 @@ in vec3 vNormal;
 in vec3 vLocal;
 uniform vec4 uColor;
 uniform vec4 uStripe;
-uniform float uHazard;
 uniform vec3 uLightDirection;  // towards the light
 uniform vec3 uLightColor;
 uniform float uAmbient;
@@ -67,12 +68,15 @@ out vec4 fragColor;
 void main() {
   vec3 base = uColor.rgb;
   float alpha = uColor.a;
-  float equator = 1.0 - smoothstep(0.055, 0.075, abs(vLocal.y));
+#if STRIPE == 1
+  float band = 1.0 - smoothstep(0.055, 0.075, abs(vLocal.y));
+  base = mix(base, uStripe.rgb, band * uStripe.a);
+#elif STRIPE == 2
   float diagonal = (vWorld.x + vWorld.y + vWorld.z) / 0.7;
   float edge = max(fwidth(diagonal) * 2.0, 0.02);
-  float hazard = smoothstep(0.5 - edge, 0.5 + edge, abs(fract(diagonal) - 0.5) * 2.0);
-  float band = mix(equator, hazard, uHazard);
+  float band = smoothstep(0.5 - edge, 0.5 + edge, abs(fract(diagonal) - 0.5) * 2.0);
   base = mix(base, uStripe.rgb, band * uStripe.a);
+#endif
   vec3 n = normalize(vNormal);
   vec3 toEye = normalize(uCameraPosition - vWorld);
   if (!gl_FrontFacing) n = -n;

@@ -9,15 +9,16 @@
 
 namespace engine {
 
-bool UiRenderer::Build(std::string& error) {
-  // All built now: a shape first shown in the middle of play must not stall that frame.
+bool UiRenderer::Build(std::string& /*error*/) {
+  // Compiled when first drawn, the rest one a frame after the first (BuildOneAhead), so a shape
+  // first shown in play finds its program ready.
   for (size_t shape = 0; shape < _shapePrograms.size(); ++shape) {
     std::string fragment =
         "#version 300 es\n#define SHAPE " + std::to_string(shape) + "\n" + UiShaders::ShapeFragmentBody;
-    _shapePrograms[shape] = std::make_unique<GlProgram>();
-    if (!_shapePrograms[shape]->Build(UiShaders::QuadVertex, fragment.c_str(), error)) return false;
+    _shapePrograms[shape].SetSources(std::string("UI shape ") + *(ImageShapeNames.begin() + shape),
+                                     UiShaders::QuadVertex, std::move(fragment));
   }
-  if (!_labelProgram.Build(UiShaders::QuadVertex, UiShaders::LabelFragment, error)) return false;
+  _labelProgram.SetSources("UI label", UiShaders::QuadVertex, UiShaders::LabelFragment);
   _meshes.Build();
   std::string textError;
   _hasText = _text.Open(textError);
@@ -52,9 +53,24 @@ void UiRenderer::SetQuad(const GlProgram& program, Vec2 centre, Vec2 size, float
   glUniform1f(program.Uniform("uPadding"), padding);
 }
 
-const GlProgram* UiRenderer::ShapeProgram(ImageShape shape) const {
+const GlProgram* UiRenderer::ShapeProgram(ImageShape shape) {
   auto index = static_cast<size_t>(shape);
-  return index < _shapePrograms.size() ? _shapePrograms[index].get() : nullptr;
+  return index < _shapePrograms.size() ? _shapePrograms[index].Get() : nullptr;
+}
+
+std::vector<DeferredProgram*> UiRenderer::AllPrograms() {
+  std::vector<DeferredProgram*> programs{&_labelProgram};
+  for (auto& program : _shapePrograms) programs.push_back(&program);
+  return programs;
+}
+
+bool UiRenderer::BuildOneAhead() {
+  for (auto* program : AllPrograms()) {
+    if (program->Attempted()) continue;
+    program->Get();
+    return true;
+  }
+  return false;
 }
 
 void UiRenderer::DrawShape(const UiDrawCommand& command, const CanvasMetrics& metrics) {
@@ -79,7 +95,8 @@ void UiRenderer::DrawLabel(const UiDrawCommand& command, const CanvasMetrics& me
   if ((multiLine || (texture && texture->width > areaWidth + 1)) && areaWidth > pixelSize) {
     texture = _text.Get(command.Text, pixelSize, command.Bold, areaWidth, command.Alignment);
   }
-  if (!texture) return;
+  const GlProgram* program = texture ? _labelProgram.Get() : nullptr;
+  if (!program) return;
 
   Vec2 size = Vec2(static_cast<float>(texture->width), static_cast<float>(texture->height)) / metrics.Scale;
   Vec2 areaCentre = command.Area.Center();
@@ -90,10 +107,10 @@ void UiRenderer::DrawLabel(const UiDrawCommand& command, const CanvasMetrics& me
   float angle = glm::radians(command.RotationDegrees);
   Vec2 centre = areaCentre + Vec2(std::cos(angle), std::sin(angle)) * shift;
 
-  _labelProgram.Use();
-  SetQuad(_labelProgram, centre, size, command.RotationDegrees, 0.0f, metrics);
-  glUniform4fv(_labelProgram.Uniform("uColor"), 1, glm::value_ptr(command.Colour));
-  glUniform1i(_labelProgram.Uniform("uTexture"), 0);
+  program->Use();
+  SetQuad(*program, centre, size, command.RotationDegrees, 0.0f, metrics);
+  glUniform4fv(program->Uniform("uColor"), 1, glm::value_ptr(command.Colour));
+  glUniform1i(program->Uniform("uTexture"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture->id);
   _meshes.DrawQuad2D();

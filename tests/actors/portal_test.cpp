@@ -129,7 +129,7 @@ TEST(PortalTables, TheFrameTurnsTheBallPathTowardTheEdgeOrIntoTheSide) {
 // One portal pair on the front, and a ball hanging still in the air beside the entrance.
 class PortalEntry : public LevelFixture {
  protected:
-  void LoadPair(Vec3 ballAt) {
+  void LoadPair(Vec3 ballAt, const char* exitSide = "Front") {
     Load({{"objects",
            {{{"name", "PortalOrange"},
              {"prefab", "PortalOrange"},
@@ -138,7 +138,7 @@ class PortalEntry : public LevelFixture {
             {{"name", "PortalBlue"},
              {"prefab", "PortalBlue"},
              {"position", {4, 5, 0}},
-             {"components", {{"PortalBlueBehaviour", {{"PortalPosition", "Right"}}}}}},
+             {"components", {{"PortalBlueBehaviour", {{"PortalPosition", "Right"}, {"CubeSide", exitSide}}}}}},
             {{"name", "Ball"},
              {"prefab", "Ball"},
              {"position", {ballAt.x, ballAt.y, ballAt.z}},
@@ -183,6 +183,39 @@ TEST_F(PortalEntry, IgnoresABallFrozenByDeathOrRestart) {
   EXPECT_EQ(_started, 0);
   EXPECT_FALSE(Orange().IsAnimating());
   EXPECT_TRUE(Get<engine::MeshRenderer>("Ball").Visible);
+}
+
+TEST_F(PortalEntry, AcrossSidesTheBallStaysHiddenUntilTheExitIsCalledFor) {
+  LoadPair({0.9f, 5, 0}, "Right");
+  BallBody().SetVelocity({3, 0, 0});
+  Steps(1);
+  Hit();
+  EXPECT_TRUE(Orange().IsBlueOnOtherSide());
+  Frames(120);  // the entry slide is long over
+  EXPECT_FALSE(Get<engine::MeshRenderer>("Ball").Visible);
+  EXPECT_FALSE(Get<PortalBlueBehaviour>("PortalBlue").IsAnimating()) << "no exit half without UsePortalBlue";
+  Orange().UsePortalBlue();
+  EXPECT_TRUE(Get<PortalBlueBehaviour>("PortalBlue").IsAnimating());
+  EXPECT_NEAR(Get<PortalBlueBehaviour>("PortalBlue").LerpTime(), 0.2f, 1e-3f) << "0.6 / S with S = 3";
+  Frames(30);
+  EXPECT_TRUE(Get<engine::MeshRenderer>("Ball").Visible);
+  EXPECT_EQ(BallBody().GetConstraints(), 50);
+  EXPECT_EQ(BallBody().Position().x, 6.0f);
+}
+
+TEST_F(LevelFixture, AHelperBallFallingThroughAPortalSensorCausesNothing) {
+  Load({{"objects",
+         {{{"name", "PortalOrange"},
+           {"prefab", "PortalOrange"},
+           {"position", {0, 2, 0}},
+           {"components", {{"PortalOrangeBehavior", {{"PortalPosition", "Bottom"}, {"BluePortal", "PortalBlue"}}}}}},
+          {{"name", "PortalBlue"}, {"prefab", "PortalBlue"}, {"position", {4, 5, 0}}},
+          {{"name", "HelperBall"}, {"prefab", "HelperBall"}, {"position", {0, 5, 0}}}}}});
+  Steps(100);  // falls through the sensor to y < 0
+  EXPECT_LT(Get<engine::RigidBody>("HelperBall").Position().y, 1.0f) << "it passed the sensor";
+  EXPECT_EQ(CountTrace("portal-entered"), 0);
+  EXPECT_FALSE(Get<PortalOrangeBehavior>("PortalOrange").IsAnimating());
+  EXPECT_TRUE(Get<engine::MeshRenderer>("HelperBall").Visible);
 }
 
 }  // namespace

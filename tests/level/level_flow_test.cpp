@@ -274,6 +274,19 @@ TEST_F(LevelFlow, NextLoadsTheFollowingLevel) {
   EXPECT_EQ(CurrentScene().Name(), "Scenes/Levels/Level2");
 }
 
+TEST_F(LevelFlow, NextAfterTheLastBuiltLevelOpensTheLevelScreen) {
+  Open();
+  Launch();
+  OneStep();
+  HitGoal();
+  Frames(70);
+  Controller().Level = Game::LevelCount - 1;  // a level whose successor has no scene file
+  ASSERT_FALSE(Engine().Files().Exists("Scenes/Levels/Level" + std::to_string(Game::LevelCount)));
+  Panel().NextClicked.Raise(&Panel());
+  Frames(120);
+  EXPECT_EQ(CurrentScene().Name(), "Scenes/LevelSelect");
+}
+
 TEST_F(LevelFlow, BackKeyWithThePanelOpenRestarts) {
   Open();
   Launch({1, 0}, 0, 0);  // the ball stays put, far from the death zone

@@ -107,6 +107,9 @@ TEST_F(SceneLoaderBehaviourTest, AnUnknownSceneIsLoggedAndTheScreenStays) {
   Frames(30);
   EXPECT_EQ(CurrentScene().Name(), "Scenes/Tests/LevelUi");
   EXPECT_EQ(loader.RunningRoutineCount(), 0u);
+  // The screen comes back instead of staying opaque.
+  EXPECT_FALSE(Object("Loading").ActiveSelf());
+  EXPECT_EQ(Object("Fade").GetComponent<engine::Image>()->GetColor().a, 0.0f);
   bool logged = false;
   for (const auto& line : TraceLines("log")) {
     logged |= line.dump().find("Scenes/NoSuchScene") != std::string::npos;

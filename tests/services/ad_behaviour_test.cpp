@@ -192,3 +192,33 @@ TEST_F(AdBehaviourTest, ALevelHidesTheBannerAndReportsEveryDeath) {
 }
 
 }  // namespace
+
+namespace {
+
+// An interstitial whose screen cannot open (here: the stand-in's screen component is not
+// registered) raises its failed event, and the controller asks for a fresh one.
+class AdShowFailureTest : public LevelFixture {
+ protected:
+  AdShowFailureTest() : _ads(Engine(), engine::AdsStandIn::Mode::On) { engine::AdsStandIn::Use(&_ads); }
+  ~AdShowFailureTest() override { engine::AdsStandIn::Use(nullptr); }
+  engine::AdsStandIn _ads;
+};
+
+TEST_F(AdShowFailureTest, AnInterstitialThatCannotShowIsReplacedByAFreshRequest) {
+  Load({{"objects", nlohmann::json::array()}}, "Scenes/Tests/Ads");
+  engine::SceneObject& object = CurrentScene().CreateObject(AdBehaviour::ObjectName);
+  auto* ads = object.AddComponent<AdBehaviour>();
+  Frames(100);  // initialised, an interstitial held
+  ASSERT_TRUE(ads->HasInterstitial());
+  for (int death = 1; death <= 18; ++death) ads->ShowWithReload();
+  Frames(2);
+  long failed = 0, loads = 0;
+  for (auto& line : TraceLines("ad")) {
+    failed += line["call"] == "interstitial-failed";
+    loads += line["call"] == "interstitial-load";
+  }
+  EXPECT_EQ(failed, 1);
+  EXPECT_EQ(loads, 2);
+}
+
+}  // namespace
