@@ -19,6 +19,7 @@ void PairMarkBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("PipSize", PipSize);
   f.Field("Spread", Spread);
   f.Field("Depth", Depth);
+  f.Field("RingDepth", RingDepth);
 }
 
 // Six colours apart from the portals' orange and blue and the pads' red and green.
@@ -55,9 +56,9 @@ void PairMarkBehaviour::Start() {
   engine::SceneObject& on = SymbolOn ? *SymbolOn : Object();
   engine::Color colour = MarkColour(Mark);
   if (Ring) {
-    // A disc of the mark's colour just behind the portal's face shows as a ring around it.
+    // A disc of the mark's colour just behind a portal's face shows as a ring around it.
     auto& ring = GetScene().CreateObject("mark_ring", &on);
-    ring.GetTransform().SetLocalPosition({0.0f, 0.0f, 0.04f});
+    ring.GetTransform().SetLocalPosition({0.0f, 0.0f, -RingDepth});
     ring.GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
     ring.GetTransform().SetLocalScale({RingSize, 0.02f, RingSize});
     auto* renderer = ring.AddComponent<engine::MeshRenderer>();

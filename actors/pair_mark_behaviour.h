@@ -22,7 +22,8 @@ class PairMarkBehaviour : public engine::Component {
   float RingSize = 1.4f;                    // world units across
   float PipSize = 0.16f;                    // world units across
   float Spread = 0.22f;                     // world units from the centre to a corner pip, per axis
-  float Depth = 0.08f;                      // world units toward the viewer
+  float Depth = 0.08f;                      // world units toward the viewer, of the pips
+  float RingDepth = -0.04f;                 // of the ring (negative: behind SymbolOn's plane)
 
   void Reflect(engine::FieldBinder& f) override;
   void Start() override;

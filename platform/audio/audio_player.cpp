@@ -94,10 +94,18 @@ void AudioPlayer::OpenInBackground() {
     return;
   }
   _subsystemOpen = true;
+#ifdef __EMSCRIPTEN__
+  // The browser build has no threads; a page's audio context opens at once anyway.
+  OpenDevice(_failure);
+  _finished.store(true, std::memory_order_release);
+#else
   _opening = std::thread([this] {
     OpenDevice(_failure);
     _finished.store(true, std::memory_order_release);
+    // SDL frees what it keeps per thread (its error text) only for threads it started itself.
+    SDL_TLSCleanup();
   });
+#endif
 }
 
 bool AudioPlayer::OpenDevice(std::string& reason) {

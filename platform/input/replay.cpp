@@ -175,9 +175,10 @@ std::unique_ptr<ReplayInputSource> ReplayInputSource::Parse(const std::string& t
 }
 
 void ReplayInputSource::Deliver(long frame, Input& input) {
-  if (_awayUntil) {
+  // Frozen frames (the game in the background, for whatever reason) are no frames of the replay.
+  if (_engine.FrameIsFrozen()) {
     ++_framesAway;
-    if (Clock::Now().Ticks >= _awayUntil->Ticks) {
+    if (_awayUntil && Clock::Now().Ticks >= _awayUntil->Ticks) {
       input.ReportHidden(false);
       _awayUntil.reset();
     }

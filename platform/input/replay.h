@@ -30,8 +30,9 @@ class Engine;
 // `frames` frames and goes up with the last move. A click taps the centre of the named UI
 // object, looked up in the scene current at that frame. The back key is released the frame
 // after it was pressed. "away" sends the game to the background for that many seconds of the
-// clock and brings it back; the frames spent away are not counted, so the events after it keep
-// the frame numbers of a run without it (give it a frame of its own).
+// clock and brings it back. Frames the engine runs frozen (hidden, by this or by the window or
+// page) are not counted, so the events after a time away keep the frame numbers of a run without
+// it (give "away" a frame of its own).
 class ReplayInputSource : public InputSource {
  public:
   // nullptr and `error` ("FILE: /events/3/swipe/frames: expected a positive integer") for a

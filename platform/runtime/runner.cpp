@@ -161,6 +161,8 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
 }
 
 Engine& RunSession::GetEngine() { return *_parts->engine; }
+bool RunSession::SimulatedClock() const { return _parts->simulated > 0; }
+long RunSession::FrameLimit() const { return _parts->options.Frames; }
 bool RunSession::Paced() const { return _parts->simulated == 0 || !_parts->backend->IsHeadless(); }
 
 bool RunSession::Frame() {

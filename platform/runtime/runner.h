@@ -38,6 +38,10 @@ class RunSession {
   // The screenshot, the figures and the trace's end; the exit status.
   int Finish();
   Engine& GetEngine();
+  // A --dt run: every frame advances the clock by the same simulated length.
+  bool SimulatedClock() const;
+  // --frames, or 0 for none.
+  long FrameLimit() const;
   // Whether the caller waits out the rest of each frame at the target rate.
   bool Paced() const;
 

@@ -110,16 +110,31 @@ void Engine::RunPhysicsSteps() {
 }
 
 void Engine::SetHidden(bool hidden) {
-  if (hidden == _hidden) return;
-  _hidden = hidden;
-  Trace::Emit(hidden ? "hidden" : "shown", {});
   if (hidden) {
+    _showAtNextFrame = false;
+    if (_hidden) return;
+    _hidden = true;
+    Trace::Emit("hidden");
     _hiddenAt = Clock::Now();
     // A phone may end a hidden app without a word: what was stored must be on disk now.
     _prefs->Save();
     return;
   }
-  if (!_inFrame) _shownBetweenFrames = true;
+  if (!_hidden) return;
+  // Between frames (a page's visibility callback) it comes back at the start of the next frame,
+  // once that frame's time is on the clock: that frame runs no physics step, so its time is time
+  // away as well.
+  if (!_inFrame) {
+    _showAtNextFrame = true;
+    return;
+  }
+  Show();
+}
+
+void Engine::Show() {
+  _hidden = false;
+  _showAtNextFrame = false;
+  Trace::Emit("shown");
   TimeSpan away = Clock::Now() - _hiddenAt;
   if (away.Ticks < 0) away = {};  // the local clock was set back meanwhile
   if (!_scene) return;
@@ -142,11 +157,12 @@ void Engine::RunFrame(double elapsedSeconds) {
   } leaveFrame{_inFrame};
 
   // Time spent hidden, and the frame that ends it, is no play time.
-  if (!_hidden && !_shownBetweenFrames) {
+  _frozenFrame = _hidden;
+  if (_showAtNextFrame) Show();
+  if (!_frozenFrame) {
     _accumulator += seconds;
     RunPhysicsSteps();
   }
-  _shownBetweenFrames = false;
 
   MainThread::Pump();
   _input.BeginFrame();

@@ -95,6 +95,8 @@ class Engine {
   // frame's input; a page's visibility callback may call it between frames.
   void SetHidden(bool hidden);
   bool IsHidden() const { return _hidden; }
+  // This frame began hidden or just after coming back, and so ran no physics step.
+  bool FrameIsFrozen() const { return _frozenFrame; }
 
   float DeltaTime() const { return _inPhysicsStep ? _settings.FixedStep : _frameSeconds; }
   float FixedDeltaTime() const { return _settings.FixedStep; }
@@ -105,6 +107,7 @@ class Engine {
   void SwapIn(std::unique_ptr<Scene> scene);
   void RunPhysicsSteps();
   void PerformPendingLoad();
+  void Show();
 
   EngineSettings _settings;
   ComponentRegistry _registry;
@@ -130,7 +133,8 @@ class Engine {
   bool _preferencesNoticeShown = false;
   bool _inFrame = false;
   bool _hidden = false;
-  bool _shownBetweenFrames = false;
+  bool _showAtNextFrame = false;
+  bool _frozenFrame = false;
   LocalTime _hiddenAt;
   long _frames = 0;
   long _physicsSteps = 0;

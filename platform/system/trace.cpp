@@ -36,6 +36,10 @@ bool Trace::OpenFile(const std::string& path) {
 
 void Trace::Close() { State().file.reset(); }
 
+void Trace::Flush() {
+  if (State().file) State().file->flush();
+}
+
 void Trace::Capture(bool on) { State().capture = on; }
 
 const std::vector<nlohmann::json>& Trace::Lines() { return State().lines; }

@@ -13,6 +13,8 @@ class Trace {
  public:
   static bool OpenFile(const std::string& path);
   static void Close();
+  // Pushes the lines written so far to the file (a browser test reads it while the game runs).
+  static void Flush();
   // Keep every line in memory as well (tests).
   static void Capture(bool on);
   static const std::vector<nlohmann::json>& Lines();

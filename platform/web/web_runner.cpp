@@ -3,12 +3,15 @@
 #include "platform/runtime/runner.h"
 #include "platform/scene/engine.h"
 #include "platform/system/application.h"
+#include "platform/system/trace.h"
 #include "platform/web/web_backend.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 // EM_ASM blocks name their arguments $0, $1.
 #pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
@@ -30,7 +33,18 @@ EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, voi
 
 void RunOneFrame(void* data) {
   auto* run = static_cast<WebRun*>(data);
-  bool goesOn = run->session->Frame();
+  bool goesOn = false;
+  try {
+    goesOn = run->session->Frame();
+  } catch (const std::exception& e) {
+    // A browser would only say "Uncaught" and a number; the page stays, the game stops.
+    std::fprintf(stderr, "error: the game stopped: %s\n", e.what());
+    emscripten_cancel_main_loop();
+    EM_ASM({
+      if (Module.quillmereFinished) Module.quillmereFinished(70);
+    });
+    return;
+  }
   if (!run->firstFrameShown) {
     run->firstFrameShown = true;
     EM_ASM({
@@ -62,7 +76,13 @@ int RunFromCommandLine(int argc, const char* const* argv, const GameDescription&
   }
   auto run = std::make_unique<WebRun>();
   int status = 0;
-  run->session = RunSession::Start(argc, argv, game, MakeWebBackend, status);
+  try {
+    run->session = RunSession::Start(argc, argv, game, MakeWebBackend, status);
+  } catch (const std::exception& e) {
+    // A browser would only say "Uncaught" and a number.
+    std::fprintf(stderr, "error: the game stopped at start-up: %s\n", e.what());
+    status = 2;
+  }
   if (!run->session) {
     EM_ASM(
         {
@@ -78,9 +98,16 @@ int RunFromCommandLine(int argc, const char* const* argv, const GameDescription&
     });
   });
   emscripten_set_visibilitychange_callback(&engine, EM_FALSE, VisibilityChanged);
+  bool batch = run->session->SimulatedClock() && run->session->FrameLimit() > 0;
   // On the display's refresh; main returns and the page keeps the runtime alive.
   emscripten_set_main_loop_arg(RunOneFrame, run.release(), 0, EM_FALSE);
+  // A batch run (a simulated clock and a frame limit: tests) needs no display to keep time, so
+  // its frames run back to back; a replay without a limit plays at the display's pace.
+  if (batch) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
   return 0;
 }
 
 }  // namespace engine
+
+// For the page's tests: the trace file as far as it goes.
+extern "C" EMSCRIPTEN_KEEPALIVE void quillmere_flush_trace() { engine::Trace::Flush(); }

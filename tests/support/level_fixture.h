@@ -31,6 +31,7 @@ class LevelFixture : public EngineFixture {
   void UseReplay(const std::string& relativePath) {
     std::string error;
     auto path = std::filesystem::path(QUILLMERE_DEFAULT_ASSETS) / relativePath;
+    if (_replay) Engine().RemoveInputSource(_replay.get());  // a second replay replaces the first
     _replay = engine::ReplayInputSource::Load(path.string(), Engine(), error);
     ASSERT_TRUE(_replay) << error;
     Engine().AddInputSource(_replay.get());
@@ -41,6 +42,7 @@ class LevelFixture : public EngineFixture {
     TempFolder folder("replay");
     std::ofstream(folder / "replay.json") << text;
     std::string error;
+    if (_replay) Engine().RemoveInputSource(_replay.get());  // a second replay replaces the first
     _replay = engine::ReplayInputSource::Load((folder / "replay.json").string(), Engine(), error);
     ASSERT_TRUE(_replay) << error;
     Engine().AddInputSource(_replay.get());
