@@ -272,6 +272,24 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
   }
 }
 
+// 5. A high-density screen: the canvas draws at devicePixelRatio times its CSS size, and follows a
+//    rotation of the screen.
+{
+  const page = await openPage({ ...Portrait, deviceScaleFactor: 2 });
+  await page.goto(base + '?level=1');
+  await firstFrame(page);
+  await sleep(300);
+  const canvasSize = () => page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  const portrait = await canvasSize();
+  check(portrait[0] === 1080 && portrait[1] === 1920, 'devicePixelRatio 2: the canvas has 1080 x 1920 pixels', JSON.stringify(portrait));
+  await page.setViewport({ ...Landscape, deviceScaleFactor: 2 });
+  await sleep(500);
+  const landscape = await canvasSize();
+  check(landscape[0] === 1920 && landscape[1] === 1080, 'rotated to landscape: the canvas follows (1920 x 1080)', JSON.stringify(landscape));
+  await page.screenshot({ path: path.join(outDir, 'level-960x540-rotated-dpr2.png') });
+  await page.close();
+}
+
 check(consoleErrors.length === 0, 'no console error on any page', consoleErrors.join('\n       '));
 await browser.close();
 console.log(`${results.length - failures} of ${results.length} checks passed; screenshots in ${outDir}`);
