@@ -272,7 +272,23 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
   }
 }
 
-// 5. A high-density screen: the canvas draws at devicePixelRatio times its CSS size, and follows a
+// 5. A browser that refuses storage (private mode): the game plays on in memory and says so once.
+{
+  const page = await openPage(Portrait);
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('The user denied permission', 'SecurityError'); } });
+  });
+  await page.goto(base + '?level=1');
+  await firstFrame(page);
+  await sleep(300);
+  const state = await page.evaluate(() => [window.quillmere.storage, document.getElementById('notice').style.display,
+    document.getElementById('notice').textContent]);
+  check(state[0] === 'memory' && state[1] === 'block' && /progress lasts until the tab is closed/.test(state[2]),
+    'storage refused: the game runs in memory and tells the player', JSON.stringify(state));
+  await page.close();
+}
+
+// 6. A high-density screen: the canvas draws at devicePixelRatio times its CSS size, and follows a
 //    rotation of the screen.
 {
   const page = await openPage({ ...Portrait, deviceScaleFactor: 2 });
