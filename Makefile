@@ -1,12 +1,15 @@
 # The two entry points of a fresh machine: `make play` and `make test`.
+# `make test SANITIZE=1` builds and runs everything under AddressSanitizer and UBSan in build-asan.
+ifdef SANITIZE
+BUILD ?= build-asan
+endif
 BUILD ?= build
 # Options for `make play`; without any the game opens on its main menu.
 ARGS ?=
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ifdef CI
-CMAKE_FLAGS += -DQUILLMERE_WERROR=ON
-endif
+# Both given every time, so that a build folder does not keep what an earlier run asked for.
+CMAKE_FLAGS += -DQUILLMERE_WERROR=$(if $(CI),ON,OFF) -DQUILLMERE_SANITIZE=$(if $(SANITIZE),ON,OFF)
 
 # The browser version: `make web` builds the static site into $(WEB_BUILD)/site.
 WEB_BUILD ?= build-web
@@ -52,7 +55,7 @@ perf: build
 	scripts/perf.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) build-asan $(WEB_BUILD) $(FUZZ_BUILD)
 
 web:
 	@scripts/install-web-deps.sh

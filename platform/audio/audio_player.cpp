@@ -102,6 +102,8 @@ void AudioPlayer::OpenInBackground() {
   _opening = std::thread([this] {
     OpenDevice(_failure);
     _finished.store(true, std::memory_order_release);
+    // SDL frees what it keeps per thread (its error text) only for threads it started itself.
+    SDL_TLSCleanup();
   });
 #endif
 }

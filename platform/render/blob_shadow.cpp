@@ -2,6 +2,7 @@
 
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene.h"
 
@@ -50,6 +51,14 @@ std::optional<BlobShadow::Placement> BlobShadow::Place() const {
   placement.Radius = Radius * (1.0f + 0.5f * (1.0f - closeness));
   placement.Opacity = Opacity * closeness * closeness;
   return placement;
+}
+
+bool BlobShadow::IsShown() const {
+  if (!Enabled()) return false;
+  for (const SceneObject* object = &Object(); object; object = object->Parent()) {
+    if (auto* renderer = object->GetComponent<MeshRenderer>()) return renderer->Visible;
+  }
+  return true;
 }
 
 }  // namespace engine

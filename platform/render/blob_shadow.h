@@ -8,7 +8,8 @@
 namespace engine {
 
 // A soft round shadow under its object: a dark quad laid on the first surface below it (along
-// the current gravity), fading with height. Drawn only while the object's MeshRenderer is visible.
+// the current gravity), fading with height. It belongs to the nearest MeshRenderer on its object or
+// an ancestor (the ball keeps its shadow on a child), and is drawn only while that one is visible.
 class BlobShadow : public Component {
  public:
   float Radius = 0.5f;  // world units at contact
@@ -26,6 +27,8 @@ class BlobShadow : public Component {
   };
   // None when nothing solid lies within MaxDistance below.
   std::optional<Placement> Place() const;
+  // Enabled, and the object it belongs to is drawn: a ball hidden inside a portal casts nothing.
+  bool IsShown() const;
 
  private:
   std::optional<RaycastHit> FirstStaticSurface(Vec3 from, Vec3 down) const;

@@ -246,8 +246,7 @@ void SceneRenderer::DrawSprites(float core) {
 void SceneRenderer::DrawShadows(Scene& scene) {
   const Vec3 shadowColour(0.03f, 0.04f, 0.10f);
   for (BlobShadow* shadow : scene.FindAll<BlobShadow>()) {
-    if (!shadow->Enabled()) continue;
-    if (auto* renderer = shadow->Object().GetComponent<MeshRenderer>(); renderer && !renderer->Visible) continue;
+    if (!shadow->IsShown()) continue;
     auto placement = shadow->Place();
     if (!placement || placement->Opacity <= 0.0f) continue;
     Vec3 normal = glm::normalize(placement->Normal);

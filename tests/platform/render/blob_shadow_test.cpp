@@ -1,6 +1,7 @@
 #include "platform/render/blob_shadow.h"
 
 #include "platform/physics/physics_world.h"
+#include "platform/render/mesh_renderer.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -62,6 +63,19 @@ TEST_F(BlobShadowTest, FollowsGravityOntoTheWall) {
   ASSERT_TRUE(placement.has_value());
   EXPECT_NEAR(placement->Point.x, 6.0f, 1e-3f);
   EXPECT_NEAR(placement->Normal.x, -1.0f, 1e-3f);
+}
+
+TEST_F(BlobShadowTest, HidesWithTheRendererOfTheObjectItBelongsTo) {
+  Load({{"objects",
+         {{{"name", "Ball"},
+           {"components", {{"MeshRenderer", {{"Mesh", "Sphere"}}}}},
+           {"children", {{{"name", "Shadow"}, {"components", {{"BlobShadow", nlohmann::json::object()}}}}}}},
+          {{"name", "Loose"}, {"components", {{"BlobShadow", nlohmann::json::object()}}}}}}});
+  Frames(1);
+  EXPECT_TRUE(Get<BlobShadow>("Shadow").IsShown());
+  EXPECT_TRUE(Get<BlobShadow>("Loose").IsShown()) << "a shadow of no drawn object is shown";
+  Get<engine::MeshRenderer>("Ball").Visible = false;  // as a portal hides the ball it takes in
+  EXPECT_FALSE(Get<BlobShadow>("Shadow").IsShown());
 }
 
 }  // namespace

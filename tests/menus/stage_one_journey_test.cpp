@@ -1,0 +1,66 @@
+// A new player's way through stage 1: from the main menu into Level 1, and from each level's
+// result panel on to the next one by its next button, solving every level with its reference
+// replay, until Level 12 is won. Each next button is open only because the level before was
+// finished: the unlocking rules as shipped, with the first launch of the session (the
+// first-drag launch) made on Level 1.
+
+#include "menus/menu_fixture.h"
+
+#include "overlays/game_over_behaviour.h"
+#include "platform/ui/button.h"
+
+#include <fstream>
+
+namespace {
+
+class StageOneJourney : public MenuFixture {
+ protected:
+  // The level's reference replay, its frames counted from the frame the level scene came in.
+  void PlayLevelReplay(int level) {
+    std::ifstream in(std::filesystem::path(QUILLMERE_DEFAULT_ASSETS) / "replays" /
+                     ("Level" + std::to_string(level) + ".json"));
+    auto replay = nlohmann::json::parse(in);
+    long offset = Engine().FrameCount();
+    for (auto& event : replay["events"]) event["frame"] = event["frame"].get<long>() + offset;
+    UseReplayText(replay.dump());
+  }
+  bool RunUntilPanels(size_t count, int maxFrames) {
+    for (int i = 0; i < maxFrames && TraceLines("show-game-over").size() < count; ++i) Frames(1);
+    return TraceLines("show-game-over").size() >= count;
+  }
+};
+
+TEST_F(StageOneJourney, EveryLevelOfStageOneIsWonAndOpensTheNext) {
+  Open("Scenes/MainMenu");
+  Frames(30);
+  Play({"PlayButton"}, 1);
+  ASSERT_TRUE(RunUntilScene("Scenes/StageSelect"));
+  Frames(30);
+  Play({"StageButton1"}, 1);
+  ASSERT_TRUE(RunUntilScene("Scenes/LevelSelect"));
+  Frames(30);
+  Play({"LevelButton1"}, 1);
+  ASSERT_TRUE(RunUntilScene("Scenes/Levels/Level1"));
+
+  for (int level = 1; level <= 12; ++level) {
+    SCOPED_TRACE("Level " + std::to_string(level));
+    Frames(2);
+    PlayLevelReplay(level);
+    ASSERT_TRUE(RunUntilPanels(static_cast<size_t>(level), 60 * 60));
+    EXPECT_EQ(CountTrace("ball-died"), 0);
+    EXPECT_EQ(TraceLines("attempt").back()["stars"], 3);
+    if (level == 12) break;
+    Frames(60);
+    auto* panel = CurrentScene().FindFirst<GameOverBehaviour>(true);
+    ASSERT_TRUE(panel->NextLevelButton->Interactable) << "the next level is open once this one is finished";
+    Play({"NextLevelButton"}, 2);
+    ASSERT_TRUE(RunUntilScene("Scenes/Levels/Level" + std::to_string(level + 1)));
+  }
+
+  LevelScoreRepository repository;
+  ASSERT_TRUE(repository.Load());
+  for (int level = 1; level <= 12; ++level) EXPECT_EQ(repository.GetLevelScoreForNumber(level)->Stars, 3) << level;
+  EXPECT_TRUE(repository.IsLevelOpen(13));
+}
+
+}  // namespace
