@@ -1,8 +1,8 @@
 // Sliders, rectangle movers, rockers and tumblers: their paths through the real loop, step by
 // step, and the tables their motion is built from.
 
-#include "support/level_fixture.h"
 #include "tests/support/case_name.h"
+#include "tests/support/level_fixture.h"
 
 #include "actors/kinematic_behaviour.h"
 #include "actors/rectangle_kinematic_behaviour.h"

@@ -1,8 +1,8 @@
 // Portals: the hide and exit tables, the journey's speed and timing, and the entry step on a real
 // scene; whole journeys through the real loop are in the level's portal tests.
 
-#include "support/level_fixture.h"
 #include "tests/support/case_name.h"
+#include "tests/support/level_fixture.h"
 
 #include "actors/portal_blue_behaviour.h"
 #include "actors/portal_frame_behaviour.h"
