@@ -21,7 +21,8 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 prefs=$(mktemp -d)
-trap 'rm -rf "$prefs"' EXIT
+cpu_file=$(mktemp)
+trap 'rm -rf "$prefs" "$cpu_file"' EXIT
 # The first screen a player sees: the main menu once it exists, Level 1 until then.
 if [ -f "$here/assets/scenes/MainMenu.json" ]; then
   first_screen=(--scene Scenes/MainMenu)
@@ -41,9 +42,13 @@ seconds_per_launch() {
     "$launches" "$@"; } 2>&1 | tail -n 1)
   awk -v t="$total" -v n="$launches" 'BEGIN { printf "%.4f", t / n }'
 }
-# The --stats line's median frame in milliseconds.
+# The --stats line's median frame in milliseconds; the run's CPU time (all threads, the software
+# renderer's included) goes to the file $cpu_file, as "user system" seconds.
 median_frame_ms() {
-  "$@" 2>/dev/null | sed -n 's/.*median_frame_ms=\([0-9.]*\).*/\1/p'
+  /usr/bin/time -o "$cpu_file" -f '%U %S' "$@" 2>/dev/null | sed -n 's/.*median_frame_ms=\([0-9.]*\).*/\1/p'
+}
+cpu_ms_per_frame() {
+  awk -v n="$frames" '{ printf "%.3f", ($1 + $2) * 1000 / n }' "$cpu_file"
 }
 # "median [lowest to highest]" of the numbers given.
 summary() {
@@ -76,12 +81,15 @@ for ((round = 0; round < rounds; ++round)); do
   start_bare+=("$b") start_game+=("$g") start_ratio+=("$(echo "$g $b" | ratio_of)")
 done
 
-declare -A frame_bare frame_game frame_ratio
+declare -A frame_bare frame_game frame_ratio cpu_bare cpu_game cpu_ratio
 for window in 540x960 1080x1920; do
   for ((round = 0; round < rounds; ++round)); do
     b=$(median_frame_ms "$bare" --window "$window" --frames "$frames" --stats)
+    bc=$(cpu_ms_per_frame)
     g=$(median_frame_ms "$game" "${level1[@]}" --window "$window" --frames "$frames" --stats)
+    gc=$(cpu_ms_per_frame)
     frame_bare[$window]+="$b " frame_game[$window]+="$g " frame_ratio[$window]+="$(echo "$g $b" | ratio_of) "
+    cpu_bare[$window]+="$bc " cpu_game[$window]+="$gc " cpu_ratio[$window]+="$(echo "$gc $bc" | ratio_of) "
   done
 done
 
@@ -102,6 +110,15 @@ row "median frame, Level 1 solution playing, 540 x 960" "${frame_bare[540x960]}"
 row "median frame, the same at 1080 x 1920" "${frame_bare[1080x1920]}" "${frame_game[1080x1920]}" \
   "${frame_ratio[1080x1920]}" ms 1 2.0
 echo "| engine step / Bullet-alone step (\`quillmere-bench\`, middle half) | ${step_costs:-?} | ${step_ratio:-?} | 1.10 |"
+
+# The renderer's work without the machine's other load in it: CPU time a frame, all threads.
+echo
+echo "| CPU time a frame, all threads | bare window | Quillmere | ratio |"
+echo "|---|---|---|---|"
+for window in 540x960 1080x1920; do
+  row "Level 1 solution playing, ${window/x/ x }" "${cpu_bare[$window]}" "${cpu_game[$window]}" \
+    "${cpu_ratio[$window]}" ms 1 "" | sed "s/ |  |$/ |/"
+done
 
 # What must not get worse: headless speed against real time and headless peak memory.
 headless=$( { /usr/bin/time -f "wall %e" "$game" --headless "${level1[@]}" --frames 30000 --stats; } 2>&1)

@@ -79,6 +79,9 @@ void Collider::Reflect(FieldBinder& f) {
   f.Field("Friction", Friction);
   f.Field("Bounciness", Bounciness);
   f.Field("RollingFriction", RollingFriction);
+  f.Check("Friction", Friction >= 0.0f, "a friction of 0 or more");
+  f.Check("Bounciness", Bounciness >= 0.0f, "a bounciness of 0 or more");
+  f.Check("RollingFriction", RollingFriction >= 0.0f, "a friction of 0 or more");
 }
 
 RigidBody* Collider::AttachedBody() const {
@@ -132,6 +135,7 @@ void Collider::OnDisable() {
 void BoxCollider::Reflect(FieldBinder& f) {
   Collider::Reflect(f);
   f.Field("Size", Size);
+  f.Check("Size", Size.x >= 0.0f && Size.y >= 0.0f && Size.z >= 0.0f, "sizes of 0 or more");
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(Vec3 scale) const {
@@ -145,6 +149,7 @@ std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(Vec3 scale) const {
 void SphereCollider::Reflect(FieldBinder& f) {
   Collider::Reflect(f);
   f.Field("Radius", Radius);
+  f.Check("Radius", Radius >= 0.0f, "a radius of 0 or more");
 }
 
 std::unique_ptr<btCollisionShape> SphereCollider::MakeShape(Vec3 scale) const {
@@ -156,6 +161,8 @@ void CapsuleCollider::Reflect(FieldBinder& f) {
   Collider::Reflect(f);
   f.Field("Radius", Radius);
   f.Field("Height", Height);
+  f.Check("Radius", Radius >= 0.0f, "a radius of 0 or more");
+  f.Check("Height", Height >= 0.0f, "a height of 0 or more");
 }
 
 std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(Vec3 scale) const {
@@ -168,6 +175,8 @@ void CylinderCollider::Reflect(FieldBinder& f) {
   Collider::Reflect(f);
   f.Field("Radius", Radius);
   f.Field("Height", Height);
+  f.Check("Radius", Radius >= 0.0f, "a radius of 0 or more");
+  f.Check("Height", Height >= 0.0f, "a height of 0 or more");
 }
 
 std::unique_ptr<btCollisionShape> CylinderCollider::MakeShape(Vec3 scale) const {

@@ -47,6 +47,12 @@ void RigidBody::Reflect(FieldBinder& f) {
   f.Field("Constraints", InitialConstraints);
   f.Field("ContinuousCollision", ContinuousCollision);
   f.Field("MaxAngularVelocity", MaxAngularVelocity);
+  // Values Bullet cannot simulate (a body of no or negative mass falls through the solver).
+  f.Check("Mass", Mass > 0.0f, "a mass above 0");
+  f.Check("Constraints", (InitialConstraints & ~126) == 0, "freeze flags: a sum of 2, 4, 8, 16, 32 and 64");
+  f.Check("Drag", Drag >= 0.0f, "a drag of 0 or more");
+  f.Check("AngularDrag", AngularDrag >= 0.0f, "a drag of 0 or more");
+  f.Check("MaxAngularVelocity", MaxAngularVelocity >= 0.0f, "radians a second, 0 or more");
 }
 
 void RigidBody::OnEnable() {
