@@ -195,6 +195,13 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
   await sleep(300);
   const afterTwo = events(await traceOf(page), 'gravity-inverted');
   check(afterTwo.length === 2, 'a second finger is ignored', `${afterTwo.length} inversions`);
+  // The browser's back button is the back key: the level goes to the level screen, the page stays.
+  const address = page.url();
+  await page.goBack();
+  await sleep(800);
+  const scenes = events(await traceOf(page), 'scene').map((e) => e.name);
+  check(page.url() === address && scenes[scenes.length - 1] === 'Scenes/LevelSelect',
+    "the browser's back button is the back key and stays on the page", `${page.url()} ${JSON.stringify(scenes)}`);
   const scrolled = await page.evaluate(() => [window.scrollX, window.scrollY, visualViewport.scale]);
   check(scrolled[0] === 0 && scrolled[1] === 0 && scrolled[2] === 1, 'the page neither scrolls nor zooms', JSON.stringify(scrolled));
   await page.close();
