@@ -116,7 +116,14 @@ void EngineStep(benchmark::State& state) {
 // --- Bullet alone -------------------------------------------------------------------------------
 
 struct RawWorld {
-  btDefaultCollisionConfiguration configuration;
+  // As the engine does: pools for 256 manifolds and pair algorithms instead of Bullet's 4096.
+  static btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+  btDefaultCollisionConfiguration configuration{SmallPools()};
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

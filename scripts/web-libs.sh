@@ -31,6 +31,9 @@ if [ -f "$prefix/.complete" ]; then
 fi
 
 log() { echo "web-libs: $*" >&2; }
+trap 'log "failed at line $LINENO: $BASH_COMMAND"' ERR
+# Another apt run (unattended upgrades, a second build) may hold apt's locks for a while.
+apt_wait=(-o DPkg::Lock::Timeout=300)
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 list=/etc/apt/sources.list.d/quillmere-web-src.sources
@@ -57,11 +60,13 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
   restore_apt() {
     "${sudo_cmd[@]}" rm -f "$list"
-    "${sudo_cmd[@]}" apt-get update -qq > /dev/null 2>&1 || true
+    "${sudo_cmd[@]}" apt-get "${apt_wait[@]}" update -qq > /dev/null 2>&1 || true
   }
   trap restore_apt EXIT
-  "${sudo_cmd[@]}" apt-get update -qq > /dev/null
-  (cd "$dest" && "${sudo_cmd[@]}" apt-get source --download-only -qq "${missing[@]}" > /dev/null)
+  "${sudo_cmd[@]}" apt-get "${apt_wait[@]}" update -qq > /dev/null
+  # Readable by apt's own download user, so it need not fetch as root.
+  chmod 755 "$dest"
+  (cd "$dest" && "${sudo_cmd[@]}" apt-get "${apt_wait[@]}" source --download-only -qq "${missing[@]}" > /dev/null)
   [ "$(id -u)" -ne 0 ] && "${sudo_cmd[@]}" chown -R "$(id -u):$(id -g)" "$dest"
   restore_apt
   trap - EXIT

@@ -96,6 +96,14 @@ class FreezingDynamicsWorld : public btDiscreteDynamicsWorld {
 struct PhysicsWorld::Impl {
   Impl();
   ~Impl();
+  // Bullet prepares 4096 contact manifolds and pair algorithms up front, writing 4 MB before the
+  // first step; a level has a few dozen bodies. Past the pools Bullet allocates as it goes.
+  static btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
 
   void Add(BulletBody& body, int group);
   void Remove(BulletBody& body);
@@ -104,7 +112,7 @@ struct PhysicsWorld::Impl {
   bool ShapesOverlap(const btCollisionObject* a, const btCollisionObject* b);
   bool TriggerOverlaps(const btPersistentManifold& manifold, bool wasTouching);
 
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{SmallPools()};
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -7,6 +7,7 @@
 #include "platform/system/backend.h"
 #include "platform/system/log.h"
 #include "platform/system/main_thread.h"
+#include "platform/system/process_state.h"
 #include "platform/system/trace.h"
 #include "platform/ui/text.h"
 
@@ -15,10 +16,22 @@
 namespace engine {
 namespace {
 
-AdsStandIn*& Installed() {
-  static AdsStandIn* installed = nullptr;
-  return installed;
+// What the stand-in keeps for the whole run: the one installed, how many screens it has named and
+// which house message the next banner load shows.
+struct RunState {
+  AdsStandIn* installed = nullptr;
+  long screensNamed = 0;
+  size_t nextMessage = 0;
+};
+
+RunState& Run() {
+  static RunState state;
+  return state;
 }
+
+[[maybe_unused]] const bool Registered = ProcessState::Register("ads", [] { Run() = RunState{}; });
+
+AdsStandIn*& Installed() { return Run().installed; }
 
 void TraceCall(const std::string& call, nlohmann::json fields = nlohmann::json::object()) {
   fields["call"] = call;
@@ -35,8 +48,7 @@ constexpr std::array<const char*, 4> HouseMessages = {
 
 // Names of the stand-in's screens, unique in a run, so a view finds its own after scene changes.
 std::string NextScreenName(const char* prefab) {
-  static long counter = 0;
-  return std::string(prefab) + "#" + std::to_string(++counter);
+  return std::string(prefab) + "#" + std::to_string(++Run().screensNamed);
 }
 
 // Places a stand-in screen as a scene-persistent root of the current scene.
@@ -118,8 +130,7 @@ BannerView::~BannerView() = default;
 
 void BannerView::LoadAd(const AdRequest&) {
   if (_destroyed) return;
-  static size_t next = 0;
-  _message = HouseMessages[next++ % HouseMessages.size()];
+  _message = HouseMessages[Run().nextMessage++ % HouseMessages.size()];
   TraceCall("banner-load", {{"unit", _adUnitId}, {"message", _message}});
   Apply();
 }

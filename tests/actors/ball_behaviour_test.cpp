@@ -1,8 +1,8 @@
 // The ball through the real loop: its death, the five-step reset, the velocity history, the
 // landing spin correction and its contact wedges.
 
-#include "support/level_fixture.h"
 #include "tests/support/case_name.h"
+#include "tests/support/level_fixture.h"
 
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"

@@ -1,7 +1,7 @@
 // Buttons and doors: balls pressing buttons through the real loop, and the doors' angles.
 
-#include "support/level_fixture.h"
 #include "tests/support/case_name.h"
+#include "tests/support/level_fixture.h"
 
 #include "actors/button_behaviour.h"
 #include "actors/door_behaviour.h"

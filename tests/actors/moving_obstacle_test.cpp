@@ -1,8 +1,9 @@
 // Sliders, rectangle movers, rockers and tumblers: their paths through the real loop, step by
 // step, and the tables their motion is built from.
 
-#include "support/level_fixture.h"
 #include "tests/support/case_name.h"
+#include "tests/support/level_fixture.h"
+#include "tests/support/process_fixture.h"
 
 #include "actors/kinematic_behaviour.h"
 #include "actors/rectangle_kinematic_behaviour.h"
@@ -52,7 +53,7 @@ struct SineCase {
   Vec3 amplitude;
 };
 void PrintTo(const SineCase& c, std::ostream* os) { *os << c.name; }
-class SineAmplitude : public ::testing::TestWithParam<SineCase> {};
+class SineAmplitude : public ProcessFixture, public ::testing::WithParamInterface<SineCase> {};
 
 TEST_P(SineAmplitude, IsTheDirectionScaledToHalfTheDistanceForOneOrTwoAxes) {
   const SineCase& c = GetParam();
@@ -118,7 +119,7 @@ struct CornerCase {
   float firstSense;
 };
 void PrintTo(const CornerCase& c, std::ostream* os) { *os << c.name; }
-class RectangleCorners : public ::testing::TestWithParam<CornerCase> {};
+class RectangleCorners : public ProcessFixture, public ::testing::WithParamInterface<CornerCase> {};
 
 TEST_P(RectangleCorners, HangBelowThePlacedCornerAndSpanTheSidesWay) {
   const CornerCase& c = GetParam();

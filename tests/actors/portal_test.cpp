@@ -1,8 +1,9 @@
 // Portals: the hide and exit tables, the journey's speed and timing, and the entry step on a real
 // scene; whole journeys through the real loop are in the level's portal tests.
 
-#include "support/level_fixture.h"
 #include "tests/support/case_name.h"
+#include "tests/support/level_fixture.h"
+#include "tests/support/process_fixture.h"
 
 #include "actors/portal_blue_behaviour.h"
 #include "actors/portal_frame_behaviour.h"
@@ -27,7 +28,7 @@ struct EdgeCase {
 };
 void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
 
-class PortalEdges : public ::testing::TestWithParam<EdgeCase> {};
+class PortalEdges : public ProcessFixture, public ::testing::WithParamInterface<EdgeCase> {};
 
 TEST_P(PortalEdges, HideBehindTheEntranceAndLeaveTheExitIntoTheSide) {
   const EdgeCase& c = GetParam();
@@ -84,7 +85,7 @@ struct SpeedCase {
   float speed;
 };
 void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
-class PortalSpeed : public ::testing::TestWithParam<SpeedCase> {};
+class PortalSpeed : public ProcessFixture, public ::testing::WithParamInterface<SpeedCase> {};
 
 TEST_P(PortalSpeed, IsTheLargerOfThePlanesHorizontalAndTheVerticalSpeed) {
   const SpeedCase& c = GetParam();

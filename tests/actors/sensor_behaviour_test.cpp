@@ -1,7 +1,7 @@
 // The goal, death and tutorial sensors with balls falling into them through the real loop.
 
-#include "support/level_fixture.h"
 #include "tests/support/case_name.h"
+#include "tests/support/level_fixture.h"
 
 #include "actors/goal_behaviour.h"
 #include "actors/goal_box_sensor_behaviour.h"

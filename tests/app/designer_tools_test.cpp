@@ -5,6 +5,9 @@
 #include "app/level_verify.h"
 #include "app/replay_perturbation.h"
 
+#include "tests/support/process_fixture.h"
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -67,15 +70,9 @@ TEST(ReplayPerturbation, ASwipeKeepsTwoFramesAndATapFrameOne) {
 }
 
 // A copy of the shipped assets (scenes, prefabs, replays) that a test may break.
-class AssetFolder : public ::testing::Test {
+class AssetFolder : public ProcessFixture {
  protected:
-  AssetFolder() {
-    _root = fs::temp_directory_path() / ("quillmere-assets-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(_root);
-    fs::copy(QUILLMERE_DEFAULT_ASSETS, _root, fs::copy_options::recursive);
-  }
-  ~AssetFolder() override { fs::remove_all(_root); }
+  AssetFolder() { fs::copy(QUILLMERE_DEFAULT_ASSETS, _root, fs::copy_options::recursive); }
 
   json Read(const std::string& relative) {
     std::ifstream in(_root / relative);
@@ -91,7 +88,8 @@ class AssetFolder : public ::testing::Test {
     return level;
   }
 
-  fs::path _root;
+  TempFolder _folder{"assets"};
+  fs::path _root = _folder / "assets";
 };
 
 TEST_F(AssetFolder, TheShippedAssetsCheckOut) {
@@ -146,7 +144,9 @@ TEST_F(AssetFolder, VerifyHoldsTheTargetsToTheReference) {
   EXPECT_NE(verdict.Line.find("; TargetSeconds 60 should lie in "), std::string::npos) << verdict.Line;
 }
 
-TEST(Difficulty, TheSameSeedGivesTheSameFigure) {
+class Difficulty : public ProcessFixture {};
+
+TEST_F(Difficulty, TheSameSeedGivesTheSameFigure) {
   DifficultyFigure a = MeasureDifficulty(QUILLMERE_DEFAULT_ASSETS, 2, 40, 5);
   DifficultyFigure b = MeasureDifficulty(QUILLMERE_DEFAULT_ASSETS, 2, 40, 5);
   ASSERT_TRUE(a.Measured) << a.Error;

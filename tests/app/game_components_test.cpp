@@ -4,7 +4,7 @@
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene.h"
 #include "platform/stand_in/stand_in_components.h"
-#include "support/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 #include <typeinfo>
 

@@ -2,7 +2,7 @@
 // turning with them, the restart's turn back to the front and the camera following the ball, as
 // the scene's camera and light and the trace show them.
 
-#include "support/level_fixture.h"
+#include "tests/support/level_fixture.h"
 
 #include <cmath>
 

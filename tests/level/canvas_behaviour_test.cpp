@@ -1,11 +1,11 @@
 #include "level/canvas_behaviour.h"
 
 #include "core/game.h"
-#include "overlays/level_ui_fixture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_event_data.h"
 #include "platform/ui/text.h"
+#include "tests/support/level_ui_fixture.h"
 
 #include <cmath>
 #include <vector>
@@ -234,7 +234,7 @@ TEST_F(CanvasBehaviourTest, LoadNextSceneShowsThePanelThenFadesAndLoads) {
 }  // namespace
 
 #include "platform/ui/ui_event_system.h"
-#include "platform/ui/ui_test_support.h"
+#include "tests/support/ui_fixture.h"
 
 namespace {
 

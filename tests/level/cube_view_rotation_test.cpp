@@ -4,8 +4,8 @@
 #include "level/cube_view_rotation.h"
 
 #include "platform/scene/transform.h"
-#include "support/case_name.h"
-#include "support/engine_fixture.h"
+#include "tests/support/case_name.h"
+#include "tests/support/engine_fixture.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The game sent to the background between frames, as a page's visibility callback does it: the
 // level stands still while hidden and the attempt's time leaves the time away out.
 
-#include "support/level_fixture.h"
+#include "tests/support/level_fixture.h"
 
 #include "core/level_score_repository.h"
 

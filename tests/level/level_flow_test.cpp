@@ -1,8 +1,8 @@
 // The level controller's flow on the shipped Level 1 (and Level 2, the tutorial level), driven
 // through the real loop by the HUD's own events and by replays.
 
-#include "support/level_fixture.h"
 #include "tests/support/case_name.h"
+#include "tests/support/level_fixture.h"
 
 #include "actors/goal_behaviour.h"
 #include "actors/gravity_tap_tutorial_sensor_behaviour.h"

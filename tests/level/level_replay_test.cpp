@@ -1,7 +1,7 @@
 // The shipped levels played headless from their reference replays, through the real loop, as a
 // player's launches mostly are: with the first-drag factor spent.
 
-#include "support/level_fixture.h"
+#include "tests/support/level_fixture.h"
 
 #include "core/level_score_repository.h"
 

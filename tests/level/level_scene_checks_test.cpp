@@ -1,6 +1,6 @@
 // A level scene whose designer values or references would break the level in play is refused at
 // load, naming the field: Level 1 with one value changed at a time.
-#include "overlays/level_ui_fixture.h"
+#include "tests/support/level_ui_fixture.h"
 
 #include <fstream>
 #include <string>

@@ -1,7 +1,7 @@
 // The test scenes of the level mechanisms (assets/scenes/Tests), each played from its replay
 // through the real loop and Bullet, read back from the trace and the bodies' per-step lines.
 
-#include "support/level_fixture.h"
+#include "tests/support/level_fixture.h"
 
 #include "actors/button_behaviour.h"
 #include "actors/door_behaviour.h"

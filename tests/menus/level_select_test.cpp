@@ -1,6 +1,6 @@
 // The level screen as shipped: stars and locks from stored progress, paging, and the chosen level.
 
-#include "menus/menu_fixture.h"
+#include "tests/support/menu_fixture.h"
 
 #include "menus/level_select_behaviour.h"
 #include "menus/level_select_canvas_behaviour.h"

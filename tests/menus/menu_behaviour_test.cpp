@@ -1,6 +1,6 @@
 // The main menu as shipped: start-up work, buttons, dialogs and the back key, clicked by name.
 
-#include "menus/menu_fixture.h"
+#include "tests/support/menu_fixture.h"
 
 #include "menus/menu_behaviour.h"
 #include "menus/message_dialog_behaviour.h"

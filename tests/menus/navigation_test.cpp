@@ -2,7 +2,7 @@
 // Level 1, solving it with its reference replay, back to the level screen that now shows the
 // result, and out of the game with the back key.
 
-#include "menus/menu_fixture.h"
+#include "tests/support/menu_fixture.h"
 
 #include "menus/level_select_behaviour.h"
 #include "platform/ui/image.h"

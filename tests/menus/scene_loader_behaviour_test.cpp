@@ -1,10 +1,10 @@
 #include "menus/scene_loader_behaviour.h"
 
-#include "overlays/level_ui_fixture.h"
 #include "platform/render/animator.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/image.h"
+#include "tests/support/level_ui_fixture.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // finished: the unlocking rules as shipped, with the first launch of the session (the
 // first-drag launch) made on Level 1.
 
-#include "menus/menu_fixture.h"
+#include "tests/support/menu_fixture.h"
 
 #include "overlays/game_over_behaviour.h"
 #include "platform/ui/button.h"

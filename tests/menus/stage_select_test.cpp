@@ -1,6 +1,6 @@
 // The stage screen as shipped: counts and locks from stored progress, and where its buttons lead.
 
-#include "menus/menu_fixture.h"
+#include "tests/support/menu_fixture.h"
 
 #include "menus/stage_select_behaviour.h"
 #include "menus/stage_select_canvas_behaviour.h"

@@ -3,13 +3,13 @@
 #include "core/app_settings.h"
 #include "core/game.h"
 #include "core/level_score_repository.h"
-#include "overlays/level_ui_fixture.h"
 #include "overlays/stage_unlocked_behaviour.h"
 #include "platform/stand_in/game_services_stand_in.h"
 #include "platform/system/preferences.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "tests/support/level_ui_fixture.h"
 #include "tests/support/temp_folder.h"
 
 #include <unistd.h>

@@ -3,10 +3,10 @@
 #include "core/game.h"
 #include "core/level_score_repository.h"
 #include "overlays/game_over_behaviour.h"
-#include "overlays/level_ui_fixture.h"
 #include "platform/system/preferences.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "tests/support/level_ui_fixture.h"
 #include "tests/support/temp_folder.h"
 
 #include <unistd.h>

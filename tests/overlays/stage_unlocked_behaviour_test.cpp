@@ -1,7 +1,7 @@
 #include "overlays/stage_unlocked_behaviour.h"
 
-#include "overlays/level_ui_fixture.h"
 #include "platform/ui/text.h"
+#include "tests/support/level_ui_fixture.h"
 
 #include <cmath>
 #include <vector>

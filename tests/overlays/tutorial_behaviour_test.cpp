@@ -1,8 +1,8 @@
 #include "overlays/tutorial_behaviour.h"
 
-#include "overlays/level_ui_fixture.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "tests/support/level_ui_fixture.h"
 
 #include <cmath>
 #include <vector>

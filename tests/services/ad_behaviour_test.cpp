@@ -1,7 +1,7 @@
 // The ad controller against the local ads stand-in: its counters' schedule, the interstitial's
 // cycle, and what the level asks of it.
 
-#include "menus/menu_fixture.h"
+#include "tests/support/menu_fixture.h"
 
 #include "actors/ball_behaviour.h"
 #include "level/canvas_behaviour.h"

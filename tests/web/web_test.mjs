@@ -195,6 +195,13 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
   await sleep(300);
   const afterTwo = events(await traceOf(page), 'gravity-inverted');
   check(afterTwo.length === 2, 'a second finger is ignored', `${afterTwo.length} inversions`);
+  // The browser's back button is the back key: the level goes to the level screen, the page stays.
+  const address = page.url();
+  await page.goBack();
+  await sleep(800);
+  const scenes = events(await traceOf(page), 'scene').map((e) => e.name);
+  check(page.url() === address && scenes[scenes.length - 1] === 'Scenes/LevelSelect',
+    "the browser's back button is the back key and stays on the page", `${page.url()} ${JSON.stringify(scenes)}`);
   const scrolled = await page.evaluate(() => [window.scrollX, window.scrollY, visualViewport.scale]);
   check(scrolled[0] === 0 && scrolled[1] === 0 && scrolled[2] === 1, 'the page neither scrolls nor zooms', JSON.stringify(scrolled));
   await page.close();
@@ -270,6 +277,40 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
       await page.close();
     }
   }
+}
+
+// 5. A browser that refuses storage (private mode): the game plays on in memory and says so once.
+{
+  const page = await openPage(Portrait);
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('The user denied permission', 'SecurityError'); } });
+  });
+  await page.goto(base + '?level=1');
+  await firstFrame(page);
+  await sleep(300);
+  const state = await page.evaluate(() => [window.quillmere.storage, document.getElementById('notice').style.display,
+    document.getElementById('notice').textContent]);
+  check(state[0] === 'memory' && state[1] === 'block' && /progress lasts until the tab is closed/.test(state[2]),
+    'storage refused: the game runs in memory and tells the player', JSON.stringify(state));
+  await page.close();
+}
+
+// 6. A high-density screen: the canvas draws at devicePixelRatio times its CSS size, and follows a
+//    rotation of the screen.
+{
+  const page = await openPage({ ...Portrait, deviceScaleFactor: 2 });
+  await page.goto(base + '?level=1');
+  await firstFrame(page);
+  await sleep(300);
+  const canvasSize = () => page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  const portrait = await canvasSize();
+  check(portrait[0] === 1080 && portrait[1] === 1920, 'devicePixelRatio 2: the canvas has 1080 x 1920 pixels', JSON.stringify(portrait));
+  await page.setViewport({ ...Landscape, deviceScaleFactor: 2 });
+  await sleep(500);
+  const landscape = await canvasSize();
+  check(landscape[0] === 1920 && landscape[1] === 1080, 'rotated to landscape: the canvas follows (1920 x 1080)', JSON.stringify(landscape));
+  await page.screenshot({ path: path.join(outDir, 'level-960x540-rotated-dpr2.png') });
+  await page.close();
 }
 
 check(consoleErrors.length === 0, 'no console error on any page', consoleErrors.join('\n       '));

@@ -2,7 +2,7 @@
 
 #include "platform/audio/sound_library.h"
 #include "platform/system/backend.h"
-#include "support/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "platform/input/replay.h"
-#include "../ui/ui_test_support.h"
 #include "platform/runtime/runner.h"
 #include "platform/ui/button.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/trace_reader.h"
+#include "tests/support/ui_fixture.h"
 
 #include <unistd.h>
 #include <filesystem>

@@ -2,8 +2,8 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/transform.h"
-#include "support/engine_fixture.h"
-#include "support/probe.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/probe.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "platform/render/animator.h"
 
 #include "platform/ui/image.h"
-#include "support/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 

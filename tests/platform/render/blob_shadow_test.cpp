@@ -2,7 +2,7 @@
 
 #include "platform/physics/physics_world.h"
 #include "platform/render/mesh_renderer.h"
-#include "support/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 

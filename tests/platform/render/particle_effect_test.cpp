@@ -1,6 +1,6 @@
 #include "platform/render/particle_effect.h"
 
-#include "support/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 #include <glm/gtx/norm.hpp>
 

@@ -1,7 +1,7 @@
 #include "platform/render/view_setup.h"
 
 #include "platform/render/camera.h"
-#include "support/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Components are registered under their own class names, once each.
 #include "platform/scene/component_registry.h"
-#include "support/probe.h"
+#include "tests/support/probe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/scene/event.h"
 #include "platform/scene/routine.h"
-#include "support/engine_fixture.h"
-#include "support/probe.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/probe.h"
 
 #include <algorithm>
 

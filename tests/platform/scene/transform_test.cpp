@@ -1,7 +1,7 @@
 #include "platform/scene/transform.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
-#include "support/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 #include <glm/gtc/epsilon.hpp>
 

@@ -4,8 +4,8 @@
 #include "platform/stand_in/stand_in_components.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "platform/ui/ui_test_support.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/ui_fixture.h"
 
 #include <unistd.h>
 #include <filesystem>

@@ -2,7 +2,7 @@
 
 #include "platform/scene/scene_object.h"
 #include "platform/ui/rect_transform.h"
-#include "support/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "support/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/support/temp_folder.h"
 
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/canvas_metrics.h"
 #include "platform/ui/ui_event_system.h"
-#include "ui_test_support.h"
+#include "tests/support/ui_fixture.h"
 
 using namespace engine;
 using nlohmann::json;

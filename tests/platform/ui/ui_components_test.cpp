@@ -4,7 +4,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
-#include "support/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace engine;
 using nlohmann::json;

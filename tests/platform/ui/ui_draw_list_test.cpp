@@ -2,7 +2,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
-#include "ui_test_support.h"
+#include "tests/support/ui_fixture.h"
 
 #include <set>
 

@@ -3,7 +3,7 @@
 #include "core/game.h"
 #include "level/canvas_behaviour.h"
 #include "platform/system/clock.h"
-#include "support/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 #include <string>
 

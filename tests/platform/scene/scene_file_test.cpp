@@ -1,10 +1,10 @@
 // Scenes as data: building, replacing, keeping persistent objects, and refusing bad files whole.
+#include "platform/scene/scene_file.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/scene/scene_file.h"
 #include "platform/system/preferences.h"
-#include "support/engine_fixture.h"
-#include "support/probe.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/probe.h"
 #include "tests/support/temp_folder.h"
 
 #include <unistd.h>

@@ -5,7 +5,7 @@
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/pointer_event_data.h"
-#include "support/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 #include <nlohmann/json.hpp>
 

@@ -8,7 +8,8 @@
 #include "platform/system/application.h"
 #include "platform/system/preferences.h"
 #include "services/ad_behaviour.h"
-#include "support/level_fixture.h"
+#include "tests/support/level_fixture.h"
+#include "tests/support/temp_folder.h"
 
 #include <unistd.h>
 #include <algorithm>
@@ -25,12 +26,7 @@ class MenuFixture : public LevelFixture {
   using AdsMode = engine::AdsStandIn::Mode;
 
   MenuFixture() {
-    Game::GlobalSelectedStage = 0;
-    Game::GlobalSelectedLevel = 0;
-    Game::GlobalTestMode = false;
-    engine::Application::ResetQuitRequest();
     if (!Engine().Registry().Has("StandInInterstitialScreen")) engine::RegisterStandInComponents(Engine().Registry());
-    _folder = std::filesystem::temp_directory_path() / ("quillmere-menus-" + std::to_string(::getpid()));
     UseServices(ServicesMode::Online);
     UseAds(AdsMode::On);
     // First among the input sources, as a player's input comes before any screen's.
@@ -40,14 +36,10 @@ class MenuFixture : public LevelFixture {
     Engine().RemoveInputSource(&_steps);
     engine::AdsStandIn::Use(nullptr);
     engine::GameServices::Use(nullptr);
-    engine::Application::ResetQuitRequest();
-    Game::GlobalSelectedStage = 0;
-    Game::GlobalSelectedLevel = 0;
-    std::filesystem::remove_all(_folder);
   }
 
   void UseServices(ServicesMode mode) {
-    _services = std::make_unique<engine::GameServicesStandIn>("Ada", _folder, mode,
+    _services = std::make_unique<engine::GameServicesStandIn>("Ada", _folder.Path(), mode,
                                                               std::vector<engine::GameServicesStandIn::Leaderboard>{});
     engine::GameServices::Use(_services.get());
   }
@@ -125,7 +117,7 @@ class MenuFixture : public LevelFixture {
       if (replay) replay->Deliver(frame, input);
     }
   } _steps;
-  std::filesystem::path _folder;
+  TempFolder _folder{"menus"};
   std::unique_ptr<engine::GameServicesStandIn> _services;
   std::unique_ptr<engine::AdsStandIn> _ads;
 };
