@@ -135,6 +135,15 @@ TEST_F(AssetFolder, VerifySaysWhyALevelFails) {
   EXPECT_EQ(VerifyLevel(_root, 49).Line.rfind("Level 49: no such level", 0), 0u);
 }
 
+TEST_F(AssetFolder, TheCommandsAnswerWithTheirStatus) {
+  EXPECT_EQ(RunCheckCommand(_root), 0);
+  EXPECT_EQ(RunVerifyCommand(_root, {1, 2}), 0);
+  fs::remove(_root / "replays/Level2.json");
+  EXPECT_EQ(RunCheckCommand(_root), 2);
+  EXPECT_EQ(RunVerifyCommand(_root, {1, 2}), 1) << "one failing level fails the run";
+  EXPECT_EQ(RunDifficultyCommand(_root, {2}, 5, 1), 1);
+}
+
 TEST_F(AssetFolder, VerifyHoldsTheTargetsToTheReference) {
   json level = Read("scenes/Levels/Level1.json");
   ControllerOf(level)["TargetSeconds"] = 60;
