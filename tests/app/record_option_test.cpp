@@ -1,6 +1,6 @@
 // --record through the binary: a run's input comes back as a replay that plays the same way, and
 // --first-drag-spent makes a fresh run launch as the designer tools do.
-#include "support/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
