@@ -1,6 +1,8 @@
 // A scene file and one prefab it may place, through the real loader into a headless engine with
 // every engine and game component registered.
 //
+// A scene the loader accepts then runs a few frames.
+//
 // Input: the scene's JSON, then optionally a NUL byte and the JSON of the prefab "Fuzzed"; the
 // game's own prefabs are there as well (linked from assets/).
 #include "app/game_components.h"
@@ -39,6 +41,9 @@ engine::Engine& TheEngine() {
   return *engine;
 }
 
+// Frames each accepted scene runs: its start pass, a physics step or two and the first UI pass.
+constexpr int FramesRun = 3;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -57,5 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool loaded = engine.LoadSceneNow("Scenes/Fuzzed", error);
   fuzz::Require(loaded || !error.empty(), "a refused scene says why");
   fuzz::Require(loaded || error.find("Fuzzed.json") != std::string::npos, "the error names the file: " + error);
+  // A scene the loader accepts must also start and run: its components' Start and first ticks
+  // rely on what the load checked.
+  if (loaded) engine.RunFrames(FramesRun);
   return 0;
 }

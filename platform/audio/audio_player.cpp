@@ -67,7 +67,9 @@ AudioPlayer::~AudioPlayer() {
     for (auto& [name, chunk] : _clips) Mix_FreeChunk(chunk);
     Mix_CloseAudio();
   }
-  if (_subsystemOpen) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // The subsystem stays up: SDL's ALSA backend ends its device-watching thread only at that
+  // thread's next poll, which held the game's exit up to 100 ms. The player goes with the window
+  // at the end of the run, and the thread with the process.
 }
 
 bool AudioPlayer::Open(std::string& reason) {
@@ -77,7 +79,6 @@ bool AudioPlayer::Open(std::string& reason) {
     _finished.store(true, std::memory_order_release);
     return false;
   }
-  _subsystemOpen = true;
   bool opened = OpenDevice(reason);
   _failure = opened ? "" : reason;
   _finished.store(true, std::memory_order_release);
@@ -93,7 +94,6 @@ void AudioPlayer::OpenInBackground() {
     _finished.store(true, std::memory_order_release);
     return;
   }
-  _subsystemOpen = true;
 #ifdef __EMSCRIPTEN__
   // The browser build has no threads; a page's audio context opens at once anyway.
   OpenDevice(_failure);

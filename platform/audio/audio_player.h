@@ -36,7 +36,6 @@ class AudioPlayer {
 
   std::map<std::string, Mix_Chunk*> _clips;
   bool _open = false;                  // the device (written by the opening, read after it)
-  bool _subsystemOpen = false;         // SDL's audio subsystem, started on the calling thread
   std::atomic<bool> _ready{false};     // device open and clips loaded: Play may use them
   std::atomic<bool> _finished{false};  // the opening is over, whichever way it went
   std::string _failure;
