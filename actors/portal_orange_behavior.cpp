@@ -24,9 +24,9 @@ constexpr float HideDistance = 0.3f;
 void PortalOrangeBehavior::Reflect(engine::FieldBinder& f) {
   f.Field("PortalPosition", PortalPosition, PortalPositionNames);
   f.Field("CubeSide", CubeSide, CubeSideNames);
-  f.Field("PortalHitSensor", PortalHitSensor);
+  f.Field("PortalHitSensor", PortalHitSensor, engine::Require<PortalSensorBehaviour>());
   f.Field("AnimateBall", AnimateBall);
-  f.Field("BluePortal", BluePortal);
+  f.Field("BluePortal", BluePortal, engine::Require<PortalBlueBehaviour>());
   f.Field("Particles", Particles);
 }
 

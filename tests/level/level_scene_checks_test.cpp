@@ -80,4 +80,20 @@ TEST_F(LevelSceneChecks, BadValuesAndBrokenReferencesAreRefusedWithTheirPath) {
   }
 }
 
+TEST_F(LevelSceneChecks, AnEntrancePortalNeedsAnExitPortal) {
+  std::ifstream in(std::string(QUILLMERE_DEFAULT_ASSETS) + "/scenes/Levels/Level12.json");
+  json scene = json::parse(in);
+  json* portal = nullptr;
+  for (auto& object : scene["objects"]) {
+    if (object.value("name", "") == "PortalOrange") portal = &object;
+  }
+  ASSERT_NE(portal, nullptr) << "Level 12 has no PortalOrange";
+  (*portal)["components"]["PortalOrangeBehavior"]["BluePortal"] = "Ball";
+  std::string error;
+  EXPECT_FALSE(Engine().LoadSceneFromJson("Scenes/Levels/Level12", scene, error));
+  EXPECT_NE(error.find("BluePortal: object \"Ball\" lacks what the field needs: PortalBlueBehaviour"),
+            std::string::npos)
+      << error;
+}
+
 }  // namespace
