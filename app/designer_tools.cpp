@@ -11,9 +11,10 @@
 namespace {
 
 const char* Usage =
-    "usage: quillmere verify [N ...] [--assets DIR]\n"
-    "       quillmere difficulty N [N ...] [--runs R] [--seed S] [--assets DIR]\n"
-    "       quillmere check [--assets DIR]\n";
+    "level designer's tools:\n"
+    "  quillmere verify [N ...] [--assets DIR]\n"
+    "  quillmere difficulty N [N ...] [--runs R] [--seed S] [--assets DIR]\n"
+    "  quillmere check [--assets DIR]\n";
 
 int BadArguments(const std::string& message) {
   std::fprintf(stderr, "quillmere: %s\n%s", message.c_str(), Usage);
@@ -72,6 +73,8 @@ bool ParseToolArguments(int argc, const char* const* argv, bool counts, ToolArgu
 }
 
 }  // namespace
+
+const char* DesignerToolsUsage() { return Usage; }
 
 std::optional<int> RunDesignerTool(int argc, const char* const* argv) {
   if (argc < 2) return std::nullopt;

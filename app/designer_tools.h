@@ -9,3 +9,6 @@
 //
 // Each also takes --assets DIR. nullopt when the command line names none of them (a game run).
 std::optional<int> RunDesignerTool(int argc, const char* const* argv);
+
+// Their usage lines, for the game's --help.
+const char* DesignerToolsUsage();

@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
   std::vector<const char*> arguments = TakeGameOptions(argc, argv);
   engine::GameDescription game;
   game.RegisterComponents = RegisterGameComponents;
+  game.Usage =
+      std::string("  --first-drag-spent start as if a drag had been made (the later launch, not the first)\n") +
+      DesignerToolsUsage();
   // The options dialog's sound toggle silences every sound of the game, not only the menus'.
   game.SoundOn = [] { return AppSettings::Sound(); };
   for (auto& board : GameServiceIds::Leaderboards) game.Leaderboards.push_back({board.Id, board.Title});

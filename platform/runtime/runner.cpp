@@ -84,11 +84,11 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
   Options& options = run.options;
   std::string error;
   if (!ParseOptions(argc, argv, options, error)) {
-    status = Fail(error + "\n" + UsageText());
+    status = Fail(error + "\n" + UsageText() + game.Usage);
     return nullptr;
   }
   if (options.Help) {
-    std::printf("%s", UsageText().c_str());
+    std::printf("%s%s", UsageText().c_str(), game.Usage.c_str());
     return nullptr;
   }
   if (options.Version) {

@@ -19,6 +19,8 @@ struct GameDescription {
   std::vector<GameServicesStandIn::Leaderboard> Leaderboards;
   // Asked at every sound: false keeps the game silent (the player's sound setting).
   std::function<bool()> SoundOn;
+  // The game's own options and commands, printed after the engine's in the usage text.
+  std::string Usage;
 };
 
 // One run of the game binary, set up from its command line and advanced a frame at a time, so

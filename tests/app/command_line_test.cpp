@@ -99,7 +99,11 @@ TEST_F(CommandLine, BadArgumentsExitWithStatus2AndHelpWith0) {
   auto emptyPrefs = RunBinary("--headless --frames 1 --prefs ''");
   EXPECT_EQ(emptyPrefs.status, 2) << "an empty folder name must not mean the player's real folder";
   EXPECT_NE(emptyPrefs.output.find("--prefs"), std::string::npos) << emptyPrefs.output;
-  EXPECT_EQ(RunBinary("--help").status, 0);
+  auto help = RunBinary("--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* named : {"--scene", "--first-drag-spent", "quillmere verify", "quillmere check"}) {
+    EXPECT_NE(help.output.find(named), std::string::npos) << "the usage names " << named << "\n" << help.output;
+  }
   auto version = RunBinary("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_NE(version.output.find("1.0.0"), std::string::npos);
