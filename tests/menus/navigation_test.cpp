@@ -7,20 +7,10 @@
 #include "menus/level_select_behaviour.h"
 #include "platform/ui/image.h"
 
-#include <fstream>
-
 namespace {
 
 class NavigationTest : public MenuFixture {
  protected:
-  // The level's reference replay, its frames counted from the frame the level scene came in.
-  void PlayLevelReplay(const std::string& file) {
-    std::ifstream in(std::filesystem::path(QUILLMERE_DEFAULT_ASSETS) / "replays" / file);
-    auto replay = nlohmann::json::parse(in);
-    long offset = Engine().FrameCount();
-    for (auto& event : replay["events"]) event["frame"] = event["frame"].get<long>() + offset;
-    UseReplayText(replay.dump());
-  }
   bool RunUntilTrace(const std::string& event, int maxFrames) {
     for (int i = 0; i < maxFrames && TraceLines(event).empty(); ++i) Frames(1);
     return !TraceLines(event).empty();
@@ -28,20 +18,11 @@ class NavigationTest : public MenuFixture {
 };
 
 TEST_F(NavigationTest, FromTheMainMenuThroughLevelOneAndOut) {
-  Open("Scenes/MainMenu");
-  Frames(30);
-  Play({"PlayButton"}, 1);
-  ASSERT_TRUE(RunUntilScene("Scenes/StageSelect"));
-  Frames(30);
-  Play({"StageButton1"}, 1);
-  ASSERT_TRUE(RunUntilScene("Scenes/LevelSelect"));
-  Frames(30);
-  Play({"LevelButton1"}, 1);
-  ASSERT_TRUE(RunUntilScene("Scenes/Levels/Level1"));
+  ASSERT_NO_FATAL_FAILURE(WalkFromTheMainMenuIntoLevelOne());
   Frames(2);
   EXPECT_GE(CountAdCalls("banner-hide"), 1);  // the level hides the banner
 
-  PlayLevelReplay("Level1.json");
+  PlayLevelReplay(1);
   ASSERT_TRUE(RunUntilTrace("show-game-over", 1500));
   Frames(60);
   Play({"ListButton"}, 2);

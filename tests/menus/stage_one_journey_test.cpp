@@ -9,21 +9,10 @@
 #include "overlays/game_over_behaviour.h"
 #include "platform/ui/button.h"
 
-#include <fstream>
-
 namespace {
 
 class StageOneJourney : public MenuFixture {
  protected:
-  // The level's reference replay, its frames counted from the frame the level scene came in.
-  void PlayLevelReplay(int level) {
-    std::ifstream in(std::filesystem::path(QUILLMERE_DEFAULT_ASSETS) / "replays" /
-                     ("Level" + std::to_string(level) + ".json"));
-    auto replay = nlohmann::json::parse(in);
-    long offset = Engine().FrameCount();
-    for (auto& event : replay["events"]) event["frame"] = event["frame"].get<long>() + offset;
-    UseReplayText(replay.dump());
-  }
   bool RunUntilPanels(size_t count, int maxFrames) {
     for (int i = 0; i < maxFrames && TraceLines("show-game-over").size() < count; ++i) Frames(1);
     return TraceLines("show-game-over").size() >= count;
@@ -31,16 +20,7 @@ class StageOneJourney : public MenuFixture {
 };
 
 TEST_F(StageOneJourney, EveryLevelOfStageOneIsWonAndOpensTheNext) {
-  Open("Scenes/MainMenu");
-  Frames(30);
-  Play({"PlayButton"}, 1);
-  ASSERT_TRUE(RunUntilScene("Scenes/StageSelect"));
-  Frames(30);
-  Play({"StageButton1"}, 1);
-  ASSERT_TRUE(RunUntilScene("Scenes/LevelSelect"));
-  Frames(30);
-  Play({"LevelButton1"}, 1);
-  ASSERT_TRUE(RunUntilScene("Scenes/Levels/Level1"));
+  ASSERT_NO_FATAL_FAILURE(WalkFromTheMainMenuIntoLevelOne());
 
   for (int level = 1; level <= 12; ++level) {
     SCOPED_TRACE("Level " + std::to_string(level));

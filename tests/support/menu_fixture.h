@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,28 @@ class MenuFixture : public LevelFixture {
   bool RunUntilScene(const std::string& scene, int maxFrames = 120) {
     for (int i = 0; i < maxFrames && CurrentScene().Name() != scene; ++i) Frames(1);
     return CurrentScene().Name() == scene;
+  }
+  // A player's way from the main menu into Level 1: play, the first stage, its first level.
+  void WalkFromTheMainMenuIntoLevelOne() {
+    Open("Scenes/MainMenu");
+    Frames(30);
+    Play({"PlayButton"}, 1);
+    ASSERT_TRUE(RunUntilScene("Scenes/StageSelect"));
+    Frames(30);
+    Play({"StageButton1"}, 1);
+    ASSERT_TRUE(RunUntilScene("Scenes/LevelSelect"));
+    Frames(30);
+    Play({"LevelButton1"}, 1);
+    ASSERT_TRUE(RunUntilScene("Scenes/Levels/Level1"));
+  }
+  // The level's reference replay, its frames counted from this frame (the level scene's first).
+  void PlayLevelReplay(int level) {
+    std::ifstream in(std::filesystem::path(QUILLMERE_DEFAULT_ASSETS) / "replays" /
+                     ("Level" + std::to_string(level) + ".json"));
+    auto replay = nlohmann::json::parse(in);
+    long offset = Engine().FrameCount();
+    for (auto& event : replay["events"]) event["frame"] = event["frame"].get<long>() + offset;
+    UseReplayText(replay.dump());
   }
   // A replay of clicks by object name and back-key presses, `gap` frames apart from the next one
   // (at least 2, so a pressed back key is released before the next step).
