@@ -26,8 +26,6 @@ constexpr float SpinCorrectionFactor = 0.036f;
 // The shadow object's height above the ball, world units.
 constexpr float BlobShadowHeight = 1.5f;
 constexpr int ResetSequenceSteps = 5;
-constexpr int SidePlaneConstraints =
-    Constraints::FreezePositionX | Constraints::FreezeRotationX | Constraints::FreezeRotationY;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/cube_side.h"
+#include "platform/physics/collision.h"
 #include "platform/scene/component.h"
 #include "platform/scene/event.h"
 #include "platform/scene/math.h"
@@ -25,6 +26,13 @@ class BallBehaviour : public engine::Component {
   // Wedge sizes of the contact tests, world units.
   static constexpr float BallSize = 0.6f;
   static constexpr float HelperBallSize = 0.5f;
+  // The plane flags (56 and 50).
+  static constexpr int FrontBackPlaneConstraints = engine::Constraints::FreezePositionZ |
+                                                   engine::Constraints::FreezeRotationX |
+                                                   engine::Constraints::FreezeRotationY;
+  static constexpr int SidePlaneConstraints = engine::Constraints::FreezePositionX |
+                                              engine::Constraints::FreezeRotationX |
+                                              engine::Constraints::FreezeRotationY;
 
   // Designer-set.
   engine::SceneObject* BlobShadow = nullptr;  // kept 1.5 units above the ball every frame

@@ -1,5 +1,6 @@
 #include "actors/portal_blue_behaviour.h"
 
+#include "actors/ball_behaviour.h"
 #include "actors/portal_orange_behavior.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigid_body.h"
@@ -19,10 +20,8 @@ namespace {
 // (0.3, half of it) inside the exit.
 constexpr float ExitSlideLength = 0.6f;
 constexpr float ExitDistance = 0.3f;
-// The balls' plane flags (see BallBehaviour): front/back plane and side plane.
-constexpr int FrontBackPlane =
-    Constraints::FreezePositionZ | Constraints::FreezeRotationX | Constraints::FreezeRotationY;
-constexpr int SidePlane = Constraints::FreezePositionX | Constraints::FreezeRotationX | Constraints::FreezeRotationY;
+constexpr int FrontBackPlane = BallBehaviour::FrontBackPlaneConstraints;
+constexpr int SidePlane = BallBehaviour::SidePlaneConstraints;
 // The ball's plane on each side, world units.
 constexpr float FrontPlaneZ = 0.0f, BackPlaneZ = 12.0f, RightPlaneX = 6.0f, LeftPlaneX = -6.0f;
 }  // namespace
