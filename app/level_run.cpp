@@ -17,8 +17,6 @@
 #include <fstream>
 #include <sstream>
 
-std::string LevelSceneName(int level) { return "Scenes/Levels/Level" + std::to_string(level); }
-
 std::filesystem::path ReferenceReplayPath(const std::filesystem::path& assets, int level) {
   return assets / "replays" / ("Level" + std::to_string(level) + ".json");
 }
@@ -66,9 +64,9 @@ LevelRunResult RunLevel(const LevelRunSettings& settings, int level, const std::
   auto replay = engine::ReplayInputSource::Parse(replayText, replayName, engine, error);
   if (!replay) return Failure(error);
   engine.AddInputSource(replay.get());
-  if (!engine.LoadSceneNow(LevelSceneName(level), error)) return Failure(error);
+  if (!engine.LoadSceneNow(Game::LevelSceneName(level), error)) return Failure(error);
   auto* controller = engine.CurrentScene()->FindFirst<CameraBehaviour>(true);
-  if (!controller) return Failure(LevelSceneName(level) + ": no level controller (CameraBehaviour)");
+  if (!controller) return Failure(Game::LevelSceneName(level) + ": no level controller (CameraBehaviour)");
 
   // The run is read from the game's own trace lines, as any tool outside the game would read it.
   engine::Trace::ClearCaptured();

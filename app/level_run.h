@@ -27,8 +27,6 @@ struct LevelRunSettings {
   double TimeLimitSeconds = 120;
 };
 
-// The scene name of level `level`: "Scenes/Levels/Level7".
-std::string LevelSceneName(int level);
 // The reference replay of level `level` under `assets`: replays/Level7.json.
 std::filesystem::path ReferenceReplayPath(const std::filesystem::path& assets, int level);
 

@@ -2,6 +2,8 @@
 #include "core/score_result.h"
 #include "platform/system/clock.h"
 
+#include <string>
+
 // One attempt at one level: its targets, the gravity inversions made, when play started and
 // ended, and its phase. Also holds the few values that travel between screens for the whole run.
 //
@@ -48,4 +50,6 @@ class Game {
   // Stage 1 for levels up to 12 (0 and negatives included), 2, 3 and 4 for the following twelves;
   // levels above 48 leave the selection as it is.
   static void SetGlobalSelectedStageForLevel(int level);
+  // The scene of a level: "Scenes/Levels/Level" followed by its number in decimal.
+  static std::string LevelSceneName(int level) { return "Scenes/Levels/Level" + std::to_string(level); }
 };

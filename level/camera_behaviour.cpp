@@ -314,7 +314,7 @@ void CameraBehaviour::_gameOver_RestartClicked() {
 void CameraBehaviour::_gameOver_NextClicked() {
   if (!_canvasBehaviour) return;
   _gameOver->CloseGameOver();
-  const std::string next = "Scenes/Levels/Level" + std::to_string(Level + 1);
+  const std::string next = Game::LevelSceneName(Level + 1);
   // Until every level is built, the one after the last built level waits on the level screen,
   // which shows it as coming soon.
   _canvasBehaviour->LoadNextScene(GetEngine().Files().Exists(next) ? next : "Scenes/LevelSelect");

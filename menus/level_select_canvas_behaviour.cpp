@@ -103,11 +103,11 @@ void LevelSelectCanvasBehaviour::Behaviour_LevelSelectClickedHandler(engine::Com
     ShowComingSoonNote(level);
     return;
   }
-  LoadScene(LevelSceneName(level));
+  LoadScene(Game::LevelSceneName(level));
 }
 
 bool LevelSelectCanvasBehaviour::LevelSceneExists(int level) const {
-  return GetEngine().Files().Exists(LevelSceneName(level));
+  return GetEngine().Files().Exists(Game::LevelSceneName(level));
 }
 
 void LevelSelectCanvasBehaviour::ShowComingSoonNote(int level) {

@@ -19,7 +19,6 @@ class Text;
 class LevelSelectCanvasBehaviour : public SceneLoaderBehaviour {
  public:
   static constexpr const char* StageSelectScene = "Scenes/StageSelect";
-  static constexpr const char* LevelScenePrefix = "Scenes/Levels/Level";
   // How long the coming-soon note stays, seconds.
   static constexpr float ComingSoonNoteSeconds = 2.0f;
 
@@ -40,8 +39,6 @@ class LevelSelectCanvasBehaviour : public SceneLoaderBehaviour {
   void PreviousStageClicked();
   void StagesClicked();
   void Behaviour_LevelSelectClickedHandler(engine::Component* sender, const engine::EventArgs& args);
-
-  static std::string LevelSceneName(int level) { return LevelScenePrefix + std::to_string(level); }
 
  private:
   void InitializeLevelButtons();

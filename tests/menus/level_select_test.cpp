@@ -30,7 +30,7 @@ class LevelSelectTest : public MenuFixture {
   }
   bool Interactable(const std::string& name) { return Get<engine::Button>(name).Interactable; }
   std::string StageTitle() { return Get<engine::Text>("StageText").GetText(); }
-  bool SceneExists(int level) { return Engine().Files().Exists(LevelSelectCanvasBehaviour::LevelSceneName(level)); }
+  bool SceneExists(int level) { return Engine().Files().Exists(Game::LevelSceneName(level)); }
 };
 
 TEST_F(LevelSelectTest, AFreshInstallationShowsLevelOneOpenWithEmptyStars) {
