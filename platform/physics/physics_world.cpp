@@ -226,7 +226,7 @@ Vec3 PhysicsWorld::Gravity() { return engine::Gravity().gravity; }
 
 void PhysicsWorld::SetGravity(Vec3 gravity) {
   engine::Gravity().gravity = gravity;
-  Trace::Emit("gravity", {{"x", gravity.x}, {"y", gravity.y}, {"z", gravity.z}});
+  if (Trace::Enabled()) Trace::Emit("gravity", {{"x", gravity.x}, {"y", gravity.y}, {"z", gravity.z}});
   for (auto* world : engine::Gravity().worlds) world->ApplyGravity(gravity);
 }
 
