@@ -62,25 +62,27 @@ struct StaticBody {
   BulletBody bullet;
 };
 
-struct BodyState {
+// Laid out for the step: what every step reads and writes for every body comes right after the
+// Bullet body's pointer, so a step touches a few cache lines of it rather than all of them.
+struct alignas(64) BodyState {
   BulletBody bullet;
-  std::optional<Vec3> movePosition;
-  std::optional<Quat> moveRotation;
+  uint64_t seenTransformVersion = 0;
   bool kinematicTargetPending = false;
   bool kinematicTurnPending = false;  // the pending target turns the body as well
-  btTransform kinematicTarget;
   // Rotation freezes act on the body's own axes. Bullet masks spin per world axis only, which
   // serves whenever the free own axes lie along world axes (a ball in any of the cube's planes);
   // otherwise the spin is projected onto the free own axes before each integration.
   bool projectsSpin = false;
-  btMatrix3x3 spinProjector = btMatrix3x3::getIdentity();  // world space
-  // The last two simulated poses, for drawing between steps.
-  Vec3 previousPosition{0.0f}, currentPosition{0.0f};
-  Quat previousRotation{1, 0, 0, 0}, currentRotation{1, 0, 0, 0};
   // The object shows currentPosition and currentRotation already, and both poses are the same:
   // drawing between them changes nothing until the next step.
   bool showingRestingPose = false;
-  uint64_t seenTransformVersion = 0;
+  // The last two simulated poses, for drawing between steps.
+  Vec3 previousPosition{0.0f}, currentPosition{0.0f};
+  Quat previousRotation{1, 0, 0, 0}, currentRotation{1, 0, 0, 0};
+  std::optional<Vec3> movePosition;
+  std::optional<Quat> moveRotation;
+  btTransform kinematicTarget;
+  btMatrix3x3 spinProjector = btMatrix3x3::getIdentity();  // world space
 };
 
 // Bullet's world, with the spin of bodies frozen about tilted own axes held to their free axes.
@@ -88,6 +90,8 @@ class FreezingDynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   std::vector<RigidBody*>* bodies = nullptr;
+  // Whether any body of the step under way projects its spin; most steps none does.
+  bool anyProjectsSpin = true;
 
  protected:
   void integrateTransforms(btScalar timeStep) override;
@@ -118,7 +122,9 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   FreezingDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
-  std::vector<RigidBody*> rigidBodies;  // in the order they joined
+  std::vector<RigidBody*> rigidBodies;     // in the order they joined
+  std::vector<RigidBody*> steppedBodies;   // the bodies of the step under way, kept to save allocations
+  std::vector<BodyState*> kinematicMoves;  // the kinematic bodies travelling to a target in this step
   // Pairs touching after the last step, sorted; the next step's list is built in `touchingScratch`.
   using BodyPair = std::pair<const btCollisionObject*, const btCollisionObject*>;
   std::vector<BodyPair> touchingPairs, touchingScratch;

@@ -41,8 +41,8 @@ GravityState& Gravity() {
 // Bullet has derived kinematic velocities from the (unchanged) transforms, and before the solver.
 void BeforeEachSubstep(btDynamicsWorld* world, btScalar timeStep) {
   auto* impl = static_cast<PhysicsWorld::Impl*>(world->getWorldUserInfo());
-  for (RigidBody* rigidBody : impl->rigidBodies) {
-    BodyState& state = rigidBody->State();
+  for (BodyState* moving : impl->kinematicMoves) {
+    BodyState& state = *moving;
     if (!state.kinematicTargetPending) continue;
     btVector3 linear, angular;
     btTransformUtil::calculateVelocity(state.bullet.body->getWorldTransform(), state.kinematicTarget, timeStep, linear,
@@ -237,10 +237,20 @@ void PhysicsWorld::ResetGravity() {
 
 void PhysicsWorld::Step(float seconds) {
   _impl->stepSeconds = seconds;
-  auto bodies = _impl->rigidBodies;
-  for (RigidBody* body : bodies) RigidBodyStepping::Before(*body, seconds);
+  std::vector<RigidBody*>& bodies = _impl->steppedBodies;
+  bodies.assign(_impl->rigidBodies.begin(), _impl->rigidBodies.end());
+  _impl->kinematicMoves.clear();
+  bool anyProjectsSpin = false;
+  for (RigidBody* body : bodies) {
+    RigidBodyStepping::Before(*body, seconds);
+    BodyState& state = body->State();
+    if (state.kinematicTargetPending) _impl->kinematicMoves.push_back(&state);
+    anyProjectsSpin = anyProjectsSpin || state.projectsSpin;
+  }
+  _impl->world.anyProjectsSpin = anyProjectsSpin;
   // Exactly one step of exactly `seconds`: no substeps, no motion-state latency.
   _impl->world.stepSimulation(seconds, 0, seconds);
+  _impl->kinematicMoves.clear();
   for (RigidBody* body : bodies) RigidBodyStepping::After(*body);
   ++_impl->steps;
   if (Trace::TracesAnyBody()) TraceBodyStates(bodies);

@@ -282,14 +282,14 @@ void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
 void RigidBodyStepping::Before(RigidBody& rigidBody, float seconds) {
   (void)seconds;
   BodyState& state = rigidBody.State();
-  Transform& transform = rigidBody.GetTransform();
+  Transform& transform = rigidBody.Object().GetTransform();
   if (transform.Version() != state.seenTransformVersion) {
     // Game code moved the object itself: the body follows at once.
     state.seenTransformVersion = transform.Version();
     btTransform pose(ToBullet(transform.Rotation()), ToBullet(transform.Position()));
     Teleport(state, pose);
   }
-  MoveToRequestedPose(rigidBody);
+  if (state.movePosition || state.moveRotation) MoveToRequestedPose(rigidBody);
   // The own axes turn with the body, so their world directions are taken afresh each step.
   if (!rigidBody.IsKinematic) ApplyRotationFreezes(state, rigidBody.GetConstraints());
 }
@@ -325,7 +325,7 @@ void RigidBodyStepping::ApplyRotationFreezes(BodyState& state, int flags) {
 }
 
 void FreezingDynamicsWorld::integrateTransforms(btScalar timeStep) {
-  if (bodies) {
+  if (bodies && anyProjectsSpin) {
     for (RigidBody* rigidBody : *bodies) {
       BodyState& state = rigidBody->State();
       if (!state.projectsSpin) continue;
@@ -339,7 +339,6 @@ void FreezingDynamicsWorld::integrateTransforms(btScalar timeStep) {
 void RigidBodyStepping::MoveToRequestedPose(RigidBody& rigidBody) {
   BodyState& state = rigidBody.State();
   btRigidBody& body = *state.bullet.body;
-  if (!state.movePosition && !state.moveRotation) return;
   btTransform target = body.getWorldTransform();
   if (state.movePosition) target.setOrigin(ToBullet(*state.movePosition));
   if (state.moveRotation) target.setRotation(ToBullet(*state.moveRotation));
