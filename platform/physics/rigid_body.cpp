@@ -294,6 +294,40 @@ void RigidBodyStepping::Before(RigidBody& rigidBody, float seconds) {
   if (!rigidBody.IsKinematic) ApplyRotationFreezes(state, rigidBody.GetConstraints());
 }
 
+namespace {
+
+// Whether a projector onto the free own axes (R diag(free) R^T) maps each world axis onto itself.
+bool AlongWorldAxes(const btMatrix3x3& projector) {
+  constexpr btScalar AlignedWithin = 1e-4f;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      if (i != j && std::fabs(projector[i][j]) > AlignedWithin) return false;
+    }
+  }
+  return true;
+}
+
+// Bullet's exact world-axis mask for a projector that maps each world axis onto itself.
+btVector3 WorldAxisMask(btScalar xx, btScalar yy, btScalar zz) {
+  return {xx > 0.5f ? 1.0f : 0.0f, yy > 0.5f ? 1.0f : 0.0f, zz > 0.5f ? 1.0f : 0.0f};
+}
+
+// One free own axis (a ball in a cube's plane, every step): R diag(free) R^T is the free axis'
+// world direction times itself, so its terms are single products, the same numbers the full
+// product gives. True when that direction lies along a world axis and the mask serves.
+bool MaskOneFreeAxis(btRigidBody& body, int freeAxis) {
+  constexpr btScalar AlignedWithin = 1e-4f;
+  const btMatrix3x3& r = body.getWorldTransform().getBasis();
+  btScalar x = r[0][freeAxis], y = r[1][freeAxis], z = r[2][freeAxis];
+  if (std::fabs(x * y) > AlignedWithin || std::fabs(x * z) > AlignedWithin || std::fabs(y * z) > AlignedWithin) {
+    return false;
+  }
+  body.setAngularFactor(WorldAxisMask(x * x, y * y, z * z));
+  return true;
+}
+
+}  // namespace
+
 void RigidBodyStepping::ApplyRotationFreezes(BodyState& state, int flags) {
   btRigidBody& body = *state.bullet.body;
   btVector3 free = FreeOwnAxes(flags);
@@ -303,20 +337,13 @@ void RigidBodyStepping::ApplyRotationFreezes(BodyState& state, int flags) {
     body.setAngularFactor(free);
     return;
   }
+  if (freeCount == 1 && MaskOneFreeAxis(body, free.x() > 0 ? 0 : free.y() > 0 ? 1 : 2)) return;
   // Projector onto the free own axes, in world space: R diag(free) R^T.
   const btMatrix3x3& r = body.getWorldTransform().getBasis();
   btMatrix3x3 projector = r.scaled(free) * r.transpose();
-  constexpr btScalar AlignedWithin = 1e-4f;
-  bool alongWorldAxes = true;
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) {
-      if (i != j && std::fabs(projector[i][j]) > AlignedWithin) alongWorldAxes = false;
-    }
-  }
-  if (alongWorldAxes) {
+  if (AlongWorldAxes(projector)) {
     // Exact: Bullet's mask leaves a frozen world axis bit-identical through contacts.
-    body.setAngularFactor(btVector3(projector[0][0] > 0.5f ? 1.0f : 0.0f, projector[1][1] > 0.5f ? 1.0f : 0.0f,
-                                    projector[2][2] > 0.5f ? 1.0f : 0.0f));
+    body.setAngularFactor(WorldAxisMask(projector[0][0], projector[1][1], projector[2][2]));
     return;
   }
   body.setAngularFactor(btVector3(1, 1, 1));
