@@ -408,21 +408,25 @@ void RigidBodyStepping::After(RigidBody& rigidBody) {
 
 void RigidBodyStepping::Interpolate(RigidBody& rigidBody, float blend) {
   BodyState& state = rigidBody.State();
-  // Game code placed the object since the last step: show it there; the next step moves the body.
-  if (rigidBody.GetTransform().Version() != state.seenTransformVersion) return;
   if (state.showingRestingPose) return;
+  SceneObject& object = rigidBody.Object();
+  Transform& transform = object.GetTransform();
+  // Game code placed the object since the last step: show it there; the next step moves the body.
+  if (transform.Version() != state.seenTransformVersion) return;
   Vec3 position = state.currentPosition;
   Quat rotation = state.currentRotation;
-  if (state.previousPosition != state.currentPosition) {
-    position = glm::mix(state.previousPosition, state.currentPosition, blend);
+  bool moved = state.previousPosition != state.currentPosition;
+  bool turned = state.previousRotation != state.currentRotation;
+  if (moved) position = glm::mix(state.previousPosition, state.currentPosition, blend);
+  if (turned) rotation = glm::slerp(state.previousRotation, state.currentRotation, blend);
+  if (object.Parent()) {
+    // A child's world pose also depends on its parent, which may move meanwhile: it is placed anew.
+    transform.SetWorldPoseFromPhysics(position, rotation);
+    return;
   }
-  if (state.previousRotation != state.currentRotation) {
-    rotation = glm::slerp(state.previousRotation, state.currentRotation, blend);
-  }
-  rigidBody.GetTransform().SetWorldPoseFromPhysics(position, rotation);
-  // A child's world pose also depends on its parent, which may move meanwhile: it is placed anew.
+  transform.SetRootPoseFromPhysics(position, rotation);
   state.showingRestingPose =
-      position == state.currentPosition && rotation == state.currentRotation && rigidBody.Object().Parent() == nullptr;
+      (!moved || position == state.currentPosition) && (!turned || rotation == state.currentRotation);
 }
 
 }  // namespace engine

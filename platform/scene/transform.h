@@ -56,6 +56,11 @@ class Transform {
   uint64_t Version() const { return _version; }
   // The physics' own pose update: world pose, no version change.
   void SetWorldPoseFromPhysics(Vec3 position, Quat rotation);
+  // The same for an object without a parent, where the world pose is the local one.
+  void SetRootPoseFromPhysics(Vec3 position, Quat rotation) {
+    _localPosition = position;
+    _localRotation = rotation;
+  }
 
  private:
   const Transform* ParentTransform() const;
