@@ -3,13 +3,20 @@
 // by Bullet alone with the bookkeeping any game needs (moving the kinematic bodies, finding the
 // contacts that began). Gravity flips every 60 steps in both, as taps do in play.
 //
+// The same bodies means the same simulation: Bullet alone gets the engine's box margins, the
+// ball's damping, spin cap, swept sphere and lack of a gyroscopic term, and the movers' path, so
+// both sides compute the same contacts step for step. Each round checks it: the ball must end
+// where the engine's ball ended, to the bit, or the comparison is refused.
+//
 // A shared machine's speed drifts over seconds, so one long run of each side compares two
 // different machines. Instead both sides run the same steps from a fresh world in short rounds,
 // engine and Bullet alone in turn; each round gives one ratio, and the last line is the median
 // ratio with the middle half of the rounds around it.
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/scene_object.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -28,6 +35,14 @@ namespace {
 
 constexpr float StepSeconds = 0.02f;
 constexpr int GravityFlipSteps = 60;
+// What the engine's components set or default to, given to Bullet alone as well.
+constexpr float BoxMargin = 0.01f;           // BoxCollider
+constexpr float BallRadius = 0.4f;           // the scene's SphereCollider
+constexpr float BallBounciness = 0.6f;       // the scene's SphereCollider
+constexpr float BallAngularDamping = 0.05f;  // RigidBody::AngularDrag
+constexpr float BallSpinCap = 7.0f;          // RigidBody::MaxAngularVelocity
+constexpr float MoverReach = 2.0f;           // SandboxMover's Offset along x
+constexpr float MoverPeriod = 4.19f;         // SandboxMover's Period
 
 struct BoxSpec {
   btVector3 center, halfExtents;
@@ -56,7 +71,11 @@ std::vector<BoxSpec> TriggerBoxes() {
   for (int i = 0; i < 5; ++i) boxes.push_back({{-4.0f + i * 2.0f, 1.0f + i * 4.0f, 0}, {0.6f, 0.6f, 1}});
   return boxes;
 }
-btVector3 MoverOffset(int step, int index) { return {2.0f * std::sin(step * StepSeconds * 1.5f + index), 0, 0}; }
+// Where SandboxMover puts a mover `seconds` (summed step by step, as it does) into the run.
+btVector3 MoverOffset(float seconds) { return {MoverReach * std::sin(seconds * 6.2831853f / MoverPeriod), 0, 0}; }
+
+// Where the ball ended each round, engine and Bullet alone in the order they ran.
+std::vector<btVector3> engineBallEnds, bulletBallEnds;
 
 // --- Through the engine -------------------------------------------------------------------------
 
@@ -77,7 +96,7 @@ nlohmann::json EngineScene() {
     objects.push_back(Box("Mover" + std::to_string(n++), box,
                           {{"RigidBody", {{"IsKinematic", true}}},
                            {"BoxCollider", nlohmann::json::object()},
-                           {"SandboxMover", {{"Offset", {2, 0, 0}}, {"Period", 4.19}}}}));
+                           {"SandboxMover", {{"Offset", {MoverReach, 0, 0}}, {"Period", MoverPeriod}}}}));
   }
   n = 0;
   for (auto& box : TriggerBoxes()) {
@@ -87,7 +106,7 @@ nlohmann::json EngineScene() {
                      {"position", {0.3, 12, 0}},
                      {"components",
                       {{"RigidBody", {{"Mass", 1}, {"Constraints", 56}, {"ContinuousCollision", true}}},
-                       {"SphereCollider", {{"Radius", 0.4}, {"Bounciness", 0.6}}}}}});
+                       {"SphereCollider", {{"Radius", BallRadius}, {"Bounciness", BallBounciness}}}}}});
   return {{"objects", objects}};
 }
 
@@ -110,6 +129,8 @@ void EngineStep(benchmark::State& state) {
     engine.RunFrame(StepSeconds);
   }
   state.counters["steps"] = static_cast<double>(engine.PhysicsStepCount());
+  engine::Vec3 ball = engine.CurrentScene()->Find("Ball")->GetComponent<engine::RigidBody>()->Position();
+  engineBallEnds.emplace_back(ball.x, ball.y, ball.z);
   engine::PhysicsWorld::ResetGravity();
 }
 
@@ -133,11 +154,14 @@ struct RawWorld {
   std::vector<btRigidBody*> movers;
   std::vector<btTransform> moverOrigins;
   std::vector<btTransform> targets;
+  btRigidBody* ball = nullptr;
   std::set<std::pair<const btCollisionObject*, const btCollisionObject*>> touching;
   int steps = 0;
+  float moverSeconds = 0;
 
   btRigidBody* Add(const BoxSpec& box, float mass, int flags, int group, int mask) {
     shapes.push_back(std::make_unique<btBoxShape>(box.halfExtents));
+    shapes.back()->setMargin(BoxMargin);
     btTransform pose(btQuaternion::getIdentity(), box.center);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shapes.back().get());
     info.m_startWorldTransform = pose;
@@ -157,19 +181,21 @@ struct RawWorld {
       moverOrigins.push_back(mover->getWorldTransform());
     }
     for (auto& box : TriggerBoxes()) Add(box, 0, btCollisionObject::CF_NO_CONTACT_RESPONSE, 8, 1 | 4);
-    shapes.push_back(std::make_unique<btSphereShape>(0.4f));
+    shapes.push_back(std::make_unique<btSphereShape>(BallRadius));
     btVector3 inertia;
     shapes.back()->calculateLocalInertia(1, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shapes.back().get(), inertia);
     info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), {0.3f, 12, 0});
-    info.m_restitution = 0.6f;
+    info.m_restitution = BallBounciness;
+    info.m_angularDamping = BallAngularDamping;
     bodies.push_back(std::make_unique<btRigidBody>(info));
-    btRigidBody* ball = bodies.back().get();
+    ball = bodies.back().get();
+    ball->setFlags(ball->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     ball->setLinearFactor({1, 1, 0});
     ball->setAngularFactor({0, 0, 1});
     ball->setActivationState(DISABLE_DEACTIVATION);
-    ball->setCcdMotionThreshold(0.2f);
-    ball->setCcdSweptSphereRadius(0.35f);
+    ball->setCcdMotionThreshold(BallRadius * 0.5f);
+    ball->setCcdSweptSphereRadius(BallRadius * 0.9f);
     world.addRigidBody(ball, 1, 1 | 2 | 4 | 8);
     world.setGravity({0, -9.81f, 0});
     // As the engine does: static boxes never move, so only moving bodies' bounds are refreshed.
@@ -194,11 +220,14 @@ struct RawWorld {
 
   void Step() {
     if (steps % GravityFlipSteps == 0) world.setGravity(-world.getGravity());
+    moverSeconds += StepSeconds;
     for (size_t i = 0; i < movers.size(); ++i) {
       targets[i] = moverOrigins[i];
-      targets[i].setOrigin(targets[i].getOrigin() + MoverOffset(steps + 1, static_cast<int>(i)));
+      targets[i].setOrigin(targets[i].getOrigin() + MoverOffset(moverSeconds));
     }
     world.stepSimulation(StepSeconds, 0, StepSeconds);
+    btVector3 spin = ball->getAngularVelocity();
+    if (spin.length() > BallSpinCap) ball->setAngularVelocity(spin * (BallSpinCap / spin.length()));
     for (size_t i = 0; i < movers.size(); ++i) {
       movers[i]->setWorldTransform(targets[i]);
       movers[i]->setInterpolationWorldTransform(targets[i]);
@@ -220,6 +249,8 @@ void BulletStep(benchmark::State& state) {
   RawWorld raw;
   for (auto _ : state) raw.Step();
   state.counters["steps"] = raw.steps;
+  const btVector3& ball = raw.ball->getWorldTransform().getOrigin();
+  bulletBallEnds.emplace_back(ball.x(), ball.y(), ball.z());
 }
 
 constexpr int RoundSteps = 1500;  // 30 s of play a round
@@ -264,6 +295,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   if (reporter.failed || reporter.engine.empty() || reporter.engine.size() != reporter.bullet.size()) return 1;
+  if (engineBallEnds != bulletBallEnds) {
+    std::fprintf(stderr, "the engine and Bullet alone stepped different simulations: their balls ended apart\n");
+    return 1;
+  }
   std::vector<double> ratios;
   for (size_t i = 0; i < reporter.engine.size(); ++i) ratios.push_back(reporter.engine[i] / reporter.bullet[i]);
   std::printf("engine %.2f us, bullet alone %.2f us a step (medians of %zu rounds of %d steps)\n",
