@@ -17,8 +17,8 @@ class SceneDocument {
  public:
   explicit SceneDocument(std::string scene) : _scene(std::move(scene)) {
     const std::string prefix = "Scenes/";
-    std::filesystem::path file = std::filesystem::path(QUILLMERE_DEFAULT_ASSETS) / "scenes" /
-                                 (_scene.substr(prefix.size()) + ".json");
+    std::filesystem::path file =
+        std::filesystem::path(QUILLMERE_DEFAULT_ASSETS) / "scenes" / (_scene.substr(prefix.size()) + ".json");
     std::ifstream in(file);
     EXPECT_TRUE(in) << "no scene file " << file;
     if (in) _json = nlohmann::json::parse(in);
@@ -89,8 +89,8 @@ inline bool LoadChanged(engine::Engine& engine, const FieldChange& c) {
     EXPECT_TRUE(loaded) << error;
     return loaded;
   }
-  std::string expected = std::string(c.scene) + ": " + document.PathOf(c.object) + "/components/" + c.component +
-                         "/" + c.field + c.refusal;
+  std::string expected = std::string(c.scene) + ": " + document.PathOf(c.object) + "/components/" + c.component + "/" +
+                         c.field + c.refusal;
   EXPECT_FALSE(loaded) << expected;
   EXPECT_EQ(error, expected);
   return false;
