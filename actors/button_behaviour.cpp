@@ -7,8 +7,8 @@
 #include "platform/system/trace.h"
 
 void ButtonBehaviour::Reflect(engine::FieldBinder& f) {
-  f.Field("RedButton", RedButton);
-  f.Field("GreenButton", GreenButton);
+  f.Field("RedButton", RedButton, engine::Require<ButtonSensorBehaviour>());
+  f.Field("GreenButton", GreenButton, engine::Require<>());
   f.Field("Doors", Doors);
   f.Field("RedParticles", RedParticles);
   f.Field("GreenParticles", GreenParticles);
@@ -16,8 +16,6 @@ void ButtonBehaviour::Reflect(engine::FieldBinder& f) {
 
 void ButtonBehaviour::Start() {
   _isOff = true;
-  _doors.clear();
-  for (auto* door : Doors) _doors.push_back(door ? door->GetComponent<DoorBehaviour>() : nullptr);
   _buttonSensor = RedButton ? RedButton->GetComponent<ButtonSensorBehaviour>() : nullptr;
   if (_buttonSensor) _buttonSensor->ButtonHit.Subscribe(this, &ButtonBehaviour::ButtonSensor_ButtonHit);
   FitParticlesToSideWall();
@@ -39,7 +37,7 @@ void ButtonBehaviour::ButtonSensor_ButtonHit() {
   // Hiding the red pad switches its sensor off with it.
   ShowPad(RedButton, false);
   ShowPad(GreenButton, true);
-  for (auto* door : _doors) {
+  for (auto* door : Doors) {
     if (door) door->Open();
   }
   engine::Trace::Emit("button-hit", {{"button", Object().Name()}});
@@ -50,7 +48,7 @@ void ButtonBehaviour::Reset() {
   _isOff = true;
   ShowPad(RedButton, true);
   ShowPad(GreenButton, false);
-  for (auto* door : _doors) {
+  for (auto* door : Doors) {
     if (door) door->Reset();
   }
 }

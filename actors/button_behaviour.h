@@ -17,7 +17,7 @@ class ButtonBehaviour : public engine::Component {
   // Designer-set.
   engine::SceneObject* RedButton = nullptr;    // the unpressed pad, with the ButtonSensorBehaviour
   engine::SceneObject* GreenButton = nullptr;  // the pressed pad
-  std::vector<engine::SceneObject*> Doors;     // each with a DoorBehaviour
+  std::vector<DoorBehaviour*> Doors;           // the doors it opens, if any
   engine::SceneObject* RedParticles = nullptr;
   engine::SceneObject* GreenParticles = nullptr;
 
@@ -39,5 +39,4 @@ class ButtonBehaviour : public engine::Component {
 
   bool _isOff = true;
   ButtonSensorBehaviour* _buttonSensor = nullptr;
-  std::vector<DoorBehaviour*> _doors;
 };

@@ -15,8 +15,8 @@ constexpr float LightPitch = 180.0f;
 }  // namespace
 
 void DoorBehaviour::Reflect(engine::FieldBinder& f) {
-  f.Field("TheDoor", TheDoor);
-  f.Field("TheDoorLight", TheDoorLight);
+  f.Field("TheDoor", TheDoor, engine::Require<engine::RigidBody>());
+  f.Field("TheDoorLight", TheDoorLight, engine::Require<engine::RigidBody>());
   f.Field("AngleVelocity", AngleVelocity);
 }
 

@@ -12,7 +12,7 @@ void GoalBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("FrameBottom", FrameBottom);
   f.Field("HideFrameTop", HideFrameTop);
   f.Field("HideFrameBottom", HideFrameBottom);
-  f.Field("Sensor", Sensor);
+  f.Field("Sensor", Sensor, engine::Require<GoalBoxSensorBehaviour>());
   f.Field("Particles", Particles);
 }
 

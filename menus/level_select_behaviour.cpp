@@ -9,12 +9,17 @@
 
 #include <string>
 
+namespace {
+// One won or empty star a place, left to right.
+constexpr int StarSlots = 3;
+}  // namespace
+
 void LevelSelectBehaviour::Reflect(engine::FieldBinder& f) {
-  f.Field("StarOnImages", StarOnImages);
-  f.Field("StarOffImages", StarOffImages);
-  f.Field("LevelText", LevelText);
-  f.Field("LevelLockedText", LevelLockedText);
-  f.Field("LockImage", LockImage);
+  f.Field("StarOnImages", StarOnImages, engine::Require<>(StarSlots));
+  f.Field("StarOffImages", StarOffImages, engine::Require<>(StarSlots));
+  f.Field("LevelText", LevelText, engine::Require<>());
+  f.Field("LevelLockedText", LevelLockedText, engine::Require<>());
+  f.Field("LockImage", LockImage, engine::Require<>());
   f.Field("ComingSoonText", ComingSoonText);
   f.Handler("LevelSelectClicked", [this] { LevelSelectClicked(); });
 }
@@ -44,8 +49,8 @@ void LevelSelectBehaviour::Initialize(int level, int starsOn, bool isLocked) {
 // the lock hides with the stars whenever the level is open.
 void LevelSelectBehaviour::ShowStars(int starsOn) {
   LockImage->Object().SetActive(false);
-  if (starsOn < 0 || starsOn > 3) return;
-  for (int i = 0; i < 3; ++i) {
+  if (starsOn < 0 || starsOn > StarSlots) return;
+  for (int i = 0; i < StarSlots; ++i) {
     auto& stars = i < starsOn ? StarOnImages : StarOffImages;
     if (static_cast<size_t>(i) < stars.size()) stars[static_cast<size_t>(i)]->Object().SetActive(true);
   }

@@ -12,10 +12,10 @@
 
 void LevelSelectCanvasBehaviour::Reflect(engine::FieldBinder& f) {
   SceneLoaderBehaviour::Reflect(f);
-  f.Field("LevelSelectButtons", LevelSelectButtons);
-  f.Field("NextStageButton", NextStageButton);
-  f.Field("PreviousStageButton", PreviousStageButton);
-  f.Field("StageText", StageText);
+  f.Field("LevelSelectButtons", LevelSelectButtons, engine::Require<LevelSelectBehaviour>(Game::LevelsPerStage));
+  f.Field("NextStageButton", NextStageButton, engine::Require<engine::Button>());
+  f.Field("PreviousStageButton", PreviousStageButton, engine::Require<engine::Button>());
+  f.Field("StageText", StageText, engine::Require<engine::Text>());
   f.Field("ComingSoonNote", ComingSoonNote);
   f.Handler("NextStageClicked", [this] { NextStageClicked(); });
   f.Handler("PreviousStageClicked", [this] { PreviousStageClicked(); });

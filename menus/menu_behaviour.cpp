@@ -20,12 +20,12 @@
 
 void MenuBehaviour::Reflect(engine::FieldBinder& f) {
   SceneLoaderBehaviour::Reflect(f);
-  f.Field("AboutDialog", AboutDialog);
-  f.Field("RateNagDialog", RateNagDialog);
-  f.Field("OptionsDialog", OptionsDialog);
-  f.Field("MessageDialog", MessageDialog);
-  f.Field("SignInButton", SignInButton);
-  f.Field("OnlineButton", OnlineButton);
+  f.Field("AboutDialog", AboutDialog, engine::Require<AboutDialogBehaviour>());
+  f.Field("RateNagDialog", RateNagDialog, engine::Require<RateNagDialogBehaviour>());
+  f.Field("OptionsDialog", OptionsDialog, engine::Require<OptionsDialogBehaviour>());
+  f.Field("MessageDialog", MessageDialog, engine::Require<MessageDialogBehaviour>());
+  f.Field("SignInButton", SignInButton, engine::Require<>());
+  f.Field("OnlineButton", OnlineButton, engine::Require<>());
   f.Handler("PlayClicked", [this] { PlayClicked(); });
   f.Handler("ScoresClicked", [this] { ScoresClicked(); });
   f.Handler("OnlineClicked", [this] { OnlineClicked(); });

@@ -7,8 +7,8 @@
 #include "platform/ui/toggle.h"
 
 void OptionsDialogBehaviour::Reflect(engine::FieldBinder& f) {
-  f.Field("PostScoreToggle", PostScoreToggle);
-  f.Field("SoundToggle", SoundToggle);
+  f.Field("PostScoreToggle", PostScoreToggle, engine::Require<>());
+  f.Field("SoundToggle", SoundToggle, engine::Require<>());
   f.Handler("CloseClicked", [this] { CloseClicked(); });
   f.Handler("TogglePostScoreChanged", [this] { TogglePostScoreChanged(); });
   f.Handler("ToggleSoundChanged", [this] { ToggleSoundChanged(); });

@@ -8,7 +8,7 @@
 
 void SceneLoaderBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("FadeImage", FadeImage, engine::Require<>());
-  f.Field("LoadingImage", LoadingImage);
+  f.Field("LoadingImage", LoadingImage, engine::Require<>());
   f.Field("FadeAnimator", FadeAnimator, engine::Require<>());
 }
 

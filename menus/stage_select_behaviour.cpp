@@ -11,12 +11,13 @@
 
 void StageSelectBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("Stage", Stage);
-  f.Field("LockImage", LockImage);
-  f.Field("PlayImage", PlayImage);
-  f.Field("StageImages", StageImages);
-  f.Field("BoxText", BoxText);
-  f.Field("StarText", StarText);
-  f.Field("LockedStageText", LockedStageText);
+  f.Check("Stage", Stage >= 1 && Stage <= Game::StageCount, "a stage number from 1 to 4");
+  f.Field("LockImage", LockImage, engine::Require<>());
+  f.Field("PlayImage", PlayImage, engine::Require<>());
+  f.Field("StageImages", StageImages, engine::Require<>(Game::StageCount));
+  f.Field("BoxText", BoxText, engine::Require<>());
+  f.Field("StarText", StarText, engine::Require<>());
+  f.Field("LockedStageText", LockedStageText, engine::Require<>());
   f.Handler("StageSelectClicked", [this] { StageSelectClicked(); });
 }
 

@@ -11,7 +11,7 @@
 
 void StageSelectCanvasBehaviour::Reflect(engine::FieldBinder& f) {
   SceneLoaderBehaviour::Reflect(f);
-  f.Field("StageSelectButtons", StageSelectButtons);
+  f.Field("StageSelectButtons", StageSelectButtons, engine::Require<StageSelectBehaviour>(Game::StageCount));
   f.Handler("MainMenuClicked", [this] { MainMenuClicked(); });
 }
 

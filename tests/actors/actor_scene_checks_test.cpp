@@ -1,0 +1,47 @@
+// A level whose portal, goal, button or door references are missing, misspelt or name the wrong
+// kind of object is refused at load with its file and the field, where it used to load a
+// mechanism that never worked: shipped scenes with one field changed at a time.
+#include "tests/support/case_name.h"
+#include "tests/support/level_fixture.h"
+#include "tests/support/scene_document.h"
+
+using nlohmann::json;
+
+namespace {
+
+class ActorSceneChecks : public LevelFixture, public ::testing::WithParamInterface<FieldChange> {};
+
+TEST_P(ActorSceneChecks, ABrokenReferenceIsRefusedAndAnOptionalOneLoads) {
+  if (LoadChanged(Engine(), GetParam())) Steps(50);
+}
+
+constexpr const char* Portals = "Scenes/Levels/Level12";
+constexpr const char* Doors = "Scenes/Tests/ButtonTwoDoors";
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ActorSceneChecks,
+    ::testing::Values(
+        FieldChange{"entrance sensor cleared", Portals, "PortalOrange", "PortalOrangeBehavior", "PortalHitSensor",
+                    nullptr, ": required: the name of an object with PortalSensorBehaviour"},
+        FieldChange{"exit misspelt", Portals, "PortalOrange", "PortalOrangeBehavior", "BluePortal", "PortalBlu",
+                    ": no object named \"PortalBlu\""},
+        FieldChange{"entrance ball image cleared", Portals, "PortalOrange", "PortalOrangeBehavior", "AnimateBall",
+                    nullptr, ""},
+        FieldChange{"goal sensor naming its frame", Portals, "Goal", "GoalBehaviour", "Sensor", "goal_frame_top",
+                    ": object \"goal_frame_top\" lacks what the field needs: GoalBoxSensorBehaviour"},
+        FieldChange{"red pad cleared", Doors, "Button", "ButtonBehaviour", "RedButton", nullptr,
+                    ": required: the name of an object with ButtonSensorBehaviour"},
+        FieldChange{"red pad naming the green pad", Doors, "Button", "ButtonBehaviour", "RedButton", "GreenPad",
+                    ": object \"GreenPad\" lacks what the field needs: ButtonSensorBehaviour"},
+        FieldChange{"green pad cleared", Doors, "Button", "ButtonBehaviour", "GreenButton", nullptr,
+                    ": required: the name of an object"},
+        FieldChange{"a door that is the ball", Doors, "Button", "ButtonBehaviour", "Doors", json{"Door1", "Ball"},
+                    "/1: object \"Ball\" has no component of the field's type"},
+        FieldChange{"no doors", Doors, "Button", "ButtonBehaviour", "Doors", json::array(), ""},
+        FieldChange{"door leaf cleared", Doors, "Door1", "DoorBehaviour", "TheDoor", nullptr,
+                    ": required: the name of an object with RigidBody"},
+        FieldChange{"door light naming the button", Doors, "Door2", "DoorBehaviour", "TheDoorLight", "Button",
+                    ": object \"Button\" lacks what the field needs: RigidBody"}),
+    CaseName());
+
+}  // namespace
