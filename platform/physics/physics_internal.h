@@ -85,16 +85,20 @@ struct alignas(64) BodyState {
   btMatrix3x3 spinProjector = btMatrix3x3::getIdentity();  // world space
 };
 
-// Bullet's world, with the spin of bodies frozen about tilted own axes held to their free axes.
+// Bullet's world, with the spin of bodies frozen about tilted own axes held to their free axes,
+// and kinematic bodies given the velocity that takes them to their targets.
 class FreezingDynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   std::vector<RigidBody*>* bodies = nullptr;
   // Whether any body of the step under way projects its spin; most steps none does.
   bool anyProjectsSpin = true;
+  // The kinematic bodies of the step under way.
+  std::vector<BodyState*>* kinematicBodies = nullptr;
 
  protected:
   void integrateTransforms(btScalar timeStep) override;
+  void saveKinematicState(btScalar timeStep) override;
 };
 
 struct PhysicsWorld::Impl {
@@ -122,9 +126,9 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   FreezingDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
-  std::vector<RigidBody*> rigidBodies;     // in the order they joined
-  std::vector<RigidBody*> steppedBodies;   // the bodies of the step under way, kept to save allocations
-  std::vector<BodyState*> kinematicMoves;  // the kinematic bodies travelling to a target in this step
+  std::vector<RigidBody*> rigidBodies;      // in the order they joined
+  std::vector<RigidBody*> steppedBodies;    // the bodies of the step under way, kept to save allocations
+  std::vector<BodyState*> kinematicBodies;  // the kinematic bodies of the step under way
   // Pairs touching after the last step, sorted; the next step's list is built in `touchingScratch`.
   using BodyPair = std::pair<const btCollisionObject*, const btCollisionObject*>;
   std::vector<BodyPair> touchingPairs, touchingScratch;

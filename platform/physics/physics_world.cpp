@@ -37,21 +37,6 @@ GravityState& Gravity() {
 
 [[maybe_unused]] const bool Registered = ProcessState::Register("gravity", &PhysicsWorld::ResetGravity);
 
-// Kinematic bodies travel to their targets over the step: their velocity is set here, after
-// Bullet has derived kinematic velocities from the (unchanged) transforms, and before the solver.
-void BeforeEachSubstep(btDynamicsWorld* world, btScalar timeStep) {
-  auto* impl = static_cast<PhysicsWorld::Impl*>(world->getWorldUserInfo());
-  for (BodyState* moving : impl->kinematicMoves) {
-    BodyState& state = *moving;
-    if (!state.kinematicTargetPending) continue;
-    btVector3 linear, angular;
-    btTransformUtil::calculateVelocity(state.bullet.body->getWorldTransform(), state.kinematicTarget, timeStep, linear,
-                                       angular);
-    state.bullet.body->setLinearVelocity(linear);
-    state.bullet.body->setAngularVelocity(angular);
-  }
-}
-
 }  // namespace
 
 PhysicsWorld::Impl::Impl() {
@@ -59,12 +44,31 @@ PhysicsWorld::Impl::Impl() {
   gCalculateCombinedRestitutionCallback = AverageRestitution;
   gCalculateCombinedRollingFrictionCallback = AverageRollingFriction;
   world.setGravity(ToBullet(engine::Gravity().gravity));
-  world.setInternalTickCallback(BeforeEachSubstep, this, true);
   world.bodies = &rigidBodies;
+  world.kinematicBodies = &kinematicBodies;
   // Static colliders never move once they joined (only rigid bodies follow their objects), so
   // only the bounds of moving bodies need refreshing each step.
   world.setForceUpdateAllAabbs(false);
   engine::Gravity().worlds.push_back(this);
+}
+
+// Kinematic bodies travel to their targets over the step, at the velocity that takes them there.
+// Bullet would first derive every kinematic body's velocity from its last two poses, only for a
+// travelling body's to be replaced; so only the others (left where they are, or placed by the
+// game) get Bullet's own derivation.
+void FreezingDynamicsWorld::saveKinematicState(btScalar timeStep) {
+  for (BodyState* kinematic : *kinematicBodies) {
+    btRigidBody& body = *kinematic->bullet.body;
+    if (!kinematic->kinematicTargetPending) {
+      if (body.getActivationState() != ISLAND_SLEEPING) body.saveKinematicState(timeStep);
+      continue;
+    }
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(body.getWorldTransform(), kinematic->kinematicTarget, timeStep, linear, angular);
+    body.setLinearVelocity(linear);
+    body.setAngularVelocity(angular);
+    body.setInterpolationWorldTransform(body.getWorldTransform());
+  }
 }
 
 PhysicsWorld::Impl::~Impl() { std::erase(engine::Gravity().worlds, this); }
@@ -239,18 +243,18 @@ void PhysicsWorld::Step(float seconds) {
   _impl->stepSeconds = seconds;
   std::vector<RigidBody*>& bodies = _impl->steppedBodies;
   bodies.assign(_impl->rigidBodies.begin(), _impl->rigidBodies.end());
-  _impl->kinematicMoves.clear();
+  _impl->kinematicBodies.clear();
   bool anyProjectsSpin = false;
   for (RigidBody* body : bodies) {
     RigidBodyStepping::Before(*body, seconds);
     BodyState& state = body->State();
-    if (state.kinematicTargetPending) _impl->kinematicMoves.push_back(&state);
+    if (state.bullet.body->isKinematicObject()) _impl->kinematicBodies.push_back(&state);
     anyProjectsSpin = anyProjectsSpin || state.projectsSpin;
   }
   _impl->world.anyProjectsSpin = anyProjectsSpin;
   // Exactly one step of exactly `seconds`: no substeps, no motion-state latency.
   _impl->world.stepSimulation(seconds, 0, seconds);
-  _impl->kinematicMoves.clear();
+  _impl->kinematicBodies.clear();
   for (RigidBody* body : bodies) RigidBodyStepping::After(*body);
   ++_impl->steps;
   if (Trace::TracesAnyBody()) TraceBodyStates(bodies);

@@ -242,6 +242,25 @@ TEST_F(Physics, MovePositionTakesEffectAtTheNextStep) {
   EXPECT_EQ(mover.Position(), Vec3(2, 0, 0));
 }
 
+TEST_F(Physics, AKinematicBodyMovesAtTheSpeedOfItsMovesAndStopsWithThem) {
+  Load({{"objects",
+         {{{"name", "Mover"},
+           {"components", {{"RigidBody", {{"IsKinematic", true}}}, {"BoxCollider", json::object()}}}}}}});
+  auto& mover = Body("Mover");
+  float seconds = Engine().FixedDeltaTime();
+  for (int step = 1; step <= 10; ++step) {
+    mover.MovePosition({2.0f * seconds * step, 0, 0});
+    mover.MoveRotation(glm::angleAxis(3.0f * seconds * step, Vec3(0, 0, 1)));
+    Steps(1);
+    EXPECT_NEAR(mover.Velocity().x, 2.0f, 1e-3f) << "step " << step;
+    EXPECT_NEAR(mover.AngularVelocity().z, 3.0f, 0.03f) << "step " << step;
+  }
+  Steps(1);
+  // What stands still pushes nothing: the velocity of the last move does not linger.
+  EXPECT_EQ(mover.Velocity(), Vec3(0.0f));
+  EXPECT_LT(glm::length(mover.AngularVelocity()), 0.05f);
+}
+
 TEST_F(Physics, AForceChangesVelocityByForceOverMassTimesOneStep) {
   Load({{"objects",
          {{{"name", "Body"},
