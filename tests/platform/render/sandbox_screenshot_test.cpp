@@ -2,15 +2,10 @@
 // Needs a display: DISPLAY if set, else a virtual one through xvfb-run; skipped without either.
 #include "tests/support/process_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/window_run.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -20,40 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgba;
-};
-
-bool ReadPng(const fs::path& path, Image& image) {
-  png_image reader{};
-  reader.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&reader, path.c_str())) return false;
-  reader.format = PNG_FORMAT_RGBA;
-  image.width = static_cast<int>(reader.width);
-  image.height = static_cast<int>(reader.height);
-  image.rgba.resize(PNG_IMAGE_SIZE(reader));
-  return png_image_finish_read(&reader, nullptr, image.rgba.data(), 0, nullptr) != 0;
-}
-
-// "" when there is no way to open a window here.
-std::string DisplayPrefix() {
-  const char* display = std::getenv("DISPLAY");
-  if (display && *display) return "";
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) return "xvfb-run -a -s \"-screen 0 1280x1024x24\" ";
-  return "none";
-}
-
-int RunCommand(const std::string& command, std::string& output) {
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  std::array<char, 4096> buffer{};
-  size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-  int status = ::pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using window_run::DisplayPrefix;
+using window_run::Image;
+using window_run::ReadPng;
+using window_run::RunCommand;
 
 class SandboxScreenshot : public ProcessFixture {
  protected:

@@ -1,0 +1,53 @@
+#pragma once
+// Running the real game binary in a real window, for the tests that read its frames back: with
+// DISPLAY if set, else on a virtual screen through xvfb-run; the tests skip without either.
+#include <png.h>
+
+#include <sys/wait.h>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace window_run {
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgba;
+};
+
+inline bool ReadPng(const std::filesystem::path& path, Image& image) {
+  png_image reader{};
+  reader.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&reader, path.c_str())) return false;
+  reader.format = PNG_FORMAT_RGBA;
+  image.width = static_cast<int>(reader.width);
+  image.height = static_cast<int>(reader.height);
+  image.rgba.resize(PNG_IMAGE_SIZE(reader));
+  return png_image_finish_read(&reader, nullptr, image.rgba.data(), 0, nullptr) != 0;
+}
+
+// What to put before the binary's command line: "" with a display, "none" without any way to
+// open a window here.
+inline std::string DisplayPrefix() {
+  const char* display = std::getenv("DISPLAY");
+  if (display && *display) return "";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) return "xvfb-run -a -s \"-screen 0 1280x1024x24\" ";
+  return "none";
+}
+
+// Runs `command` through the shell; its exit status, with stdout and stderr in `output`.
+inline int RunCommand(const std::string& command, std::string& output) {
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  std::array<char, 4096> buffer{};
+  size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+  int status = ::pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace window_run
