@@ -10,6 +10,7 @@ struct WindowSettings {
   int Width = 540;
   int Height = 960;
   bool Fullscreen = false;
+  bool FullRedraw = false;
 };
 
 // The SDL2 window with an OpenGL ES 3.0 context, its events and the renderer.

@@ -19,6 +19,7 @@ bool UiRenderer::Build(std::string& /*error*/) {
                                      UiShaders::QuadVertex, std::move(fragment));
   }
   _labelProgram.SetSources("UI label", UiShaders::QuadVertex, UiShaders::LabelFragment);
+  _layerProgram.SetSources("UI layer", UiShaders::LayerVertex, UiShaders::LayerFragment);
   _meshes.Build();
   std::string textError;
   _hasText = _text.Open(textError);
@@ -28,29 +29,126 @@ bool UiRenderer::Build(std::string& /*error*/) {
 }
 
 void UiRenderer::Draw(const std::vector<UiDrawCommand>& commands, const CanvasMetrics& metrics) {
+  Prepare(commands, metrics);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  GLint window = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
+  if (DrawIntoLayer(static_cast<GLuint>(window))) {
+    LayOverWindow();
+  } else {
+    DrawQuads(_damage.Whole());
+  }
+  glDisable(GL_BLEND);
+}
+
+void UiRenderer::Prepare(const std::vector<UiDrawCommand>& commands, const CanvasMetrics& metrics) {
+  _metrics = metrics;
+  _quads.clear();
   for (const auto& command : commands) {
     if (command.Colour.a <= 0.0f) continue;
     if (command.Type == UiDrawCommand::Kind::Shape) {
-      DrawShape(command, metrics);
+      PrepareShape(command);
     } else {
-      DrawLabel(command, metrics);
+      PrepareLabel(command);
     }
   }
-  glDisable(GL_BLEND);
+  // Every label still shown was asked for above, so only those gone a while are released.
   if (_hasText) _text.EndFrame();
+  int width = static_cast<int>(metrics.WindowPixels.x), height = static_cast<int>(metrics.WindowPixels.y);
+  _damage.Begin(width, height);
+  _damage.FrameKey().Add(metrics.CanvasSize).Add(metrics.Scale);
+  for (const Quad& quad : _quads) _damage.Add(quad.key, quad.bounds);
 }
 
-void UiRenderer::SetQuad(const GlProgram& program, Vec2 centre, Vec2 size, float rotationDegrees, float padding,
-                         const CanvasMetrics& metrics) {
-  glUniform2fv(program.Uniform("uCanvasSize"), 1, glm::value_ptr(metrics.CanvasSize));
-  glUniform2fv(program.Uniform("uCentre"), 1, glm::value_ptr(centre));
-  glUniform2fv(program.Uniform("uSize"), 1, glm::value_ptr(size));
-  glUniform1f(program.Uniform("uRotation"), glm::radians(rotationDegrees));
-  glUniform1f(program.Uniform("uPadding"), padding);
+bool UiRenderer::DrawIntoLayer(GLuint window) {
+  const GlProgram* layerProgram = _layerProgram.Get();
+  bool resized = false;
+  if (!layerProgram || !_layer.Resize(_damage.Whole().Width(), _damage.Whole().Height(), resized)) {
+    _damage.Invalidate();
+    _damage.Finish();
+    return false;
+  }
+  if (resized || _redrawWhole) _damage.Invalidate();
+  std::vector<PixelRect> areas = _damage.Finish();
+  if (areas.empty()) return true;
+  _layer.BindForDrawing();
+  // The layer holds the UI over nothing, its colours multiplied by their alpha: the blend below
+  // builds exactly that from a transparent start, and laying it over the view with (1, 1 - alpha)
+  // gives what drawing each quad over the view gives.
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glEnable(GL_SCISSOR_TEST);
+  for (const PixelRect& area : areas) {
+    glScissor(area.X0, area.Y0, area.Width(), area.Height());
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawQuads(area);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, window);
+  return true;
+}
+
+void UiRenderer::LayOverWindow() {
+  std::vector<PixelRect> covered;
+  covered.reserve(_quads.size());
+  for (const Quad& quad : _quads) covered.push_back(quad.bounds.Clipped(_damage.Whole()));
+  const GlProgram& program = *_layerProgram.Get();
+  program.Use();
+  glUniform2fv(program.Uniform("uWindowSize"), 1, glm::value_ptr(_metrics.WindowPixels));
+  glUniform1i(program.Uniform("uLayer"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, _layer.Texture());
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  // Each pixel once: rectangles that overlap are joined first.
+  for (const PixelRect& rect : MergeIntoFewRects(std::move(covered), FrameDamage::MaxRects * 2)) {
+    glUniform4f(program.Uniform("uRect"), static_cast<float>(rect.X0), static_cast<float>(rect.Y0),
+                static_cast<float>(rect.X1), static_cast<float>(rect.Y1));
+    _meshes.DrawQuad2D();
+  }
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void UiRenderer::DrawQuads(const PixelRect& area) const {
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  for (const Quad& quad : _quads) {
+    if (quad.bounds.Intersects(area)) DrawQuad(quad);
+  }
+}
+
+void UiRenderer::Place(Quad quad, DrawKey key) {
+  key.Add(quad.centre).Add(quad.size).Add(quad.rotationDegrees).Add(quad.padding).Add(quad.colour).Add(quad.corner);
+  quad.key = key.Value();
+  // The quad's corners in drawable pixels, with a pixel of margin for rounding.
+  Vec2 half = quad.size * 0.5f + quad.padding;
+  float angle = glm::radians(quad.rotationDegrees);
+  Vec2 along(std::cos(angle), std::sin(angle)), across(-along.y, along.x);
+  Vec2 extent = glm::abs(along) * half.x + glm::abs(across) * half.y;
+  Vec2 low = (quad.centre - extent) * _metrics.Scale - 1.0f;
+  Vec2 high = (quad.centre + extent) * _metrics.Scale + 1.0f;
+  quad.bounds = {static_cast<int>(std::floor(low.x)), static_cast<int>(std::floor(low.y)),
+                 static_cast<int>(std::ceil(high.x)), static_cast<int>(std::ceil(high.y))};
+  _quads.push_back(quad);
+}
+
+void UiRenderer::DrawQuad(const Quad& quad) const {
+  const GlProgram& program = *quad.program;
+  program.Use();
+  glUniform2fv(program.Uniform("uCanvasSize"), 1, glm::value_ptr(_metrics.CanvasSize));
+  glUniform2fv(program.Uniform("uCentre"), 1, glm::value_ptr(quad.centre));
+  glUniform2fv(program.Uniform("uSize"), 1, glm::value_ptr(quad.size));
+  glUniform1f(program.Uniform("uRotation"), glm::radians(quad.rotationDegrees));
+  glUniform1f(program.Uniform("uPadding"), quad.padding);
+  glUniform4fv(program.Uniform("uColor"), 1, glm::value_ptr(quad.colour));
+  if (quad.texture) {
+    glUniform1i(program.Uniform("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, quad.texture);
+  } else {
+    glUniform1f(program.Uniform("uCorner"), quad.corner);
+  }
+  _meshes.DrawQuad2D();
 }
 
 const GlProgram* UiRenderer::ShapeProgram(ImageShape shape) {
@@ -59,7 +157,7 @@ const GlProgram* UiRenderer::ShapeProgram(ImageShape shape) {
 }
 
 std::vector<DeferredProgram*> UiRenderer::AllPrograms() {
-  std::vector<DeferredProgram*> programs{&_labelProgram};
+  std::vector<DeferredProgram*> programs{&_labelProgram, &_layerProgram};
   for (auto& program : _shapePrograms) programs.push_back(&program);
   return programs;
 }
@@ -73,47 +171,53 @@ bool UiRenderer::BuildOneAhead() {
   return false;
 }
 
-void UiRenderer::DrawShape(const UiDrawCommand& command, const CanvasMetrics& metrics) {
+void UiRenderer::PrepareShape(const UiDrawCommand& command) {
   Vec2 size = glm::abs(command.Area.Size());
   if (size.x <= 0.0f || size.y <= 0.0f) return;
-  const GlProgram* program = ShapeProgram(command.Shape);
-  if (!program) return;
-  program->Use();
+  Quad quad;
+  quad.program = ShapeProgram(command.Shape);
+  if (!quad.program) return;
+  quad.centre = command.Area.Center();
+  quad.size = size;
+  quad.rotationDegrees = command.RotationDegrees;
   // Two window pixels of margin, so the anti-aliased edge of a full-size shape is not cut off.
-  SetQuad(*program, command.Area.Center(), size, command.RotationDegrees, 2.0f / metrics.Scale, metrics);
-  glUniform4fv(program->Uniform("uColor"), 1, glm::value_ptr(command.Colour));
-  glUniform1f(program->Uniform("uCorner"), command.CornerRadius);
-  _meshes.DrawQuad2D();
+  quad.padding = 2.0f / _metrics.Scale;
+  quad.colour = command.Colour;
+  quad.corner = command.CornerRadius;
+  Place(quad, DrawKey().Add(command.Shape));
 }
 
-void UiRenderer::DrawLabel(const UiDrawCommand& command, const CanvasMetrics& metrics) {
+void UiRenderer::PrepareLabel(const UiDrawCommand& command) {
   if (!_hasText || command.Text.empty()) return;
+  const CanvasMetrics& metrics = _metrics;
   int pixelSize = static_cast<int>(std::lround(command.FontSize * metrics.Scale));
   int areaWidth = static_cast<int>(std::abs(command.Area.Size().x) * metrics.Scale);
+  int wrapWidth = 0;
   const TextCache::Texture* texture = _text.Get(command.Text, pixelSize, command.Bold, 0, command.Alignment);
   bool multiLine = command.Text.find('\n') != std::string::npos;
   if ((multiLine || (texture && texture->width > areaWidth + 1)) && areaWidth > pixelSize) {
-    texture = _text.Get(command.Text, pixelSize, command.Bold, areaWidth, command.Alignment);
+    wrapWidth = areaWidth;
+    texture = _text.Get(command.Text, pixelSize, command.Bold, wrapWidth, command.Alignment);
   }
-  const GlProgram* program = texture ? _labelProgram.Get() : nullptr;
-  if (!program) return;
+  Quad quad;
+  quad.program = texture ? _labelProgram.Get() : nullptr;
+  if (!quad.program) return;
 
-  Vec2 size = Vec2(static_cast<float>(texture->width), static_cast<float>(texture->height)) / metrics.Scale;
+  quad.size = Vec2(static_cast<float>(texture->width), static_cast<float>(texture->height)) / metrics.Scale;
   Vec2 areaCentre = command.Area.Center();
-  float halfSlack = (std::abs(command.Area.Size().x) - size.x) * 0.5f;
+  float halfSlack = (std::abs(command.Area.Size().x) - quad.size.x) * 0.5f;
   float shift = command.Alignment == TextAlignment::Left    ? -halfSlack
                 : command.Alignment == TextAlignment::Right ? halfSlack
                                                             : 0.0f;
   float angle = glm::radians(command.RotationDegrees);
-  Vec2 centre = areaCentre + Vec2(std::cos(angle), std::sin(angle)) * shift;
-
-  program->Use();
-  SetQuad(*program, centre, size, command.RotationDegrees, 0.0f, metrics);
-  glUniform4fv(program->Uniform("uColor"), 1, glm::value_ptr(command.Colour));
-  glUniform1i(program->Uniform("uTexture"), 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, texture->id);
-  _meshes.DrawQuad2D();
+  quad.centre = areaCentre + Vec2(std::cos(angle), std::sin(angle)) * shift;
+  quad.rotationDegrees = command.RotationDegrees;
+  quad.colour = command.Colour;
+  quad.texture = texture->id;
+  // The texture's pixels follow from what it was made of.
+  DrawKey key;
+  key.Add(command.Text).Add(pixelSize).Add(command.Bold).Add(wrapWidth).Add(command.Alignment);
+  Place(quad, key);
 }
 
 }  // namespace engine

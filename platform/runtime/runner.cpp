@@ -131,7 +131,7 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
   if (options.Headless) {
     run.backend = std::make_unique<HeadlessBackend>();
   } else {
-    run.backend = makeBackend({options.WindowWidth, options.WindowHeight, options.Fullscreen});
+    run.backend = makeBackend({options.WindowWidth, options.WindowHeight, options.Fullscreen, options.FullRedraw});
   }
   if (!run.backend->Open(error)) {
     status = Fail(error);

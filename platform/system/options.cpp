@@ -42,6 +42,7 @@ std::string UsageText() {
          "  --screenshot FILE  write the last frame as PNG\n"
          "  --window WxH       window size (default 540x960)\n"
          "  --fullscreen       start in full screen (F11 toggles)\n"
+         "  --full-redraw      shade the kept sky and UI again every frame\n"
          "  --player NAME      the game-services player's name\n"
          "  --services MODE    online, offline or post-fails\n"
          "  --ads MODE         on, no-fill or off (the local ads stand-in)\n"
@@ -70,6 +71,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       options.Stats = true;
     } else if (arg == "--fullscreen") {
       options.Fullscreen = true;
+    } else if (arg == "--full-redraw") {
+      options.FullRedraw = true;
     } else if (arg == "--scene") {
       if (!value(options.Scene)) return false;
     } else if (arg == "--level") {

@@ -22,6 +22,7 @@ struct Options {
   int WindowWidth = 540;
   int WindowHeight = 960;
   bool Fullscreen = false;
+  bool FullRedraw = false;          // shade the kept sky and UI layers again every frame
   std::string Player;               // empty: the OS user's name
   std::string Services = "online";  // online, offline, post-fails
   std::string Ads = "on";           // on, no-fill, off
