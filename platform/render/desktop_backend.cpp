@@ -107,6 +107,7 @@ bool DesktopBackend::Open(std::string& error) {
   // Paced by the display; where there is none (Xvfb) the runner's frame pacing takes over.
   if (SDL_GL_SetSwapInterval(1) != 0) Log::Debug(std::string("no vsync: ") + SDL_GetError());
   if (!_scene->Build(error) || !_ui->Build(error)) return false;
+  _scene->SetRedrawWhole(_settings.FullRedraw);
   _ui->SetRedrawWhole(_settings.FullRedraw);
   UpdateSizes();
   return true;

@@ -2,6 +2,7 @@
 
 #include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
+#include "platform/render/frame_damage.h"
 #include "platform/render/light.h"
 #include "platform/render/particle_effect.h"
 #include "platform/render/scene_shaders.h"
@@ -28,6 +29,7 @@ bool SceneRenderer::Build(std::string& error) {
   // Compiled when first drawn (a menu over the night sky needs one program), the rest one a frame
   // after the first (BuildOneAhead).
   _backgroundProgram.SetSources("background", SceneShaders::BackgroundVertex, SceneShaders::BackgroundFragment);
+  _keptSkyProgram.SetSources("kept sky", SceneShaders::BackgroundVertex, SceneShaders::KeptSkyFragment);
   for (int material = 0; material < 3; ++material) {
     for (int stripe = 0; stripe < StripeKinds; ++stripe) {
       std::string defines =
@@ -82,7 +84,7 @@ void SceneRenderer::Draw(Scene& scene, Vec2 drawablePixels) {
   // The sky only where nothing opaque stands: it lies on the far plane, behind every depth drawn.
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
-  DrawBackground(camera);
+  DrawSky(camera, drawablePixels);
   glEnable(GL_CULL_FACE);
 
   glEnable(GL_BLEND);
@@ -109,14 +111,50 @@ void SceneRenderer::Draw(Scene& scene, Vec2 drawablePixels) {
   glDisable(GL_BLEND);
 }
 
-void SceneRenderer::DrawBackground(const Camera* camera) {
+void SceneRenderer::DrawSky(const Camera* camera, Vec2 drawablePixels) {
+  const GlProgram* kept = _keptSkyProgram.Get();
+  if (!kept || !KeepSky(camera, drawablePixels)) {
+    DrawBackground(camera);
+    return;
+  }
+  kept->Use();
+  glUniform1i(kept->Uniform("uSky"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, _keptSky.Texture());
+  _meshes.DrawQuad2D();
+}
+
+bool SceneRenderer::KeepSky(const Camera* camera, Vec2 drawablePixels) {
+  int width = static_cast<int>(drawablePixels.x), height = static_cast<int>(drawablePixels.y);
+  bool resized = false;
+  if (!_keptSky.Resize(width, height, resized)) return false;
+  std::uint64_t key = DrawKey().Add(SkyColours(camera)).Value();
+  if (resized || key != _keptSkyKey || _redrawWhole) {
+    GLint window = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
+    _keptSky.BindForDrawing();
+    glDisable(GL_DEPTH_TEST);
+    DrawBackground(camera);
+    glEnable(GL_DEPTH_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window));
+    _keptSkyKey = key;
+  }
+  return true;
+}
+
+glm::mat2x4 SceneRenderer::SkyColours(const Camera* camera) {
   Color top = camera ? camera->Background : Color(0.106f, 0.122f, 0.231f, 1.0f);
   Color bottom = camera ? camera->BackgroundBottom : Color(0.176f, 0.208f, 0.380f, 1.0f);
+  return {top, bottom};
+}
+
+void SceneRenderer::DrawBackground(const Camera* camera) {
+  glm::mat2x4 colours = SkyColours(camera);
   const GlProgram* program = _backgroundProgram.Get();
   if (!program) return;
   program->Use();
-  glUniform4fv(program->Uniform("uTop"), 1, glm::value_ptr(top));
-  glUniform4fv(program->Uniform("uBottom"), 1, glm::value_ptr(bottom));
+  glUniform4fv(program->Uniform("uTop"), 1, glm::value_ptr(colours[0]));
+  glUniform4fv(program->Uniform("uBottom"), 1, glm::value_ptr(colours[1]));
   _meshes.DrawQuad2D();
 }
 
@@ -197,7 +235,7 @@ SceneRenderer::MeshProgram* SceneRenderer::LitProgram(MaterialKind material, int
 }
 
 bool SceneRenderer::BuildOneAhead() {
-  std::vector<DeferredProgram*> programs{&_backgroundProgram, &_spriteProgram};
+  std::vector<DeferredProgram*> programs{&_backgroundProgram, &_keptSkyProgram, &_spriteProgram};
   for (auto& lit : _meshPrograms) programs.push_back(&lit.program);
   for (auto* program : programs) {
     if (program->Attempted()) continue;

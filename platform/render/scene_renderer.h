@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/render/deferred_program.h"
 #include "platform/render/mesh_library.h"
+#include "platform/render/offscreen_target.h"
 #include "platform/render/view_setup.h"
 #include "platform/scene/math.h"
 
@@ -13,11 +14,13 @@ class Camera;
 class Scene;
 
 // The 3D pass: the night gradient, lit meshes (opaque, then shadows, then translucent back to
-// front), and particle billboards.
+// front), and particle billboards. It paints every pixel of the frame, so it starts the frame.
 class SceneRenderer {
  public:
   bool Build(std::string& error);
   void Draw(Scene& scene, Vec2 drawablePixels);
+  // The kept sky is shaded again every frame: the yardstick what is kept must match.
+  void SetRedrawWhole(bool whole) { _redrawWhole = whole; }
   // Compiles one program no frame has needed yet; false once there is none left.
   bool BuildOneAhead();
 
@@ -38,6 +41,10 @@ class SceneRenderer {
     Vec4 colour;
   };
 
+  bool CopyBackdrop(const Camera* camera, Vec2 drawablePixels);
+  void DrawSky(const Camera* camera, Vec2 drawablePixels);
+  bool KeepSky(const Camera* camera, Vec2 drawablePixels);
+  static glm::mat2x4 SkyColours(const Camera* camera);  // top, bottom
   void DrawBackground(const Camera* camera);
   void CollectMeshes(Scene& scene, const Camera* camera, const ViewSetup& view);
   void GatherFrameUniforms(Scene& scene, const ViewSetup& view);
@@ -60,6 +67,12 @@ class SceneRenderer {
   MeshProgram* LitProgram(MaterialKind material, int stripeKind);
 
   DeferredProgram _backgroundProgram;
+  // The night gradient at the window's size, the same every frame until the size or its colours
+  // change: copying its pixels costs a fraction of shading them.
+  DeferredProgram _keptSkyProgram;
+  OffscreenTarget _keptSky;
+  std::uint64_t _keptSkyKey = 0;
+  bool _redrawWhole = false;
   MeshProgram _meshPrograms[3 * StripeKinds];
   DeferredProgram _spriteProgram;
   long _frame = 0;
