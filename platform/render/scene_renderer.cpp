@@ -112,7 +112,8 @@ void SceneRenderer::Draw(Scene& scene, Vec2 drawablePixels) {
 }
 
 void SceneRenderer::DrawSky(const Camera* camera, Vec2 drawablePixels) {
-  const GlProgram* kept = _keptSkyProgram.Get();
+  // The first frame shades only what it shows, and is up sooner; the sky is kept from the second.
+  const GlProgram* kept = _frame > 1 ? _keptSkyProgram.Get() : nullptr;
   if (!kept || !KeepSky(camera, drawablePixels)) {
     DrawBackground(camera);
     return;

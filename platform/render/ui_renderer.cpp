@@ -63,7 +63,8 @@ void UiRenderer::Prepare(const std::vector<UiDrawCommand>& commands, const Canva
 }
 
 bool UiRenderer::DrawIntoLayer(GLuint window) {
-  const GlProgram* layerProgram = _layerProgram.Get();
+  // The first frame shades only what it shows, and is up sooner; the layer is kept from the second.
+  const GlProgram* layerProgram = ++_framesDrawn > 1 ? _layerProgram.Get() : nullptr;
   bool resized = false;
   if (!layerProgram || !_layer.Resize(_damage.Whole().Width(), _damage.Whole().Height(), resized)) {
     _damage.Invalidate();

@@ -62,6 +62,7 @@ class UiRenderer {
   OffscreenTarget _layer;
   FrameDamage _damage;
   bool _redrawWhole = false;
+  long _framesDrawn = 0;
   MeshLibrary _meshes;
   TextCache _text;
   bool _hasText = false;
