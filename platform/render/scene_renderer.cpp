@@ -5,6 +5,7 @@
 #include "platform/render/frame_damage.h"
 #include "platform/render/light.h"
 #include "platform/render/particle_effect.h"
+#include "platform/render/pixel_copy_shader.h"
 #include "platform/render/scene_shaders.h"
 #include "platform/scene/scene.h"
 
@@ -29,7 +30,7 @@ bool SceneRenderer::Build(std::string& error) {
   // Compiled when first drawn (a menu over the night sky needs one program), the rest one a frame
   // after the first (BuildOneAhead).
   _backgroundProgram.SetSources("background", SceneShaders::BackgroundVertex, SceneShaders::BackgroundFragment);
-  _keptSkyProgram.SetSources("kept sky", SceneShaders::BackgroundVertex, SceneShaders::KeptSkyFragment);
+  _keptSkyProgram.SetSources("kept sky", SceneShaders::BackgroundVertex, PixelCopyFragment);
   for (int material = 0; material < 3; ++material) {
     for (int stripe = 0; stripe < StripeKinds; ++stripe) {
       std::string defines =
@@ -119,7 +120,7 @@ void SceneRenderer::DrawSky(const Camera* camera, Vec2 drawablePixels) {
     return;
   }
   kept->Use();
-  glUniform1i(kept->Uniform("uSky"), 0);
+  glUniform1i(kept->Uniform("uPixels"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, _keptSky.Texture());
   _meshes.DrawQuad2D();

@@ -27,14 +27,6 @@ void main() {
 }
 )";
 
-// The night gradient as kept at the window's size, pixel for pixel.
-inline constexpr const char* KeptSkyFragment = R"(#version 300 es
-precision mediump float;
-uniform sampler2D uSky;
-out vec4 fragColor;
-void main() { fragColor = texelFetch(uSky, ivec2(gl_FragCoord.xy), 0); }
-)";
-
 inline constexpr const char* MeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;

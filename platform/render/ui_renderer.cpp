@@ -1,5 +1,6 @@
 #include "platform/render/ui_renderer.h"
 
+#include "platform/render/pixel_copy_shader.h"
 #include "platform/render/ui_shaders.h"
 #include "platform/system/log.h"
 
@@ -19,7 +20,7 @@ bool UiRenderer::Build(std::string& /*error*/) {
                                      UiShaders::QuadVertex, std::move(fragment));
   }
   _labelProgram.SetSources("UI label", UiShaders::QuadVertex, UiShaders::LabelFragment);
-  _layerProgram.SetSources("UI layer", UiShaders::LayerVertex, UiShaders::LayerFragment);
+  _layerProgram.SetSources("UI layer", UiShaders::LayerVertex, PixelCopyFragment);
   _meshes.Build();
   std::string textError;
   _hasText = _text.Open(textError);
@@ -98,7 +99,7 @@ void UiRenderer::LayOverWindow() {
   const GlProgram& program = *_layerProgram.Get();
   program.Use();
   glUniform2fv(program.Uniform("uWindowSize"), 1, glm::value_ptr(_metrics.WindowPixels));
-  glUniform1i(program.Uniform("uLayer"), 0);
+  glUniform1i(program.Uniform("uPixels"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, _layer.Texture());
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

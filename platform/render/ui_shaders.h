@@ -199,7 +199,8 @@ void main() {
 }
 )";
 
-// The kept UI layer laid over the view, pixel for pixel, over one rectangle of window pixels.
+// The kept UI layer laid over the view over one rectangle of window pixels (with
+// PixelCopyFragment).
 inline constexpr const char* LayerVertex = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;  // -0.5..0.5
 uniform vec2 uWindowSize;  // pixels
@@ -208,13 +209,6 @@ void main() {
   vec2 pixel = mix(uRect.xy, uRect.zw, aCorner + 0.5);
   gl_Position = vec4(pixel / uWindowSize * 2.0 - 1.0, 0.0, 1.0);
 }
-)";
-
-inline constexpr const char* LayerFragment = R"(#version 300 es
-precision mediump float;
-uniform sampler2D uLayer;
-out vec4 fragColor;
-void main() { fragColor = texelFetch(uLayer, ivec2(gl_FragCoord.xy), 0); }
 )";
 
 }  // namespace engine::UiShaders
