@@ -13,6 +13,8 @@ using engine::Vec2;
 
 void PairMarkBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("Mark", Mark);
+  // A die's face: a pair's mark is read at a glance by its pips.
+  f.Check("Mark", Mark >= 1 && Mark <= 6, "a pair mark from 1 to 6");
   f.Field("SymbolOn", SymbolOn);
   f.Field("Ring", Ring);
   f.Field("RingSize", RingSize);

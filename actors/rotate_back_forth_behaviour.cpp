@@ -9,6 +9,8 @@
 void RotateBackForthBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("Angle", Angle);
   f.Field("Period", Period);
+  // The sine's phase is time over the period: at zero the obstacle's angle is not a number.
+  f.Check("Period", Period > 0.0f, "a positive number of seconds");
   f.Field("RotateDirection", RotateDirection);
 }
 

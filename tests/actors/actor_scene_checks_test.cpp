@@ -1,6 +1,7 @@
 // A level whose portal, goal, button or door references are missing, misspelt or name the wrong
-// kind of object is refused at load with its file and the field, where it used to load a
-// mechanism that never worked: shipped scenes with one field changed at a time.
+// kind of object, or whose mechanism values cannot work, is refused at load with its file and the
+// field, where it used to load a mechanism that never worked: shipped scenes with one field
+// changed at a time.
 #include "tests/support/case_name.h"
 #include "tests/support/level_fixture.h"
 #include "tests/support/scene_document.h"
@@ -17,6 +18,7 @@ TEST_P(ActorSceneChecks, ABrokenReferenceIsRefusedAndAnOptionalOneLoads) {
 
 constexpr const char* Portals = "Scenes/Levels/Level12";
 constexpr const char* Doors = "Scenes/Tests/ButtonTwoDoors";
+constexpr const char* Rocker = "Scenes/Tests/RockerTip";
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ActorSceneChecks,
@@ -41,7 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
         FieldChange{"door leaf cleared", Doors, "Door1", "DoorBehaviour", "TheDoor", nullptr,
                     ": required: the name of an object with RigidBody"},
         FieldChange{"door light naming the button", Doors, "Door2", "DoorBehaviour", "TheDoorLight", "Button",
-                    ": object \"Button\" lacks what the field needs: RigidBody"}),
+                    ": object \"Button\" lacks what the field needs: RigidBody"},
+        FieldChange{"rocker without a period", Rocker, "wall_rocker", "RotateBackForthBehaviour", "Period", 0,
+                    ": expected a positive number of seconds"},
+        FieldChange{"pair mark of seven", Portals, "PortalOrange", "PairMarkBehaviour", "Mark", 7,
+                    ": expected a pair mark from 1 to 6"}),
     CaseName());
 
 }  // namespace
