@@ -7,10 +7,12 @@
 
 namespace engine {
 
-std::string ComponentRegistry::ClassName(const std::type_info& type) {
+std::string ComponentRegistry::ClassName(const std::type_info& type) { return ClassName(type.name()); }
+
+std::string ComponentRegistry::ClassName(const char* mangledName) {
   int status = 0;
-  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-  std::string name = status == 0 && demangled ? demangled : type.name();
+  char* demangled = abi::__cxa_demangle(mangledName, nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : mangledName;
   std::free(demangled);
   // The last scope outside any template arguments or parameter lists: "a::(anonymous
   // namespace)::Probe" and "Suite_Test::TestBody()::Probe" are both "Probe".

@@ -31,6 +31,7 @@ class ComponentRegistry {
   // The class name of a type as scene files write it: demangled, namespaces and enclosing
   // scopes dropped ("engine::RigidBody" is "RigidBody").
   static std::string ClassName(const std::type_info& type);
+  static std::string ClassName(const char* mangledName);  // as std::type_info::name() gives it
 
  private:
   void Add(const std::string& name, Factory factory);

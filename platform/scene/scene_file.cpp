@@ -601,7 +601,9 @@ class SceneBuilder {
       SceneObject* target = FindNearest(scene, *reference.owner, reference.target, reference.path);
       if (!target) throw LoadError{_file, reference.path, "no object named \"" + reference.target + "\""};
       if (!reference.assign(target)) {
-        std::string type = reference.needs.empty() ? "component of the field's type" : reference.needs;
+        std::string type = !reference.needs.empty()      ? reference.needs
+                           : !reference.typeName.empty() ? ComponentRegistry::ClassName(reference.typeName.c_str())
+                                                         : "component of the field's type";
         throw LoadError{_file, reference.path, "object \"" + reference.target + "\" has no " + type};
       }
       if (reference.carries && !reference.carries(target)) {

@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldChange{"green pad cleared", Doors, "Button", "ButtonBehaviour", "GreenButton", nullptr,
                     ": required: the name of an object"},
         FieldChange{"a door that is the ball", Doors, "Button", "ButtonBehaviour", "Doors", json{"Door1", "Ball"},
-                    "/1: object \"Ball\" has no component of the field's type"},
+                    "/1: object \"Ball\" has no DoorBehaviour"},
         FieldChange{"no doors", Doors, "Button", "ButtonBehaviour", "Doors", json::array(), ""},
         FieldChange{"door leaf cleared", Doors, "Door1", "DoorBehaviour", "TheDoor", nullptr,
                     ": required: the name of an object with RigidBody"},

@@ -104,7 +104,7 @@ TEST_F(SceneLoading, EveryKindOfBadFileNamesTheFileAndThePathAndBuildsNothing) {
       {OneObject("A", {{"MeshRenderer", {{"Mesh", "Cone"}}}}), "/objects/0/components/MeshRenderer/Mesh"},
       {OneObject("A", {{"BoxCollider", {{"Center", {1, 2}}}}}), "/objects/0/components/BoxCollider/Center"},
       {OneObject("A", {{"Animator", {{"Target", "Nowhere"}}}}), "no object named \"Nowhere\""},
-      {OneObject("A", {{"Animator", {{"Target", "A"}}}}), "has no component of the field's type"},
+      {OneObject("A", {{"Animator", {{"Target", "A"}}}}), "object \"A\" has no Image"},
       {{{"objects", {{{"name", "A"}, {"prefab", "NoSuchPrefab"}}}}}, "/objects/0/prefab"},
       {{{"objects", {{{"name", "A"}, {"prefab", "../scenes/First"}}}}}, "bad prefab name"},
       {{{"objects", {{{"name", "A"}, {"position", {0, "up", 0}}}}}}, "/objects/0/position"},
