@@ -17,6 +17,7 @@ namespace engine {
 //   "main-thread"    the queue of platform completions: empty
 //   "preferences"    the store Preferences reads and writes: an empty one in memory
 //   "trace"          no file, no capture, counters at 0
+//   "web-back"       in the browser build, the back presses the page passed on: none
 // and the game's own (its `Game` values) registered the same way from the game's side, since the
 // engine knows nothing of them. A new value costs one registration beside it.
 //

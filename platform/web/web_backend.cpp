@@ -1,6 +1,7 @@
 #include "platform/web/web_backend.h"
 
 #include "platform/input/input.h"
+#include "platform/system/process_state.h"
 
 #include <emscripten.h>
 
@@ -12,6 +13,7 @@ int& PendingBackPresses() {
   static int presses = 0;
   return presses;
 }
+[[maybe_unused]] const bool Registered = ProcessState::Register("web-back", [] { PendingBackPresses() = 0; });
 
 // SDL does the canvas (its CSS size fills the page; SDL draws at devicePixelRatio times it and
 // follows resizes and rotations) and its events; this adds what SDL leaves to the page.
