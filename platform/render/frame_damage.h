@@ -68,7 +68,7 @@ class FrameDamage {
   // The retained pixels are gone (a new render target): the next frame is drawn whole.
   void Invalidate() { _valid = false; }
 
-  // Bounds for a piece that may touch any pixel (it reaches behind the camera, say).
+  // The frame's own rectangle, as of the last Begin.
   PixelRect Whole() const { return {0, 0, _width, _height}; }
 
  private:

@@ -19,7 +19,6 @@ class OffscreenTarget {
   bool Resize(int width, int height, bool& resized);
   void BindForDrawing() const { glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer); }
   GLuint Texture() const { return _texture; }
-  bool Failed() const { return _failed; }
 
  private:
   void Release();

@@ -14,7 +14,7 @@ class Camera;
 class Scene;
 
 // The 3D pass: the night gradient, lit meshes (opaque, then shadows, then translucent back to
-// front), and particle billboards. It paints every pixel of the frame, so it starts the frame.
+// front), and particle billboards.
 class SceneRenderer {
  public:
   bool Build(std::string& error);
@@ -41,7 +41,6 @@ class SceneRenderer {
     Vec4 colour;
   };
 
-  bool CopyBackdrop(const Camera* camera, Vec2 drawablePixels);
   void DrawSky(const Camera* camera, Vec2 drawablePixels);
   bool KeepSky(const Camera* camera, Vec2 drawablePixels);
   static glm::mat2x4 SkyColours(const Camera* camera);  // top, bottom

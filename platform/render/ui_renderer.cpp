@@ -68,8 +68,8 @@ bool UiRenderer::DrawIntoLayer(GLuint window) {
   const GlProgram* layerProgram = ++_framesDrawn > 1 ? _layerProgram.Get() : nullptr;
   bool resized = false;
   if (!layerProgram || !_layer.Resize(_damage.Whole().Width(), _damage.Whole().Height(), resized)) {
+    // Drawn straight into the window: nothing is kept, so the next kept frame starts whole.
     _damage.Invalidate();
-    _damage.Finish();
     return false;
   }
   if (resized || _redrawWhole) _damage.Invalidate();
