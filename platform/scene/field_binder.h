@@ -55,6 +55,13 @@ struct Require {
   size_t Count;
 };
 
+// Components a component cannot work without on its own object:
+//
+//   f.NeedsOnObject<engine::RigidBody>();
+//
+// The scene load refuses an object that lacks one of them once the object is built, so the
+// needed one may come later in the object's components or from its prefab.
+
 // Designer values a component accepts, declared after their Field in Reflect:
 //
 //   f.Field("Level", Level);
@@ -136,6 +143,12 @@ class FieldBinder {
     RequiredReference(name, NeedsText<T, Needs...>(), CarriesAll<Needs...>, require.Count);
   }
 
+  // Needs on the component's own object (see NeedsOnObject above).
+  template <class... Needs>
+  void NeedsOnObject() {
+    RequiredOnObject(NeedsText<Needs...>(), CarriesAll<Needs...>);
+  }
+
   // A designer value's own rule (see Check above); `expected` says what is accepted.
   virtual void Check(const char*, bool, const char*) {}
 
@@ -146,6 +159,8 @@ class FieldBinder {
   // The field's references must be set, `count` of them unless 0, each to an object for which
   // `carries` is true; `needs` names the components for messages ("BallBehaviour, RigidBody").
   virtual void RequiredReference(const char*, const std::string&, bool (*)(SceneObject*), size_t) {}
+  // The component's own object must be one for which `carries` is true once it is built.
+  virtual void RequiredOnObject(const std::string&, bool (*)(SceneObject*)) {}
 
   virtual void EnumField(const char*, int&, const std::vector<const char*>&) {}
   // `assign` takes the resolved object (or nullptr for an unset field) and says whether the

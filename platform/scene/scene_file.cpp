@@ -111,15 +111,24 @@ class JsonFieldBinder final : public FieldBinder {
     HandlerBinding* binding;
     std::string path;
   };
+  // What a component needs on its own object, checked once the object is complete.
+  struct PendingOwnNeed {
+    SceneObject* owner;
+    std::string path;  // the component's
+    std::string needs;
+    bool (*carries)(SceneObject*);
+  };
 
   JsonFieldBinder(const std::string& file, const json& fields, std::string path, SceneObject& owner,
-                  std::vector<PendingReference>& references, std::vector<PendingHandler>& handlers)
+                  std::vector<PendingReference>& references, std::vector<PendingHandler>& handlers,
+                  std::vector<PendingOwnNeed>& ownNeeds)
       : _file(file),
         _fields(fields),
         _path(std::move(path)),
         _owner(owner),
         _references(references),
         _handlers(handlers),
+        _ownNeeds(ownNeeds),
         _firstReference(references.size()) {}
 
   void Field(const char* name, float& value) override {
@@ -230,6 +239,9 @@ class JsonFieldBinder final : public FieldBinder {
       Fail(name, "expected " + std::to_string(count) + " names, found " + std::to_string(found));
     }
   }
+  void RequiredOnObject(const std::string& needs, bool (*carries)(SceneObject*)) override {
+    _ownNeeds.push_back({&_owner, _path, needs, carries});
+  }
   void EnumField(const char* name, int& value, const std::vector<const char*>& names) override {
     auto* v = Take(name);
     if (!v) return;
@@ -319,6 +331,7 @@ class JsonFieldBinder final : public FieldBinder {
   SceneObject& _owner;
   std::vector<PendingReference>& _references;
   std::vector<PendingHandler>& _handlers;
+  std::vector<PendingOwnNeed>& _ownNeeds;
   size_t _firstReference;  // this component's references come after it
   std::set<std::string> _used;
 };
@@ -461,6 +474,7 @@ class SceneBuilder {
     for (size_t i = 0; i < objects->size(); ++i) {
       BuildObject(scene, nullptr, (*objects)[i], "/objects/" + std::to_string(i), 0, 0);
     }
+    CheckOwnNeeds();
     ResolveReferences(scene);
     ResolveHandlers(scene);
   }
@@ -470,6 +484,7 @@ class SceneBuilder {
   SceneObject& BuildInto(Scene& scene, const json& placed) {
     try {
       BuildObject(scene, nullptr, placed, "", 0, 0);
+      CheckOwnNeeds();
       ResolveReferences(scene);
       ResolveHandlers(scene);
     } catch (const LoadError&) {
@@ -569,7 +584,7 @@ class SceneBuilder {
       if (!component) throw LoadError{_file, componentPath, "unknown component"};
       if (!fields.is_object()) throw LoadError{_file, componentPath, "expected an object of fields"};
       Component* raw = object.AddComponent(std::move(component));
-      JsonFieldBinder binder(_file, fields, componentPath, object, _references, _handlers);
+      JsonFieldBinder binder(_file, fields, componentPath, object, _references, _handlers, _ownNeeds);
       raw->Reflect(binder);
       binder.CheckAllUsed();
     }
@@ -594,6 +609,14 @@ class SceneBuilder {
     SceneObject* found = _names->Nearest(scene, owner, target, ambiguity);
     if (!ambiguity.empty()) throw LoadError{_file, path, ambiguity};
     return found;
+  }
+
+  // Before the references: an object without its own body is told where the body is missing,
+  // not at every reference that needs the body too.
+  void CheckOwnNeeds() const {
+    for (auto& need : _ownNeeds) {
+      if (!need.carries(need.owner)) throw LoadError{_file, need.path, "needs " + need.needs + " on its own object"};
+    }
   }
 
   void ResolveReferences(Scene& scene) {
@@ -659,6 +682,7 @@ class SceneBuilder {
   std::unique_ptr<ObjectNames> _names;  // built once every object is there
   std::vector<JsonFieldBinder::PendingReference> _references;
   std::vector<JsonFieldBinder::PendingHandler> _handlers;
+  std::vector<JsonFieldBinder::PendingOwnNeed> _ownNeeds;
 };
 
 std::string FormatError(const LoadError& error) {

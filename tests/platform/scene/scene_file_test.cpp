@@ -1,6 +1,7 @@
 // Scenes as data: building, replacing, keeping persistent objects, and refusing bad files whole.
 #include "platform/scene/scene_file.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/system/preferences.h"
 #include "tests/support/engine_fixture.h"
@@ -15,6 +16,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Pushes its own body about, so it is no use on an object without one.
+class Pusher : public engine::Component {
+ public:
+  void Reflect(engine::FieldBinder& f) override { f.NeedsOnObject<engine::RigidBody>(); }
+};
+
 // An engine whose assets folder is a scratch copy the test writes scenes and prefabs into.
 class SceneLoading : public EngineFixture {
  protected:
@@ -26,6 +33,7 @@ class SceneLoading : public EngineFixture {
     settings.SimulatedFrameSeconds = FrameSeconds;
     _engine = std::make_unique<engine::Engine>(settings);
     _engine->Registry().Register<Probe>();
+    _engine->Registry().Register<Pusher>();
   }
   ~SceneLoading() override { _engine.reset(); }
   void Write(const std::string& relative, const json& document) {
@@ -232,6 +240,25 @@ TEST_F(SceneLoading, APlacedPrefabMergesItsOverrides) {
   EXPECT_EQ(cap->GetTransform().LocalScale(), engine::Vec3(1, 2, 1));
   EXPECT_NE(wall->FindChild("Extra"), nullptr);
   EXPECT_EQ(wall->Children().size(), 2u);
+}
+
+// Components are read in name order, so the body comes after the Pusher; a parent's body is not
+// the Pusher's own.
+TEST_F(SceneLoading, ANeedOnTheOwnObjectIsMetByAnyOfItsComponentsAndRefusedWithoutThem) {
+  Write("prefabs/Crate.json", {{"name", "Crate"}, {"components", {{"RigidBody", json::object()}}}});
+  Write("scenes/Kept.json",
+        {{"objects",
+          {{{"name", "A"}, {"components", {{"Pusher", json::object()}, {"RigidBody", json::object()}}}},
+           {{"name", "B"}, {"prefab", "Crate"}, {"components", {{"Pusher", json::object()}}}}}}});
+  std::string error;
+  ASSERT_TRUE(_engine->LoadSceneNow("Scenes/Kept", error)) << error;
+
+  json bodiless = OneObject("A", {{"RigidBody", json::object()}});
+  bodiless["objects"][0]["children"] = {{{"name", "B"}}, {{"name", "C"}, {"components", {{"Pusher", json::object()}}}}};
+  Write("scenes/Bodiless.json", bodiless);
+  EXPECT_FALSE(_engine->LoadSceneNow("Scenes/Bodiless", error));
+  EXPECT_EQ(error, (_assets / "scenes/Bodiless.json").string() +
+                       ": /objects/0/children/1/components/Pusher: needs RigidBody on its own object");
 }
 
 TEST_F(SceneLoading, PreferencesSetDuringAFrameReachTheDiskAtItsEnd) {
