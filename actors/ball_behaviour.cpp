@@ -30,6 +30,7 @@ constexpr int ResetSequenceSteps = 5;
 }  // namespace
 
 void BallBehaviour::Reflect(engine::FieldBinder& f) {
+  f.NeedsOnObject<engine::RigidBody>();
   f.Field("BlobShadow", BlobShadow);
   f.Field("Particles", Particles);
   f.Field("IsHelperBall", IsHelperBall);

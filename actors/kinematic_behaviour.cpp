@@ -9,6 +9,7 @@
 using engine::Vec3;
 
 void KinematicBehaviour::Reflect(engine::FieldBinder& f) {
+  f.NeedsOnObject<engine::RigidBody>();
   f.Field("Speed", Speed);
   f.Field("Distance", Distance);
   f.Field("Direction", Direction);

@@ -7,6 +7,7 @@
 using engine::Vec3;
 
 void RectangleKinematicBehaviour::Reflect(engine::FieldBinder& f) {
+  f.NeedsOnObject<engine::RigidBody>();
   f.Field("Speed", Speed);
   f.Field("Width", Width);
   f.Field("Height", Height);

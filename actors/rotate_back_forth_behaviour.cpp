@@ -7,6 +7,7 @@
 #include <cmath>
 
 void RotateBackForthBehaviour::Reflect(engine::FieldBinder& f) {
+  f.NeedsOnObject<engine::RigidBody>();
   f.Field("Angle", Angle);
   f.Field("Period", Period);
   // The sine's phase is time over the period: at zero the obstacle's angle is not a number.

@@ -4,7 +4,10 @@
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene_object.h"
 
-void RotateTumblerBehaviour::Reflect(engine::FieldBinder& f) { f.Field("_eulerAngleVelocity", _eulerAngleVelocity); }
+void RotateTumblerBehaviour::Reflect(engine::FieldBinder& f) {
+  f.NeedsOnObject<engine::RigidBody>();
+  f.Field("_eulerAngleVelocity", _eulerAngleVelocity);
+}
 
 void RotateTumblerBehaviour::Start() { _rigidBody = Object().GetComponent<engine::RigidBody>(); }
 

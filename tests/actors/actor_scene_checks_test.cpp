@@ -1,7 +1,8 @@
 // A level whose portal, goal, button or door references are missing, misspelt or name the wrong
 // kind of object, or whose mechanism values cannot work, is refused at load with its file and the
 // field, where it used to load a mechanism that never worked: shipped scenes with one field
-// changed at a time.
+// changed at a time. A mover or a ball that would stand still without its own body is refused
+// the same way when the body is taken off.
 #include "tests/support/case_name.h"
 #include "tests/support/level_fixture.h"
 #include "tests/support/scene_document.h"
@@ -48,6 +49,23 @@ INSTANTIATE_TEST_SUITE_P(
                     ": expected a positive number of seconds"},
         FieldChange{"pair mark of seven", Portals, "PortalOrange", "PairMarkBehaviour", "Mark", 7,
                     ": expected a pair mark from 1 to 6"}),
+    CaseName());
+
+class ActorOwnNeeds : public LevelFixture, public ::testing::WithParamInterface<ComponentRemoval> {};
+
+TEST_P(ActorOwnNeeds, AMoverOrBallWithoutItsBodyIsRefused) { ExpectRefusedWithout(Engine(), GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Removals, ActorOwnNeeds,
+    ::testing::Values(
+        ComponentRemoval{"slider", "Scenes/Tests/SliderCarry", "wall_lift", "RigidBody", "KinematicBehaviour"},
+        ComponentRemoval{"rectangle mover", "Scenes/Tests/RectangleMoverPush", "wall_mover", "RigidBody",
+                         "RectangleKinematicBehaviour"},
+        ComponentRemoval{"rocker", Rocker, "wall_rocker", "RigidBody", "RotateBackForthBehaviour"},
+        ComponentRemoval{"tumbler", "Scenes/Tests/TumblerPush", "wall_tumbler", "RigidBody", "RotateTumblerBehaviour"},
+        // Before the camera's reference to the ball, which needs the body too.
+        ComponentRemoval{"main ball", Portals, "Ball", "RigidBody", "BallBehaviour"},
+        ComponentRemoval{"helper ball", "Scenes/Tests/HelperBallButton", "HelperBall", "RigidBody", "BallBehaviour"}),
     CaseName());
 
 }  // namespace

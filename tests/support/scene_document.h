@@ -48,7 +48,35 @@ class SceneDocument {
     }
   }
 
+  // One of the object's components taken off. A placed prefab is written out in full first (its
+  // file with the placement's values over it): a placement can add to its prefab, not take away.
+  void TakeOff(const std::string& object, const std::string& component) {
+    nlohmann::json& placed = _json[nlohmann::json::json_pointer(PathOf(object))];
+    if (placed.contains("prefab")) placed = WrittenOut(placed);
+    EXPECT_EQ(placed["components"].erase(component), 1u) << object << " has no " << component;
+  }
+
  private:
+  // Enough of the loader's merge for a placement of a prefab file that places no prefab itself and
+  // a placement without children of its own.
+  static nlohmann::json WrittenOut(const nlohmann::json& placed) {
+    std::filesystem::path file =
+        std::filesystem::path(QUILLMERE_DEFAULT_ASSETS) / "prefabs" / (placed["prefab"].get<std::string>() + ".json");
+    std::ifstream in(file);
+    EXPECT_TRUE(in) << "no prefab file " << file;
+    nlohmann::json object = in ? nlohmann::json::parse(in) : nlohmann::json::object();
+    EXPECT_FALSE(object.contains("prefab")) << file << " places a prefab";
+    EXPECT_FALSE(placed.contains("children")) << "the placement of " << file << " has children";
+    for (auto& [key, value] : placed.items()) {
+      if (key == "components") {
+        for (auto& [component, fields] : value.items()) object["components"][component].update(fields);
+      } else if (key != "prefab") {
+        object[key] = value;
+      }
+    }
+    return object;
+  }
+
   static bool Find(const nlohmann::json& objects, const std::string& at, const std::string& name, std::string& path) {
     for (size_t i = 0; i < objects.size(); ++i) {
       std::string here = at + "/" + std::to_string(i);
@@ -94,4 +122,24 @@ inline bool LoadChanged(engine::Engine& engine, const FieldChange& c) {
   EXPECT_FALSE(loaded) << expected;
   EXPECT_EQ(error, expected);
   return false;
+}
+
+// One component taken off an object of a shipped scene, and another of its components that cannot
+// work without it: the loader refuses the scene at that component's JSON path.
+struct ComponentRemoval {
+  const char* name;
+  const char* scene;
+  const char* object;
+  const char* removed;
+  const char* refused;
+};
+inline void PrintTo(const ComponentRemoval& c, std::ostream* os) { *os << c.name; }
+
+inline void ExpectRefusedWithout(engine::Engine& engine, const ComponentRemoval& c) {
+  SceneDocument document(c.scene);
+  document.TakeOff(c.object, c.removed);
+  std::string error;
+  EXPECT_FALSE(engine.LoadSceneFromJson(c.scene, document.Json(), error));
+  EXPECT_EQ(error, std::string(c.scene) + ": " + document.PathOf(c.object) + "/components/" + c.refused + ": needs " +
+                       c.removed + " on its own object");
 }
