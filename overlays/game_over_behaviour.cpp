@@ -64,7 +64,7 @@ void GameOverBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("StageUnlocked", StageUnlocked, engine::Require<StageUnlockedBehaviour>());
   f.Field("GameFinishedCallout", GameFinishedCallout, engine::Require<>());
   f.Field("ScorePostedPanel", ScorePostedPanel, engine::Require<>());
-  f.Field("SignInPanel", SignInPanel, engine::Require<>());
+  f.Field("SignInPanel", SignInPanel, engine::Require<engine::InChildren<engine::Text>>());
   f.Handler("ButtonListClicked", [this] { ButtonListClicked(); });
   f.Handler("ButtonRestartClicked", [this] { ButtonRestartClicked(); });
   f.Handler("ButtonNextClicked", [this] { ButtonNextClicked(); });

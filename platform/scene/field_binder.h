@@ -46,6 +46,8 @@ struct HandlerBinding {
 //   f.Field("Ball", Ball, engine::Require<BallBehaviour, RigidBody>());  // SceneObject*
 //   f.Field("ScoreText", ScoreText, engine::Require<>());                // Text*: a Text it is
 //   f.Field("StarOn", StarOn, engine::Require<>(3));                     // exactly three entries
+//   f.Field("SignInPanel", SignInPanel, engine::Require<engine::InChildren<engine::Text>>());
+//                                                  // a Text on the object or one of its descendants
 //
 // The scene load refuses a scene that leaves such a field unset (absent or null), names an object
 // without one of the components, or (with a count) lists another number of entries.
@@ -54,6 +56,8 @@ struct Require {
   explicit Require(size_t count = 0) : Count(count) {}
   size_t Count;
 };
+template <class T>
+struct InChildren {};
 
 // Components a component cannot work without on its own object:
 //
@@ -172,6 +176,8 @@ class FieldBinder {
  private:
   template <class T>
   static T* FindOn(SceneObject* object);
+  template <class Need>
+  struct Carrying;
   template <class... Needs>
   static bool CarriesAll(SceneObject* object);
   template <class... Needs>
@@ -188,14 +194,26 @@ T* engine::FieldBinder::FindOn(SceneObject* object) {
   return object->GetComponent<T>();
 }
 
+template <class Need>
+struct engine::FieldBinder::Carrying {
+  static bool By(SceneObject* object) { return object->GetComponent<Need>() != nullptr; }
+  static std::string Name() { return ComponentRegistry::ClassName(typeid(Need)); }
+};
+template <class T>
+struct engine::FieldBinder::Carrying<engine::InChildren<T>> {
+  // Inactive descendants count: a panel's text is there while the panel is hidden.
+  static bool By(SceneObject* object) { return object->GetComponentInChildren<T>(true) != nullptr; }
+  static std::string Name() { return ComponentRegistry::ClassName(typeid(T)) + " on it or a child"; }
+};
+
 template <class... Needs>
-bool engine::FieldBinder::CarriesAll(SceneObject* object) {
-  return (... && (object->GetComponent<Needs>() != nullptr));
+bool engine::FieldBinder::CarriesAll([[maybe_unused]] SceneObject* object) {
+  return (... && Carrying<Needs>::By(object));
 }
 
 template <class... Needs>
 std::string engine::FieldBinder::NeedsText() {
   std::string text;
-  ((text += (text.empty() ? "" : ", ") + ComponentRegistry::ClassName(typeid(Needs))), ...);
+  ((text += (text.empty() ? "" : ", ") + Carrying<Needs>::Name()), ...);
   return text;
 }

@@ -66,6 +66,9 @@ TEST_F(LevelSceneChecks, BadValuesAndBrokenReferencesAreRefusedWithTheirPath) {
        panel + "StageUnlocked: object \"ScorePanel\" lacks what the field "
                "needs: "
                "StageUnlockedBehaviour"},
+      {Level1WithPanel({{"SignInPanel", "Stars"}}),
+       panel + "SignInPanel: object \"Stars\" lacks what the field needs: Text on it or a child"},
+      {Level1WithPanel({{"SignInPanel", "Card"}}), ""},                    // a Text further down: loads
       {Level1With("Ball", "BallBehaviour", {{"Particles", "Ball"}}), ""},  // optional, any object: loads
   };
   for (const auto& c : cases) {
