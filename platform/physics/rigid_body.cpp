@@ -296,9 +296,11 @@ void RigidBodyStepping::Before(RigidBody& rigidBody, float seconds) {
 
 namespace {
 
+// How far off a world axis an own free axis may lie for Bullet's world-axis mask to serve.
+constexpr btScalar AlignedWithin = 1e-4f;
+
 // Whether a projector onto the free own axes (R diag(free) R^T) maps each world axis onto itself.
 bool AlongWorldAxes(const btMatrix3x3& projector) {
-  constexpr btScalar AlignedWithin = 1e-4f;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
       if (i != j && std::fabs(projector[i][j]) > AlignedWithin) return false;
@@ -316,7 +318,6 @@ btVector3 WorldAxisMask(btScalar xx, btScalar yy, btScalar zz) {
 // world direction times itself, so its terms are single products, the same numbers the full
 // product gives. True when that direction lies along a world axis and the mask serves.
 bool MaskOneFreeAxis(btRigidBody& body, int freeAxis) {
-  constexpr btScalar AlignedWithin = 1e-4f;
   const btMatrix3x3& r = body.getWorldTransform().getBasis();
   btScalar x = r[0][freeAxis], y = r[1][freeAxis], z = r[2][freeAxis];
   if (std::fabs(x * y) > AlignedWithin || std::fabs(x * z) > AlignedWithin || std::fabs(y * z) > AlignedWithin) {
