@@ -76,10 +76,9 @@ bool UiRenderer::DrawIntoLayer(GLuint window) {
   std::vector<PixelRect> areas = _damage.Finish();
   if (areas.empty()) return true;
   _layer.BindForDrawing();
-  // The layer holds the UI over nothing, its colours multiplied by their alpha: the blend below
-  // builds exactly that from a transparent start, and laying it over the view with (1, 1 - alpha)
-  // gives what drawing each quad over the view gives.
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  // The layer holds the UI over nothing, its colours multiplied by their alpha: the quads' blend
+  // (DrawQuads) builds exactly that from a transparent start, and laying it over the view with
+  // (1, 1 - alpha) gives what drawing each quad over the view gives.
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   glEnable(GL_SCISSOR_TEST);
   for (const PixelRect& area : areas) {
