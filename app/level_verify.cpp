@@ -1,5 +1,7 @@
 #include "app/level_verify.h"
 
+#include "core/game.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,19 +28,57 @@ std::string Plural(int count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// The targets a reference run allows: from its own figure up to 1.5 times it, rounded up; an
-// inversion target of 0 would give no score at all, so 1 at least.
-struct TargetRange {
-  int MinSeconds, MaxSeconds, MinGravity, MaxGravity;
-};
+// The score a run of `seconds` with `inversions` earns against the targets, by the game's own formula.
+ScoreResult ScoreFor(double seconds, int inversions, int targetSeconds, int targetGravity) {
+  Game game;
+  game.TargetTimeSeconds = targetSeconds;
+  game.TargetGravity = targetGravity;
+  game.GravityCount = inversions;
+  game.EndTime = game.StartTime + engine::TimeSpan::FromMilliseconds(std::round(seconds * 1000));
+  return game.CalculateScore();
+}
 
-TargetRange TargetRangeFor(double seconds, int inversions) {
-  TargetRange range;
-  range.MinSeconds = std::max(1, static_cast<int>(std::ceil(seconds)));
-  range.MaxSeconds = std::max(1, static_cast<int>(std::ceil(seconds * 1.5)));
-  range.MinGravity = std::max(1, inversions);
-  range.MaxGravity = std::max(1, static_cast<int>(std::ceil(inversions * 1.5)));
-  return range;
+// Stars that mean something: the reference earns 3, and the same run 1.5 times as slow, made with
+// the inversion target's count, earns 2 at most. So a careless run is told from a good one.
+constexpr double SlowRunFactor = 1.5;
+
+bool StarRuleHolds(const LevelRunResult& run, int targetSeconds, int targetGravity) {
+  return ScoreFor(run.Seconds, run.Inversions, targetSeconds, targetGravity).Stars == 3 &&
+         ScoreFor(run.Seconds * SlowRunFactor, targetGravity, targetSeconds, targetGravity).Stars < 3;
+}
+
+// The inversion target: the reference's own count (at least 1), or one more, the slack a level
+// entered with gravity up needs (it turns gravity down at its start and counts that).
+bool GravityTargetFits(const LevelRunResult& run, int targetGravity) {
+  int least = std::max(1, run.Inversions);
+  return targetGravity == least || targetGravity == least + 1;
+}
+
+std::string GravityTargetAdvice(const LevelRunResult& run) {
+  int least = std::max(1, run.Inversions);
+  return "; TargetGravity " + std::to_string(run.TargetGravity) + " should be " + std::to_string(least) + " or " +
+         std::to_string(least + 1) + " (the reference's inversions, or one more for a level entered with gravity up)";
+}
+
+// The whole-second time targets that keep the star rule with the level's inversion target,
+// as "3 to 4" or "3"; empty when none does.
+std::string FittingTimeTargets(const LevelRunResult& run) {
+  int lowest = 0, highest = 0;
+  int limit = static_cast<int>(std::ceil(run.Seconds * SlowRunFactor)) + 1;
+  for (int seconds = 1; seconds <= limit; ++seconds) {
+    if (!StarRuleHolds(run, seconds, run.TargetGravity)) continue;
+    if (lowest == 0) lowest = seconds;
+    highest = seconds;
+  }
+  if (lowest == 0) return "";
+  return lowest == highest ? std::to_string(lowest) : std::to_string(lowest) + " to " + std::to_string(highest);
+}
+
+std::string TimeTargetAdvice(const LevelRunResult& run) {
+  std::string fitting = FittingTimeTargets(run);
+  std::string rule = "the reference earns 3 stars and the same run 1.5 times as slow at most 2";
+  if (fitting.empty()) return "; no whole TargetSeconds makes " + rule + " (a longer solution would)";
+  return "; TargetSeconds " + std::to_string(run.TargetSeconds) + " should be " + fitting + ", so that " + rule;
 }
 
 bool SameRun(const LevelRunResult& a, const LevelRunResult& b) {
@@ -87,19 +127,12 @@ LevelVerdict VerifyLevel(const std::filesystem::path& assets, int level) {
     verdict.Line += "; a second run ends differently";
     return verdict;
   }
-  if (run.Score.Stars < 3) {
-    verdict.Line += "; the reference must earn 3 stars";
+  if (!GravityTargetFits(run, run.TargetGravity)) {
+    verdict.Line += GravityTargetAdvice(run);
     return verdict;
   }
-  TargetRange range = TargetRangeFor(run.Seconds, run.Inversions);
-  if (run.TargetSeconds < range.MinSeconds || run.TargetSeconds > range.MaxSeconds) {
-    verdict.Line += "; TargetSeconds " + std::to_string(run.TargetSeconds) + " should lie in " +
-                    std::to_string(range.MinSeconds) + " to " + std::to_string(range.MaxSeconds);
-    return verdict;
-  }
-  if (run.TargetGravity < range.MinGravity || run.TargetGravity > range.MaxGravity) {
-    verdict.Line += "; TargetGravity " + std::to_string(run.TargetGravity) + " should lie in " +
-                    std::to_string(range.MinGravity) + " to " + std::to_string(range.MaxGravity);
+  if (!StarRuleHolds(run, run.TargetSeconds, run.TargetGravity)) {
+    verdict.Line += TimeTargetAdvice(run);
     return verdict;
   }
   verdict.Passed = true;

@@ -16,9 +16,10 @@ struct LevelVerdict {
 };
 
 // Plays level `level`'s reference replay twice (it must reach the goal the same way both times)
-// and holds the result against the level's targets: the reference earns 3 stars, the time
-// target lies between its time and 1.5 times it, the inversion target between its inversions and
-// 1.5 times them (rounded up, never below 1).
+// and holds the result against the level's targets: the inversion target is the reference's
+// inversions (at least 1) or one more, and the time target makes the reference earn 3 stars and
+// the same run 1.5 times as slow, with the target's inversions, 2 at most. A failing line says
+// which target to set.
 LevelVerdict VerifyLevel(const std::filesystem::path& assets, int level);
 
 // One line a level (all existing levels when `levels` is empty); status 1 if any fails.

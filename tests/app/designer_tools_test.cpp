@@ -5,6 +5,7 @@
 #include "app/level_verify.h"
 #include "app/replay_perturbation.h"
 
+#include "tests/support/case_name.h"
 #include "tests/support/process_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -144,14 +145,40 @@ TEST_F(AssetFolder, TheCommandsAnswerWithTheirStatus) {
   EXPECT_EQ(RunDifficultyCommand(_root, {2}, 5, 1), 1);
 }
 
-TEST_F(AssetFolder, VerifyHoldsTheTargetsToTheReference) {
+// Level 1's reference: the goal in 4.00 s with no inversion.
+struct TargetCase {
+  const char* name;
+  int targetSeconds, targetGravity;
+  const char* complaint;  // empty: the targets keep the star rule
+};
+
+void PrintTo(const TargetCase& row, std::ostream* out) { *out << row.name; }
+
+class VerifyTargets : public AssetFolder, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(VerifyTargets, HoldTheStarsToTheReference) {
+  const TargetCase& row = GetParam();
   json level = Read("scenes/Levels/Level1.json");
-  ControllerOf(level)["TargetSeconds"] = 60;
+  Write("replays/Level1.json", json::parse(R"({"events": [
+    {"frame": 30, "swipe": {"from": [300, 700], "to": [700, 700], "frames": 10}}]})"));
+  ControllerOf(level)["TargetSeconds"] = row.targetSeconds;
+  ControllerOf(level)["TargetGravity"] = row.targetGravity;
   Write("scenes/Levels/Level1.json", level);
   LevelVerdict verdict = VerifyLevel(_root, 1);
-  EXPECT_FALSE(verdict.Passed);
-  EXPECT_NE(verdict.Line.find("; TargetSeconds 60 should lie in "), std::string::npos) << verdict.Line;
+  ASSERT_EQ(verdict.Line.rfind("Level 1: goal in ", 0), 0u) << verdict.Line;
+  EXPECT_EQ(verdict.Passed, std::string(row.complaint).empty()) << verdict.Line;
+  EXPECT_NE(verdict.Line.find(row.complaint), std::string::npos) << verdict.Line;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    AssetFolder, VerifyTargets,
+    ::testing::Values(TargetCase{"TargetsThatFit", 4, 1, ""}, TargetCase{"OneInversionOfSlack", 3, 2, ""},
+                      // The reference still earns 3 stars, but so would a run 1.5 times as slow.
+                      TargetCase{"ATimeTargetThatForgivesASlowRun", 5, 1,
+                                 "; TargetSeconds 5 should be 2 to 4, so that the reference earns 3 stars"},
+                      TargetCase{"ATimeTargetTheReferenceCannotMeet", 1, 1, "; TargetSeconds 1 should be 2 to 4"},
+                      TargetCase{"TooManyInversions", 4, 3, "; TargetGravity 3 should be 1 or 2"}),
+    CaseName{});
 
 class Difficulty : public ProcessFixture {};
 
