@@ -5,7 +5,7 @@
 #include <cstdio>
 
 DifficultyFigure MeasureDifficulty(const std::filesystem::path& assets, int level, int runs, uint64_t seed,
-                                   const HandVariation& variation) {
+                                   LaunchStrength launch, const HandVariation& variation) {
   DifficultyFigure figure;
   std::filesystem::path replayPath = ReferenceReplayPath(assets, level);
   std::string text;
@@ -16,6 +16,7 @@ DifficultyFigure MeasureDifficulty(const std::filesystem::path& assets, int leve
   nlohmann::json reference = nlohmann::json::parse(text, nullptr, false);
   LevelRunSettings settings;
   settings.Assets = assets;
+  settings.FirstDragSpent = launch == LaunchStrength::Later;
   LevelRunResult check = RunLevel(settings, level, text, replayPath.string());
   if (check.Result == LevelRunResult::Outcome::Failed) {
     figure.Error = check.Error;
@@ -39,11 +40,16 @@ DifficultyFigure MeasureDifficulty(const std::filesystem::path& assets, int leve
 int RunDifficultyCommand(const std::filesystem::path& assets, const std::vector<int>& levels, int runs, uint64_t seed) {
   bool allMeasured = true;
   for (int level : levels) {
-    DifficultyFigure figure = MeasureDifficulty(assets, level, runs, seed);
-    if (figure.Measured) {
-      std::printf("Level %d: %.1f%% of %d perturbed runs reach the goal\n", level, figure.Share(), figure.Runs);
+    DifficultyFigure later = MeasureDifficulty(assets, level, runs, seed, LaunchStrength::Later);
+    DifficultyFigure first =
+        later.Measured ? MeasureDifficulty(assets, level, runs, seed, LaunchStrength::FirstAfterGameStart) : later;
+    if (later.Measured && first.Measured) {
+      std::printf(
+          "Level %d: %.1f%% of %d perturbed runs reach the goal; %.1f%% with the first launch after the game "
+          "starts\n",
+          level, later.Share(), later.Runs, first.Share());
     } else {
-      std::printf("Level %d: cannot measure: %s\n", level, figure.Error.c_str());
+      std::printf("Level %d: cannot measure: %s\n", level, (later.Measured ? first : later).Error.c_str());
       allMeasured = false;
     }
     std::fflush(stdout);

@@ -13,10 +13,18 @@ struct DifficultyFigure {
   double Share() const { return Runs > 0 ? 100.0 * Reached / Runs : 0.0; }
 };
 
-// Plays `runs` variations of level `level`'s reference replay, each moved as a hand would
-// (HandVariation), and counts those that reach the goal. The same seed gives the same figure.
-DifficultyFigure MeasureDifficulty(const std::filesystem::path& assets, int level, int runs, uint64_t seed,
-                                   const HandVariation& variation = {});
+// Which launch the variations make.
+enum class LaunchStrength {
+  Later,               // on a retry or any later level: what the reference replays are written for
+  FirstAfterGameStart  // the first drag of a fresh run of the game, counted 2.5 times as fast
+};
 
-// "Level 3: 62.5% of 300 perturbed runs reach the goal" a level; status 1 when one cannot be measured.
+// Plays `runs` variations of level `level`'s reference replay, each moved as a hand would
+// (HandVariation), and counts those that reach the goal. The same seed gives the same figure,
+// and both launch strengths play the same variations.
+DifficultyFigure MeasureDifficulty(const std::filesystem::path& assets, int level, int runs, uint64_t seed,
+                                   LaunchStrength launch = LaunchStrength::Later, const HandVariation& variation = {});
+
+// "Level 3: 62.5% of 300 perturbed runs reach the goal; 40.0% with the first launch after the
+// game starts" a level; status 1 when one cannot be measured.
 int RunDifficultyCommand(const std::filesystem::path& assets, const std::vector<int>& levels, int runs, uint64_t seed);

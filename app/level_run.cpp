@@ -44,7 +44,7 @@ LevelRunResult RunLevel(const LevelRunSettings& settings, int level, const std::
                         const std::string& replayName) {
   // Gravity, the clock, the first-drag flag... outlive engines; every run starts from the same state.
   engine::ProcessState::Reset();
-  Game::GlobalIsFirstDrag = false;
+  Game::GlobalIsFirstDrag = !settings.FirstDragSpent;
 
   engine::EngineSettings engineSettings;
   engineSettings.Assets = settings.Assets;

@@ -6,8 +6,8 @@
 
 // One level played headless from a replay, the way the designer tools measure a level: a fresh
 // engine on the simulated 60 fps clock (the frame length the reference replays are written for),
-// gravity down, and the first-drag factor already spent, so the launch is the one a player
-// makes on a retry or on any later level.
+// gravity down, and by default the first-drag factor already spent, so the launch is the one a
+// player makes on a retry or on any later level.
 struct LevelRunResult {
   enum class Outcome { Goal, Died, TimedOut, Failed };
   Outcome Result = Outcome::Failed;
@@ -25,6 +25,9 @@ struct LevelRunSettings {
   double FrameSeconds = 0.0166667;
   // How much simulated time the run may take before it counts as timed out.
   double TimeLimitSeconds = 120;
+  // False: the launch is the first drag after the game starts, 2.5 times as strong as a later one
+  // (what a returning player makes on whatever level they open first).
+  bool FirstDragSpent = true;
 };
 
 // The reference replay of level `level` under `assets`: replays/Level7.json.

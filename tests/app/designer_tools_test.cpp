@@ -190,4 +190,17 @@ TEST_F(Difficulty, TheSameSeedGivesTheSameFigure) {
   EXPECT_EQ(a.Reached, b.Reached);
 }
 
+TEST_F(Difficulty, TheFirstLaunchAfterTheGameStartsIsTheStrongOne) {
+  LevelRunSettings settings;
+  settings.Assets = QUILLMERE_DEFAULT_ASSETS;
+  std::string replay;
+  ASSERT_TRUE(ReadTextFile(ReferenceReplayPath(settings.Assets, 1), replay));
+  LevelRunResult later = RunLevel(settings, 1, replay, "Level1");
+  settings.FirstDragSpent = false;
+  LevelRunResult first = RunLevel(settings, 1, replay, "Level1");
+  ASSERT_EQ(later.Result, LevelRunResult::Outcome::Goal);
+  ASSERT_EQ(first.Result, LevelRunResult::Outcome::Goal);
+  EXPECT_LT(first.Seconds, later.Seconds) << "the same swipe, 2.5 times as fast, rolls the ball in sooner";
+}
+
 }  // namespace
