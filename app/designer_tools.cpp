@@ -2,6 +2,7 @@
 
 #include "app/level_check.h"
 #include "app/level_difficulty.h"
+#include "app/level_distinct.h"
 #include "app/level_verify.h"
 
 #include <cstdio>
@@ -14,6 +15,7 @@ const char* Usage =
     "level designer's tools:\n"
     "  quillmere verify [N ...] [--assets DIR]\n"
     "  quillmere difficulty N [N ...] [--runs R] [--seed S] [--assets DIR]\n"
+    "  quillmere distinct [N ...] [--assets DIR]\n"
     "  quillmere check [--assets DIR]\n";
 
 int BadArguments(const std::string& message) {
@@ -79,7 +81,9 @@ const char* DesignerToolsUsage() { return Usage; }
 std::optional<int> RunDesignerTool(int argc, const char* const* argv) {
   if (argc < 2) return std::nullopt;
   std::string command = argv[1];
-  if (command != "verify" && command != "difficulty" && command != "check") return std::nullopt;
+  if (command != "verify" && command != "difficulty" && command != "distinct" && command != "check") {
+    return std::nullopt;
+  }
 
   ToolArguments arguments;
   std::string error;
@@ -94,5 +98,6 @@ std::optional<int> RunDesignerTool(int argc, const char* const* argv) {
     return RunDifficultyCommand(arguments.Assets, arguments.Levels, static_cast<int>(arguments.Runs),
                                 static_cast<uint64_t>(arguments.Seed));
   }
+  if (command == "distinct") return RunDistinctCommand(arguments.Assets, arguments.Levels);
   return RunVerifyCommand(arguments.Assets, arguments.Levels);
 }

@@ -2,6 +2,7 @@
 // and verify's verdicts, on small asset folders made in the test and on the shipped levels.
 #include "app/level_check.h"
 #include "app/level_difficulty.h"
+#include "app/level_distinct.h"
 #include "app/level_verify.h"
 #include "app/replay_perturbation.h"
 
@@ -179,6 +180,32 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"ATimeTargetTheReferenceCannotMeet", 1, 1, "; TargetSeconds 1 should be 2 to 4"},
                       TargetCase{"TooManyInversions", 4, 3, "; TargetGravity 3 should be 1 or 2"}),
     CaseName{});
+
+TEST_F(AssetFolder, DistinctFindsALevelSolvedByAnothersSolution) {
+  // Only levels 1 to 4 remain; level 4 is level 3 once more, so each solves the other.
+  for (int level = 5; level <= 48; ++level)
+    fs::remove(_root / ("scenes/Levels/Level" + std::to_string(level) + ".json"));
+  json copy = Read("scenes/Levels/Level3.json");
+  ControllerOf(copy)["Level"] = 4;
+  Write("scenes/Levels/Level4.json", copy);
+  fs::copy_file(_root / "replays/Level3.json", _root / "replays/Level4.json", fs::copy_options::overwrite_existing);
+
+  std::vector<std::string> lines;
+  DistinctReport report = FindSharedSolutions(_root, {});
+  for (const SharedSolution& shared : report.Shared) lines.push_back(shared.Line().substr(0, 35));
+  EXPECT_TRUE(report.Errors.empty());
+  // The tutorials, levels 1 and 2, may be solved by anything: no pair ends on them.
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"Level 3's solution solves Level 4 (", "Level 4's solution solves Level 3 ("}));
+  EXPECT_EQ(RunDistinctCommand(_root, {}), 1);
+
+  fs::remove(_root / "scenes/Levels/Level4.json");
+  EXPECT_TRUE(FindSharedSolutions(_root, {3}).Shared.empty());
+  fs::remove(_root / "replays/Level3.json");
+  report = FindSharedSolutions(_root, {});
+  ASSERT_EQ(report.Errors.size(), 1u);
+  EXPECT_EQ(report.Errors[0].rfind("Level 3: no solution file", 0), 0u) << report.Errors[0];
+}
 
 class Difficulty : public ProcessFixture {};
 
