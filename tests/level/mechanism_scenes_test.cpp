@@ -150,6 +150,28 @@ TEST_F(MechanismScenes, ARestartDuringAPortalTurnBringsTheViewBackAndTheNextJour
   EXPECT_EQ(BallBody().Position().x, 6.0f);
 }
 
+// A restart on the right side turns the view back to the front; a hard launch reaches the
+// entrance before it is there. The journey's turn waits for the restart's, and the exit follows.
+TEST_F(MechanismScenes, AJourneyEnteredWhileARestartTurnsTheViewBackStillEndsAtItsExit) {
+  Play("PortalCrossSide", "PortalCrossSideRestartOnSide", 700);
+  std::vector<std::string> after;  // what followed the restart, the view's turns with their sides
+  bool restarted = false;
+  for (const auto& line : engine::Trace::Lines()) {
+    std::string event = line["event"];
+    if (event == "level-reset") restarted = true;
+    if (!restarted) continue;
+    if (event == "view-turn") after.push_back("turn to " + line["to"].get<std::string>());
+    if (event == "view-turn-arrived") after.push_back("arrived " + line["side"].get<std::string>());
+    if (event == "portal-entered" || event == "portal-exit-started" || event == "portal-exit") after.push_back(event);
+  }
+  EXPECT_EQ(after, (std::vector<std::string>{"portal-entered", "arrived Front", "turn to Right", "arrived Right",
+                                             "portal-exit-started", "portal-exit"}));
+  EXPECT_EQ(Controller().View().CurrentCubeSide(), CubeSide::Right);
+  EXPECT_TRUE(Get<engine::MeshRenderer>("Ball").Visible) << "not left hidden behind the entrance";
+  EXPECT_EQ(BallBody().GetConstraints(), 50);
+  EXPECT_EQ(BallBody().Position().x, 6.0f);
+}
+
 TEST_F(MechanismScenes, ARestartDuringASameSideJourneyCallsItBack) {
   Play("PortalSameSide", "PortalSameSide", 320);
   ASSERT_EQ(CountTrace("portal-entered"), 1);
