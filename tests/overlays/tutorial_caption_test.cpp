@@ -14,37 +14,22 @@
 #include "actors/rotate_back_forth_behaviour.h"
 #include "actors/rotate_tumbler_behaviour.h"
 #include "overlays/tutorial_behaviour.h"
-#include "platform/render/camera.h"
-#include "platform/render/mesh_renderer.h"
-#include "platform/render/view_setup.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_layout.h"
 #include "tests/support/case_name.h"
 #include "tests/support/level_fixture.h"
 #include "tests/support/scene_document.h"
+#include "tests/support/start_view.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <limits>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using engine::Rect;
-using engine::Vec2;
-using engine::Vec3;
-
-// The frames the contact sheet waits for: the level has started, the hint is up.
-constexpr int StartViewFrames = 20;
-
-struct Window {
-  const char* name;
-  Vec2 pixels;
-};
-constexpr Window Windows[] = {{"540x960", {540.0f, 960.0f}}, {"960x540", {960.0f, 540.0f}}};
 
 struct CaptionScene {
   std::string name;
@@ -67,10 +52,6 @@ std::vector<CaptionScene> ScenesWithAHud() {
   return scenes;
 }
 
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.Min.x < b.Max.x && b.Min.x < a.Max.x && a.Min.y < b.Max.y && b.Min.y < a.Max.y;
-}
-
 class TutorialCaption : public LevelFixture, public ::testing::WithParamInterface<CaptionScene> {
  protected:
   // What a player must see: the goal, death zones and every mechanism.
@@ -81,57 +62,25 @@ class TutorialCaption : public LevelFixture, public ::testing::WithParamInterfac
            object.GetComponent<KinematicBehaviour>() || object.GetComponent<RectangleKinematicBehaviour>() ||
            object.GetComponent<RotateBackForthBehaviour>() || object.GetComponent<RotateTumblerBehaviour>();
   }
-
-  // Where the object's shown meshes (its own and its children's) lie on the canvas, drawn by the
-  // camera at that aspect; none when all of them belong to another face of the cube.
-  static std::optional<Rect> OnCanvas(engine::SceneObject& object, const engine::ViewSetup& view, float fitDistance,
-                                      Vec2 canvas) {
-    Rect bounds{Vec2(std::numeric_limits<float>::max()), Vec2(std::numeric_limits<float>::lowest())};
-    bool any = false;
-    std::vector<engine::SceneObject*> pending{&object};
-    while (!pending.empty()) {
-      engine::SceneObject* piece = pending.back();
-      pending.pop_back();
-      if (!piece->ActiveInHierarchy()) continue;
-      for (const auto& child : piece->Children()) pending.push_back(child.get());
-      auto* renderer = piece->GetComponent<engine::MeshRenderer>();
-      if (!renderer || !renderer->Visible) continue;
-      engine::Mat4 toWorld = piece->GetTransform().LocalToWorld();
-      if (view.IsOffTheFramedFace(Vec3(toWorld[3]), fitDistance)) continue;
-      for (int corner = 0; corner < 8; ++corner) {
-        engine::Vec4 local((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f,
-                           1.0f);
-        engine::Vec4 clip = view.Projection * view.View * toWorld * local;
-        Vec2 ndc(clip.x / clip.w, clip.y / clip.w);
-        Vec2 point((ndc.x + 1.0f) * 0.5f * canvas.x, (ndc.y + 1.0f) * 0.5f * canvas.y);
-        bounds.Min = glm::min(bounds.Min, point);
-        bounds.Max = glm::max(bounds.Max, point);
-        any = true;
-      }
-    }
-    if (!any) return std::nullopt;
-    return bounds;
-  }
 };
 
 TEST_P(TutorialCaption, CoversNothingThePlayerMustSee) {
   LoadNamed(GetParam().scene);
   auto* tutorial = CurrentScene().FindFirst<TutorialBehaviour>(true);
   if (!tutorial) GTEST_SKIP() << "no hints in this scene";
-  Frames(StartViewFrames);
+  Frames(start_view::Frames);
   ASSERT_TRUE(tutorial->Object().ActiveInHierarchy()) << "the launch hint shows in the start view";
   auto* camera = CurrentScene().FindFirst<engine::Camera>();
   ASSERT_NE(camera, nullptr);
 
-  for (const Window& window : Windows) {
-    Vec2 canvas = engine::CanvasMetrics::ForWindow(window.pixels).CanvasSize;
-    engine::ViewSetup view = engine::ViewSetup::For(camera, canvas.x / canvas.y);
+  for (const auto& window : start_view::Windows) {
+    engine::Vec2 canvas = start_view::CanvasOf(window);
     Rect caption = engine::FrameOf(tutorial->CaptionPanel->Object(), canvas).CanvasRect();
     CurrentScene().ForEachObject(
         [&](engine::SceneObject& object) {
           if (!MustShow(object)) return;
-          std::optional<Rect> shown = OnCanvas(object, view, camera->FitDistance, canvas);
-          EXPECT_FALSE(shown && Overlap(caption, *shown))
+          std::optional<Rect> shown = start_view::OnCanvas(object, *camera, canvas);
+          EXPECT_FALSE(shown && start_view::Overlap(caption, *shown))
               << window.name << ": the caption covers " << object.Name() << "; give the level's HudCanvas "
               << "a Tutorial child with another TutorialBehaviour CaptionBand";
         },
