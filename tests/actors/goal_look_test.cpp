@@ -50,8 +50,8 @@ TEST_P(GoalLook, TheGoalOnTheFramedFaceShowsGold) {
   TempFolder folder("goal-look");
   fs::path shot = folder / "start.png";
   std::string output;
-  ASSERT_EQ(window_run::RunCommand(window_run::DisplayPrefix() + QUILLMERE_BINARY + " --level " + level +
-                                       " --frames " + std::to_string(start_view::Frames) +
+  ASSERT_EQ(window_run::RunCommand(window_run::DisplayPrefix() + QUILLMERE_BINARY + " --level " + level + " --frames " +
+                                       std::to_string(start_view::Frames) +
                                        " --dt 0.0166667 --ads off --window 540x960 --prefs " +
                                        (folder / "prefs").string() + " --screenshot " + shot.string(),
                                    output),
@@ -70,11 +70,13 @@ TEST_P(GoalLook, TheGoalOnTheFramedFaceShowsGold) {
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) gold += Gold(&image.rgba[(static_cast<size_t>(y) * image.width + x) * 4]);
   }
-  EXPECT_GE(gold, GoldPixelsAtLeast) << "Level " << level << ": the goal at window pixels " << x0 << ".." << x1
-                                     << " x " << y0 << ".." << y1 << " shows " << gold << " gold pixels";
+  EXPECT_GE(gold, GoldPixelsAtLeast) << "Level " << level << ": the goal at window pixels " << x0 << ".." << x1 << " x "
+                                     << y0 << ".." << y1 << " shows " << gold << " gold pixels";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, GoalLook, ::testing::ValuesIn(BuiltLevels()),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Level" + std::to_string(info.param);
+                         });
 
 }  // namespace
