@@ -1,5 +1,5 @@
 // The hints' caption never hides what a start view has to show: in every level and mechanism
-// scene that carries the HUD, at a phone's portrait window and at a landscape one, the caption's
+// scene that carries the HUD, at two phones' portrait windows and a landscape one, the caption's
 // panel overlaps no goal, death zone, portal, button, door or mover on the face the camera
 // frames, and a level moves it by naming another band.
 

@@ -22,7 +22,9 @@ struct Window {
   const char* name;
   engine::Vec2 pixels;
 };
-inline constexpr Window Windows[] = {{"540x960", {540.0f, 960.0f}}, {"960x540", {960.0f, 540.0f}}};
+// A phone of 16:9 and one of 19.5:9, both upright, and a landscape window.
+inline constexpr Window Windows[] = {
+    {"540x960", {540.0f, 960.0f}}, {"540x1170", {540.0f, 1170.0f}}, {"960x540", {960.0f, 540.0f}}};
 
 inline engine::Vec2 CanvasOf(const Window& window) {
   return engine::CanvasMetrics::ForWindow(window.pixels).CanvasSize;
