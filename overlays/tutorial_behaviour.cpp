@@ -89,7 +89,7 @@ void TutorialBehaviour::StartSwipeTutorial() {
 float TutorialBehaviour::CaptionHeight(::CaptionBand band) {
   switch (band) {
     case ::CaptionBand::Top:
-      return 640.0f;
+      return 560.0f;
     case ::CaptionBand::Bottom:
       return -540.0f;
     case ::CaptionBand::Middle:

@@ -45,8 +45,9 @@ class TutorialBehaviour : public engine::Component {
   static constexpr float LoopPause = 4.0f;           // seconds
 
   // The caption panel's anchored height in each band, reference pixels from the middle of the
-  // canvas. The middle band lies over the face about 9 units up (the launch hint's old place);
-  // the top band stays under the HUD's corner panels, the bottom one above the reset button.
+  // canvas. In a start view the middle band lies over the face about 8 to 9 units up, the top one
+  // about 16 (below the HUD's corner panels, also while they stand below the banner after a
+  // death) and the bottom one about 2 (above the reset button).
   static float CaptionHeight(::CaptionBand band);
 
   void Reflect(engine::FieldBinder& f) override;

@@ -14,6 +14,7 @@
 #include "actors/rotate_back_forth_behaviour.h"
 #include "actors/rotate_tumbler_behaviour.h"
 #include "overlays/tutorial_behaviour.h"
+#include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_layout.h"
 #include "tests/support/case_name.h"
@@ -115,6 +116,36 @@ TEST_F(CaptionBandChoice, TheNamedBandPlacesTheCaptionAndNoneKeepsTheMiddle) {
   EXPECT_EQ(middle, CaptionHeightIn("Middle"));
   EXPECT_GT(CaptionHeightIn("Top"), middle + 500.0f);
   EXPECT_LT(CaptionHeightIn("Bottom"), middle - 400.0f);
+}
+
+// Nor does it run under the HUD: its corner panels, where they stand and where they step down to
+// while the banner is up after a death, and the reset button, in every band.
+TEST_F(CaptionBandChoice, EveryBandClearsTheHudPanelsAndTheResetButton) {
+  LoadNamed("Scenes/Levels/Level1");
+  Frames(2);
+  auto& tutorial = *CurrentScene().FindFirst<TutorialBehaviour>(true);
+  auto& hud = Hud();
+  for (auto band : {CaptionBand::Middle, CaptionBand::Top, CaptionBand::Bottom}) {
+    tutorial.CaptionBand = band;
+    tutorial.StartTutorial(TutorialType::SwipeRightStart);
+    for (const auto& window : start_view::Windows) {
+      engine::Vec2 canvas = start_view::CanvasOf(window);
+      Rect caption = engine::FrameOf(tutorial.CaptionPanel->Object(), canvas).CanvasRect();
+      for (float lowered : {0.0f, CanvasBehaviour::BannerBandPixels}) {
+        for (engine::RectTransform* panel : hud.TopPanels) {
+          Rect shown = engine::FrameOf(panel->Object(), canvas).CanvasRect();
+          shown.Min.y -= lowered;
+          shown.Max.y -= lowered;
+          EXPECT_FALSE(start_view::Overlap(caption, shown))
+              << CaptionBandNames.begin()[static_cast<int>(band)] << " at " << window.name << ": "
+              << panel->Object().Name() << (lowered > 0.0f ? " below the banner" : "");
+        }
+      }
+      Rect reset = engine::FrameOf(hud.ResetButton->Object(), canvas).CanvasRect();
+      EXPECT_FALSE(start_view::Overlap(caption, reset))
+          << CaptionBandNames.begin()[static_cast<int>(band)] << " at " << window.name << ": the reset button";
+    }
+  }
 }
 
 }  // namespace
