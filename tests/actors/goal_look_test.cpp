@@ -75,8 +75,6 @@ TEST_P(GoalLook, TheGoalOnTheFramedFaceShowsGold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, GoalLook, ::testing::ValuesIn(BuiltLevels()),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return "Level" + std::to_string(info.param);
-                         });
+                         [](const ::testing::TestParamInfo<int>& row) { return "Level" + std::to_string(row.param); });
 
 }  // namespace
