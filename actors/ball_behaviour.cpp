@@ -42,14 +42,16 @@ void BallBehaviour::Start() {
   _particles = Particles ? Particles->GetComponent<engine::ParticleEffect>() : nullptr;
   _rigidBody = Object().GetComponent<engine::RigidBody>();
 
+  _startRotation = _rigidBody->Rotation();
   if (IsHelperBall && HelperBallSide == CubeSide::Right) {
-    _rigidBody->MoveRotation(engine::Euler::ToQuat({0.0f, 270.0f, 0.0f}));
+    // The body reports the turn only from the next step on; a restart must bring back the turned
+    // ball, whose one free axis lies across its path in the side's plane.
+    _startRotation = engine::Euler::ToQuat({0.0f, 270.0f, 0.0f});
+    _rigidBody->MoveRotation(_startRotation);
     _rigidBody->SetConstraints(SidePlaneConstraints);
   }
-  // What the body reports now: a move-rotation requested just above shows at the next step.
   _startPosition = _rigidBody->Position();
   _startConstrains = _rigidBody->GetConstraints();
-  _startRotation = _rigidBody->Rotation();
 
   _renderer = Object().GetComponent<engine::MeshRenderer>();
   _rigidBody->SetMaxAngularVelocity(std::numeric_limits<float>::infinity());

@@ -110,12 +110,18 @@ void PortalBlueBehaviour::PlaceBall() {
   UsePortalFinished.Raise(this);
 }
 
-// The side's flags take hold in the step after the placing step.
+// The side's flags take hold in the step after the placing step, unless the ball has died or
+// been hidden since: a ball killed at the exit must stay frozen where it died until the restart.
 void PortalBlueBehaviour::StepFreezeConstraintTimer() {
   if (_freezeConstraintTimer <= 0) return;
   --_freezeConstraintTimer;
   if (_freezeConstraintTimer != 0) return;
-  if (auto* body = _ball ? _ball->GetComponent<engine::RigidBody>() : nullptr) body->SetConstraints(_freezeConstraint);
+  auto* body = _ball ? _ball->GetComponent<engine::RigidBody>() : nullptr;
+  if (!body) return;
+  auto* ball = _ball->GetComponent<BallBehaviour>();
+  auto* renderer = _ball->GetComponent<engine::MeshRenderer>();
+  if ((ball && ball->IsDead()) || (renderer && !renderer->Visible)) return;
+  body->SetConstraints(_freezeConstraint);
 }
 
 float PortalBlueBehaviour::GetAnimationVelocity(Vec3 velocity, ::CubeSide entranceSide) {

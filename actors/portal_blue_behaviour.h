@@ -17,7 +17,8 @@ class PortalOrangeBehavior;
 // along its parent's local x from 0.3 to -0.3 at the journey's speed (frame ticks); at the next
 // physics step the real ball is shown just inside the exit, moving straight away from it, turned
 // for the exit's side, and UsePortalFinished is raised. The side's constraint flags follow one
-// physics step later; a ball that changes sides has none in the placing step.
+// physics step later (not on a ball that has died or been hidden since); a ball that changes
+// sides has none in the placing step.
 class PortalBlueBehaviour : public engine::Component {
  public:
   // Designer-set.

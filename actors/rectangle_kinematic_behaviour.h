@@ -11,7 +11,8 @@ class RigidBody;
 
 // A mover running around a rectangle in the plane of one cube side at Speed units per second, in
 // physics ticks. The placed position is corner 1, the rectangle's top edge; it hangs Height below
-// and spans Width toward the side's right (anticlockwise seen from outside) or left (ClockWise).
+// and spans Width toward the viewer's left as the side is seen from outside (on the front, toward
+// -x), going round anticlockwise on screen; with ClockWise toward the right, going round clockwise.
 // Edge k runs from corner k to corner k + 1 (edge 4 back to corner 1); the body starts at corner
 // StartCorner and travels that edge first. Each corner test uses the corner's own coordinate, so
 // the overshoot of up to one step never builds up from lap to lap.

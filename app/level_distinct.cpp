@@ -11,8 +11,8 @@
 std::string SharedSolution::Line() const {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.2f s", Seconds);
-  return "Level " + std::to_string(SolutionOf) + "'s solution solves Level " + std::to_string(Solves) +
-         " (goal in " + seconds + ")";
+  return "Level " + std::to_string(SolutionOf) + "'s solution solves Level " + std::to_string(Solves) + " (goal in " +
+         seconds + ")";
 }
 
 namespace {

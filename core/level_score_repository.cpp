@@ -176,16 +176,19 @@ int LevelScoreRepository::GetStagesOpened() const {
 
 bool LevelScoreRepository::IsStageOpen(int stage) const {
   if (Game::GlobalTestMode) return true;
-  int finished = GetLevelsFinishedCount();
+  return GetLevelsFinishedCount() >= LevelsToOpenStage(stage);
+}
+
+int LevelScoreRepository::LevelsToOpenStage(int stage) {
   switch (stage) {
     case 2:
-      return finished >= stage2OpenedLevelCount;
+      return stage2OpenedLevelCount;
     case 3:
-      return finished >= stage3OpenedLevelCount;
+      return stage3OpenedLevelCount;
     case 4:
-      return finished >= stage4OpenedLevelCount;
+      return stage4OpenedLevelCount;
     default:
-      return true;
+      return 0;
   }
 }
 

@@ -57,6 +57,8 @@ class LevelScoreRepository {
   // How many stages have all their levels open, 0 to 4.
   int GetStagesOpened() const;
   bool IsStageOpen(int stage) const;
+  // Finished levels (anywhere in the game) that open `stage`: 0 for stage 1, 8, 16 and 26.
+  static int LevelsToOpenStage(int stage);
   bool IsLevelOpen(int level) const;
 
   const std::vector<LevelScore>& LevelScoreList() const { return _levelScores; }

@@ -2,11 +2,14 @@
 
 #include "core/game.h"
 #include "platform/scene/field_binder.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_event_data.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "services/ad_behaviour.h"
 
 #include <cmath>
 
@@ -24,12 +27,27 @@ void CanvasBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("BackgroundPanelNext", BackgroundPanelNext, engine::Require<>());
   f.Field("DragDisabled", DragDisabled);
   f.Field("ResetButton", ResetButton, engine::Require<>());
+  f.Field("TopPanels", TopPanels);
   f.Handler("Reset", [this] { Reset(); });
+}
+
+void CanvasBehaviour::Start() {
+  if (engine::SceneObject* ads = GetScene().Find(AdBehaviour::ObjectName)) _ads = ads->GetComponent<AdBehaviour>();
 }
 
 void CanvasBehaviour::FrameTick() {
   StepResetHint();
+  KeepTopPanelsClearOfTheBanner();
   SceneLoaderBehaviour::FrameTick();
+}
+
+void CanvasBehaviour::KeepTopPanelsClearOfTheBanner() {
+  bool lowered = _ads && _ads->IsBannerShown();
+  if (lowered == _topPanelsLowered) return;
+  _topPanelsLowered = lowered;
+  for (engine::RectTransform* panel : TopPanels) {
+    panel->AnchoredPosition.y += lowered ? -BannerBandPixels : BannerBandPixels;
+  }
 }
 
 void CanvasBehaviour::OnDrag(engine::PointerEventData&) {}

@@ -5,13 +5,16 @@
 #include "platform/system/clock.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Button;
 class Image;
+class RectTransform;
 class SceneObject;
 class Text;
 }  // namespace engine
+class AdBehaviour;
 
 // The level's HUD canvas: turns the touches on the screen into events for the level controller
 // and shows the level number, the gravity arrow, the reset button with its pulsing hint and the
@@ -34,17 +37,23 @@ class CanvasBehaviour : public SceneLoaderBehaviour {
   engine::Image* GDown = nullptr;
   engine::Image* BackgroundPanelNext = nullptr;
   engine::Button* ResetButton = nullptr;  // its local scale carries the reset hint
+  // The panels along the screen's top edge (the level label, the gravity arrow). While the banner
+  // stands across the top, they stand below it, so a death never hides them.
+  std::vector<engine::RectTransform*> TopPanels;
   // While true, new drags are dropped; the controller sets it at the launch and clears it on restart.
   bool DragDisabled = false;
 
   // Reset hint pulse: scale 1 + 0.1 sin(3π/2 · t), t in seconds (one pulse lasts 4/3 s).
   static constexpr float ResetHintAmplitude = 0.1f;
   static constexpr float ResetHintRadiansPerSecond = 4.712389f;
+  // The banner's strip across the top, in reference pixels: what the top panels step down by.
+  static constexpr float BannerBandPixels = 150.0f;
   // The first drag of an application run reports this fraction of its measured duration.
   static constexpr double FirstDragDurationFactor = 0.4;
 
   void Reflect(engine::FieldBinder& f) override;
-  // The reset hint step, then the loader's frame tick.
+  void Start() override;
+  // The reset hint step and the top panels' place, then the loader's frame tick.
   void FrameTick() override;
 
   bool HandlesPointerEvents() const override { return true; }
@@ -72,6 +81,10 @@ class CanvasBehaviour : public SceneLoaderBehaviour {
  private:
   void StepResetHint();
   void SetResetButtonScale(float scale);
+  void KeepTopPanelsClearOfTheBanner();
+
+  AdBehaviour* _ads = nullptr;  // the scene-persistent ad object's, when there is one
+  bool _topPanelsLowered = false;
 
   engine::LocalTime _startDragTime;
   std::string _debug;

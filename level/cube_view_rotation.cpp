@@ -76,7 +76,10 @@ Vec3 CubeViewRotation::GetNextSideLightRotation(float currentLightAngle, bool is
 // ---- View turn ---------------------------------------------------------------------------------
 
 void CubeViewRotation::RotateTo(CubeSide side) {
-  if (IsRotating()) return;
+  if (IsRotating()) {
+    _waitingSide = side;
+    return;
+  }
   if (side == _currentCubeSide) {
     if (_isRotatingToReset) {
       _isRotatingToReset = false;
@@ -110,7 +113,11 @@ void CubeViewRotation::RotateTo(CubeSide side) {
 
 void CubeViewRotation::RotateToFrontForReset() {
   _isRotatingToReset = true;
-  if (IsRotating()) _isResetTurnPending = true;
+  _waitingSide.reset();
+  if (IsRotating()) {
+    _isResetTurnPending = true;
+    return;
+  }
   RotateTo(CubeSide::Front);
 }
 
@@ -149,6 +156,7 @@ bool CubeViewRotation::FinishTurn(float yaw) {
   _isRotatingRight = false;
   _currentCubeSide = _nextCubeSide;
   engine::Trace::Emit("view-turn-arrived", {{"side", SideName(_currentCubeSide)}, {"yaw", yaw}});
+  if (_waitingSide) return StartWaitingTurn(!_isRotatingToReset);
   if (!_isRotatingToReset) return true;
   if (_isResetTurnPending) {
     // The restart came while this turn ran: go on to the front side (or glide, if already there).
@@ -159,6 +167,19 @@ bool CubeViewRotation::FinishTurn(float yaw) {
   _isRotatingToReset = false;
   StartAnimateCameraToBall();
   return false;
+}
+
+// The turn asked for while the arrived one ran. A restart's turn gives way to it, glide and all:
+// the journey that asked for it came after the restart. One to the side the view has just
+// reached has arrived with it.
+bool CubeViewRotation::StartWaitingTurn(bool arrived) {
+  CubeSide side = *_waitingSide;
+  _waitingSide.reset();
+  _isRotatingToReset = false;
+  _isResetTurnPending = false;
+  if (side == _currentCubeSide) return true;
+  RotateTo(side);
+  return arrived;
 }
 
 // ---- Light -------------------------------------------------------------------------------------

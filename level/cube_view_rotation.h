@@ -2,6 +2,8 @@
 #include "core/cube_side.h"
 #include "platform/scene/math.h"
 
+#include <optional>
+
 namespace engine {
 class Transform;
 }  // namespace engine
@@ -30,11 +32,14 @@ class CubeViewRotation {
   engine::Vec3 GetNextSideLightRotation(float currentLightAngle, bool isLeftRotation, bool isRightRotation,
                                         float sideCount) const;
 
-  // Starts a turn to `side` with its light animation; nothing while a turn runs or when `side` is
-  // shown (that only ends a requested reset turn with a glide).
+  // Starts a turn to `side` with its light animation; nothing when `side` is shown (that only ends
+  // a requested reset turn with a glide). Asked for while a turn runs, it waits until that turn has
+  // arrived (the last one asked for wins), also when the running turn is a restart's: a journey
+  // entered while the view turns back to the front still gets its turn, and its exit.
   void RotateTo(CubeSide side);
   // A restart's turn back to the front, gliding to the ball once there. Asked for while a turn
-  // runs, that turn ends on its own side first and the view then goes on to the front.
+  // runs, that turn ends on its own side first and the view then goes on to the front; a turn
+  // waiting to start is dropped (the restart called back the journey that asked for it).
   void RotateToFrontForReset();
 
   // One frame of each animation. UpdateRotation says whether a turn other than a reset turn
@@ -63,6 +68,7 @@ class CubeViewRotation {
  private:
   bool HasArrived(float yaw) const;
   bool FinishTurn(float yaw);
+  bool StartWaitingTurn(bool arrived);
 
   engine::Transform* _camera = nullptr;
   engine::Transform* _light = nullptr;
@@ -87,6 +93,8 @@ class CubeViewRotation {
   float _startAngle = 0.0f;
   // A restart asked for while a turn ran: turn to the front once that turn has ended.
   bool _isResetTurnPending = false;
+  // A turn asked for while another ran: it starts once that one has ended.
+  std::optional<CubeSide> _waitingSide;
 
   // Light animation.
   float _currentLightAngle = StartLightAngle;

@@ -1,6 +1,7 @@
 #include "menus/stage_select_behaviour.h"
 
 #include "core/game.h"
+#include "core/level_score_repository.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/button.h"
@@ -18,6 +19,7 @@ void StageSelectBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("BoxText", BoxText, engine::Require<>());
   f.Field("StarText", StarText, engine::Require<>());
   f.Field("LockedStageText", LockedStageText, engine::Require<>());
+  f.Field("UnlockText", UnlockText, engine::Require<>());
   f.Handler("StageSelectClicked", [this] { StageSelectClicked(); });
 }
 
@@ -27,6 +29,8 @@ void StageSelectBehaviour::Start() {
   HideStageImages();
   if (!_isLocked) ShowStageImage();
   LockedStageText->SetText("Stage " + std::to_string(Stage));
+  UnlockText->SetText("Finish " + std::to_string(LevelScoreRepository::LevelsToOpenStage(Stage)) + " levels");
+  UnlockText->Object().SetActive(_isLocked);
 }
 
 void StageSelectBehaviour::Initialize(int boxCount, int starCount, bool isLocked) {
@@ -34,6 +38,7 @@ void StageSelectBehaviour::Initialize(int boxCount, int starCount, bool isLocked
   HideStageImages();
   if (isLocked) {
     LockedStageText->Object().SetActive(true);
+    UnlockText->Object().SetActive(true);
     LockImage->Object().SetActive(true);
     PlayImage->Object().SetActive(false);
     SetClickable(false);
@@ -43,6 +48,7 @@ void StageSelectBehaviour::Initialize(int boxCount, int starCount, bool isLocked
   }
   ShowStageImage();
   LockedStageText->Object().SetActive(false);
+  UnlockText->Object().SetActive(false);
   LockImage->Object().SetActive(false);
   PlayImage->Object().SetActive(true);
   SetClickable(true);

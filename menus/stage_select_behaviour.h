@@ -24,6 +24,7 @@ class StageSelectBehaviour : public engine::Component {
   engine::Text* BoxText = nullptr;          // finished levels, "n/12"
   engine::Text* StarText = nullptr;         // won stars, "n/36"
   engine::Text* LockedStageText = nullptr;  // "Stage n", shown while closed
+  engine::Text* UnlockText = nullptr;       // "Finish 8 levels", how it opens, shown while closed
 
   void Reflect(engine::FieldBinder& f) override;
   // Shows this stage's picture, unless the screen has already locked the button, and its title.

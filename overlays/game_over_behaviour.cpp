@@ -29,10 +29,10 @@ void Show(C* component, bool shown) {
   component->Object().SetActive(shown);
 }
 
-// The decimal number with at least two digits ("00" as a custom number format).
-std::string TwoDigitsAtLeast(int value) {
+// The decimal number with at least `digits` digits, zeros in front.
+std::string PaddedNumber(int value, int digits) {
   char text[16];
-  std::snprintf(text, sizeof text, "%02d", value);
+  std::snprintf(text, sizeof text, "%0*d", digits, value);
   return text;
 }
 
@@ -201,8 +201,8 @@ std::string GameOverBehaviour::FormatTime(engine::TimeSpan taken) {
   // A local clock set back during the attempt: shown, as scored, as no time.
   if (taken.Ticks < 0) taken = engine::TimeSpan{};
   std::string prefix = taken.Minutes() > 0 ? std::to_string(taken.Minutes()) + ":" : "";
-  // The part after the point counts milliseconds, not hundredths: 7 ms is "07", 700 ms "700".
-  return prefix + TwoDigitsAtLeast(taken.Seconds()) + "." + TwoDigitsAtLeast(taken.Milliseconds());
+  // Milliseconds always take three digits: "05.42" for 5 s 42 ms would read as 5.42 s.
+  return prefix + PaddedNumber(taken.Seconds(), 2) + "." + PaddedNumber(taken.Milliseconds(), 3);
 }
 
 void GameOverBehaviour::ShowBestScore(int currentScore, bool isNewBest) {

@@ -50,6 +50,8 @@ void AdBehaviour::ShowBanner() {
   if (_bannerView) _bannerView->Show();
 }
 
+bool AdBehaviour::IsBannerShown() const { return _bannerView && _bannerView->IsShown(); }
+
 void AdBehaviour::HideBanner() {
   if (_bannerView) _bannerView->Hide();
 }

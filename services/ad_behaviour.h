@@ -49,6 +49,8 @@ class AdBehaviour : public engine::Component {
   void LoadInterestial();
 
   bool HasBannerView() const { return _bannerView != nullptr; }
+  // Whether the banner strip stands across the top of the screen now.
+  bool IsBannerShown() const;
   bool HasInterstitial() const { return _interestial != nullptr; }
   int BannerReloadCounter() const { return _bannerReloadCounter; }
   int ShowInterstitialCounter() const { return _showInterestialCounter; }

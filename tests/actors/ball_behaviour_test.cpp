@@ -8,6 +8,8 @@
 #include "platform/render/particle_effect.h"
 
 #include <cmath>
+#include <map>
+#include <string>
 
 using engine::Vec2;
 using engine::Vec3;
@@ -217,6 +219,34 @@ TEST_F(BallTest, RightSideHelperBallTurnsIntoTheSidePlane) {
   EXPECT_EQ(Get<engine::RigidBody>("HelperBallR").GetConstraints(), 50);
   EXPECT_NEAR(engine::Euler::FromQuat(Get<engine::RigidBody>("HelperBallR").Rotation()).y, 270.0f, 0.01f);
   EXPECT_EQ(Get<engine::RigidBody>("HelperBallL").GetConstraints(), 56) << "other sides keep the scene's flags";
+}
+
+// On a side, a helper ball's one free axis must lie across its path, or it cannot roll: the
+// balls of this scene each drop onto a ramp falling toward +z, before and after a restart.
+TEST_F(BallTest, ASideHelperBallRollsDownItsRampAgainAfterARestart) {
+  LoadNamed("Scenes/Tests/HelperBallSide");
+  const char* names[] = {"HelperBallRight", "HelperBallLeft"};
+  Steps(1);
+  std::map<std::string, Vec3> start;
+  for (const char* name : names) start[name] = Get<engine::RigidBody>(name).Position();
+  auto expectRollingDown = [&](const char* when) {
+    Steps(100);  // 2 s
+    for (const char* name : names) {
+      auto& body = Get<engine::RigidBody>(name);
+      EXPECT_GT(body.Position().z, start[name].z + 1.5f) << name << " " << when;
+      EXPECT_GT(std::fabs(body.AngularVelocity().x), 1.0f) << name << " rolls " << when;
+      EXPECT_EQ(body.GetConstraints(), 50) << name;
+    }
+  };
+  expectRollingDown("at start");
+  Controller().Reset();
+  Steps(5);
+  for (const char* name : names) {
+    auto& body = Get<engine::RigidBody>(name);
+    EXPECT_NEAR(glm::distance(body.Position(), start[name]), 0.0f, 0.05f) << name << " back at its start";
+    EXPECT_NEAR(engine::Euler::FromQuat(body.Rotation()).y, 270.0f, 0.01f) << name << " turned into its plane";
+  }
+  expectRollingDown("after the restart");
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 #include "tests/support/case_name.h"
 #include "tests/support/level_fixture.h"
 #include "tests/support/process_fixture.h"
+#include "tests/support/scene_document.h"
 
 #include "actors/kinematic_behaviour.h"
 #include "actors/rectangle_kinematic_behaviour.h"
+#include "platform/render/camera.h"
+#include "platform/render/view_setup.h"
 
 #include <cmath>
+#include <vector>
 
 using engine::Vec3;
 using nlohmann::json;
@@ -191,6 +195,79 @@ TEST_F(MovingObstacles, ARectangleLapDoesNotGatherTheOvershootAtItsCorners) {
   EXPECT_LT(minX, -1.99f) << "it reaches every corner";
   EXPECT_LT(minY, 4.01f);
 }
+
+// What a player sees: a rectangle mover on each side, watched through the level camera turned to
+// that side. With ClockWise false the first edge runs toward the viewer's left and the lap goes
+// anticlockwise on screen; with ClockWise true toward the right, clockwise.
+struct ScreenLapCase {
+  const char* name;
+  CubeSide side;
+  const char* sideName;
+  Vec3 at;  // the placed corner, in the side's plane
+  bool clockWise;
+};
+void PrintTo(const ScreenLapCase& c, std::ostream* os) { *os << c.name; }
+class RectangleOnScreen : public LevelFixture, public ::testing::WithParamInterface<ScreenLapCase> {
+ protected:
+  // x right and y up on screen, in normalised device coordinates.
+  static Vec3 Screen(const engine::ViewSetup& view, Vec3 world) {
+    engine::Vec4 clip = view.Projection * view.View * engine::Vec4(world, 1.0f);
+    return Vec3(clip) / clip.w;
+  }
+};
+
+TEST_P(RectangleOnScreen, SpansTowardTheViewersLeftUnlessClockWise) {
+  const ScreenLapCase& c = GetParam();
+  SceneDocument document("Scenes/Tests/RectangleMoverPush");
+  document.Set("wall_mover", "RectangleKinematicBehaviour", "CubeSide", c.sideName);
+  document.Set("wall_mover", "RectangleKinematicBehaviour", "ClockWise", c.clockWise);
+  document.Set("wall_mover", "RectangleKinematicBehaviour", "StartCorner", 1);
+  document.Set("wall_mover", "RectangleKinematicBehaviour", "Width", 4);
+  document.Set("wall_mover", "RectangleKinematicBehaviour", "Height", 2);
+  json scene = document.Json();
+  scene[json::json_pointer(document.PathOf("wall_mover"))]["position"] = {c.at.x, c.at.y, c.at.z};
+  Load(scene, document.Scene());
+  Frames(1);
+  if (c.side != CubeSide::Front) Controller().RotateTo(c.side);
+  Frames(90);  // the turn and the follow pose
+  ASSERT_EQ(Controller().View().CurrentCubeSide(), c.side);
+
+  auto& mover = Get<RectangleKinematicBehaviour>("wall_mover");
+  auto& body = Get<engine::RigidBody>("wall_mover");
+  auto view = engine::ViewSetup::For(&Get<engine::Camera>("Main Camera"), 540.0f / 960.0f);
+  std::vector<Vec3> lap;
+  while (mover.CurrentDirection() == 1 && lap.size() < 500) {
+    Steps(1);
+    lap.push_back(Screen(view, body.Position()));
+  }
+  ASSERT_EQ(mover.CurrentDirection(), 2);
+  float across = lap.back().x - Screen(view, c.at).x;
+  EXPECT_EQ(across > 0.1f, c.clockWise) << "toward the viewer's right: " << across;
+  EXPECT_EQ(across < -0.1f, !c.clockWise) << "toward the viewer's left: " << across;
+  while (mover.CurrentDirection() != 1 && lap.size() < 1000) {
+    Steps(1);
+    lap.push_back(Screen(view, body.Position()));
+  }
+  // Twice the lap's signed area on screen: positive anticlockwise.
+  float area = 0;
+  for (size_t i = 0; i < lap.size(); ++i) {
+    Vec3 a = lap[i], b = lap[(i + 1) % lap.size()];
+    area += a.x * b.y - b.x * a.y;
+  }
+  EXPECT_EQ(area < 0, c.clockWise) << area;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actors, RectangleOnScreen,
+    ::testing::Values(ScreenLapCase{"FrontAnticlockwise", CubeSide::Front, "Front", {1, 8, 0}, false},
+                      ScreenLapCase{"FrontClockwise", CubeSide::Front, "Front", {-1, 8, 0}, true},
+                      ScreenLapCase{"RightAnticlockwise", CubeSide::Right, "Right", {6, 8, 8}, false},
+                      ScreenLapCase{"RightClockwise", CubeSide::Right, "Right", {6, 8, 4}, true},
+                      ScreenLapCase{"BackAnticlockwise", CubeSide::Back, "Back", {-1, 8, 12}, false},
+                      ScreenLapCase{"BackClockwise", CubeSide::Back, "Back", {1, 8, 12}, true},
+                      ScreenLapCase{"LeftAnticlockwise", CubeSide::Left, "Left", {-6, 8, 4}, false},
+                      ScreenLapCase{"LeftClockwise", CubeSide::Left, "Left", {-6, 8, 8}, true}),
+    CaseName{});
 
 TEST_F(MovingObstacles, ARockerSwingsAFullCycleEveryTwoPiPeriods) {
   LoadMover(Mover("Rocker", {{"Angle", 30}, {"Period", 0.5f}}));

@@ -8,6 +8,8 @@
 #include "tests/support/engine_fixture.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using engine::Vec3;
 
@@ -121,13 +123,58 @@ TEST_F(CubeView, TurnToTheSideShownStartsNothing) {
   EXPECT_FALSE(View.IsAnimatingCameraToBall());
 }
 
+// The sides the view arrived at, in order, as the trace tells them.
+std::vector<std::string> ArrivedSides() {
+  std::vector<std::string> sides;
+  for (const auto& line : TraceLines("view-turn-arrived")) sides.push_back(line["side"]);
+  return sides;
+}
+
 TEST_F(CubeView, ANewTurnWaitsUntilTheRunningOneHasArrived) {
   View.RotateTo(CubeSide::Right);
   Frames(5);
   View.RotateTo(CubeSide::Left);
-  EXPECT_TRUE(View.IsRotatingRight());
-  TurnUntilArrived();
+  EXPECT_TRUE(View.IsRotatingRight()) << "the running turn goes on";
+  Run run = TurnUntilArrived(400);
+  EXPECT_EQ(ArrivedSides(), (std::vector<std::string>{"Right", "Left"})) << "then the waiting one starts";
+  EXPECT_EQ(View.CurrentCubeSide(), CubeSide::Left);
+  EXPECT_EQ(run.arrivals, 2) << "each says so once, when it arrives";
+}
+
+// A portal entered while the view turns back to the front after a restart: its turn follows the
+// restart's, and says so when it arrives, which is when the level controller calls for the exit.
+TEST_F(CubeView, AJourneysTurnAskedForDuringARestartsTurnFollowsIt) {
+  TurnTo(CubeSide::Right);
+  View.RotateToFrontForReset();
+  Frames(5);
+  View.RotateTo(CubeSide::Right);
+  Run run = TurnUntilArrived(400);
+  EXPECT_EQ(ArrivedSides(), (std::vector<std::string>{"Right", "Front", "Right"}));
+  EXPECT_EQ(run.arrivals, 1) << "the restart's turn stays quiet, the journey's does not";
   EXPECT_EQ(View.CurrentCubeSide(), CubeSide::Right);
+}
+
+// The restart came while a turn to the journey's side ran: the view is there once it arrives.
+TEST_F(CubeView, AJourneysTurnToTheSideARestartFoundTheViewTurningToArrivesWithIt) {
+  View.RotateTo(CubeSide::Right);
+  Frames(5);
+  View.RotateToFrontForReset();
+  View.RotateTo(CubeSide::Right);
+  Run run = TurnUntilArrived(400);
+  EXPECT_EQ(ArrivedSides(), (std::vector<std::string>{"Right"})) << "no turn to the front in between";
+  EXPECT_EQ(run.arrivals, 1);
+  EXPECT_EQ(View.CurrentCubeSide(), CubeSide::Right);
+}
+
+TEST_F(CubeView, ARestartDropsATurnAskedForBeforeIt) {
+  View.RotateTo(CubeSide::Right);
+  Frames(5);
+  View.RotateTo(CubeSide::Left);
+  View.RotateToFrontForReset();
+  Run run = TurnUntilArrived(400);
+  EXPECT_EQ(ArrivedSides(), (std::vector<std::string>{"Right", "Front"}));
+  EXPECT_EQ(run.arrivals, 0);
+  EXPECT_TRUE(View.IsAnimatingCameraToBall()) << "the restart's glide";
 }
 
 TEST_F(CubeView, LightTurnsNumericallyAndItsYawIsNeverWrapped) {

@@ -2,6 +2,7 @@
 // through the real loop and Bullet, read back from the trace and the bodies' per-step lines.
 
 #include "tests/support/level_fixture.h"
+#include "tests/support/scene_document.h"
 
 #include "actors/button_behaviour.h"
 #include "actors/door_behaviour.h"
@@ -148,6 +149,53 @@ TEST_F(MechanismScenes, ARestartDuringAPortalTurnBringsTheViewBackAndTheNextJour
   EXPECT_EQ(Controller().View().CurrentCubeSide(), CubeSide::Right);
   EXPECT_EQ(BallBody().GetConstraints(), 50);
   EXPECT_EQ(BallBody().Position().x, 6.0f);
+}
+
+// A restart on the right side turns the view back to the front; a hard launch reaches the
+// entrance before it is there. The journey's turn waits for the restart's, and the exit follows.
+TEST_F(MechanismScenes, AJourneyEnteredWhileARestartTurnsTheViewBackStillEndsAtItsExit) {
+  Play("PortalCrossSide", "PortalCrossSideRestartOnSide", 700);
+  std::vector<std::string> after;  // what followed the restart, the view's turns with their sides
+  bool restarted = false;
+  for (const auto& line : engine::Trace::Lines()) {
+    std::string event = line["event"];
+    if (event == "level-reset") restarted = true;
+    if (!restarted) continue;
+    if (event == "view-turn") after.push_back("turn to " + line["to"].get<std::string>());
+    if (event == "view-turn-arrived") after.push_back("arrived " + line["side"].get<std::string>());
+    if (event == "portal-entered" || event == "portal-exit-started" || event == "portal-exit") after.push_back(event);
+  }
+  EXPECT_EQ(after, (std::vector<std::string>{"portal-entered", "arrived Front", "turn to Right", "arrived Right",
+                                             "portal-exit-started", "portal-exit"}));
+  EXPECT_EQ(Controller().View().CurrentCubeSide(), CubeSide::Right);
+  EXPECT_TRUE(Get<engine::MeshRenderer>("Ball").Visible) << "not left hidden behind the entrance";
+  EXPECT_EQ(BallBody().GetConstraints(), 50);
+  EXPECT_EQ(BallBody().Position().x, 6.0f);
+}
+
+// A death zone just under the top exit on the right side: the ball dies in the very step that
+// places it there. The side's flags, set a step later, must not free the hidden dead ball.
+TEST_F(MechanismScenes, ABallThatDiesAsTheExitPlacesItStaysFrozenUntilTheRestart) {
+  json scene = SceneDocument("Scenes/Tests/PortalCrossSide").Json();
+  scene["objects"].push_back(
+      {{"name", "DeathZone"}, {"prefab", "DeathZone"}, {"position", {6, 4.3, 4}}, {"scale", {1, 0.5, 1.5}}});
+  engine::Trace::TraceBodies({"Ball"});
+  Load(scene, "Scenes/Tests/PortalCrossSide");
+  UseReplay("replays/Tests/PortalCrossSide.json");
+  Frames(600);
+  ASSERT_EQ(CountTrace("portal-exit"), 1);
+  ASSERT_EQ(CountTrace("ball-died"), 1);
+  ASSERT_EQ(CountTrace("level-reset"), 1) << "the restart a second after the death";
+  long placing = TraceLines("portal-exit").at(0)["step"].get<long>() + 1;
+  long died = TraceLines("ball-died").at(0)["step"];
+  long reset = TraceLines("level-reset").at(0)["step"];
+  ASSERT_EQ(died, placing) << "the contact of the placing step kills it";
+  Vec3 at = V(BodyAt("Ball", placing + 1).value()["position"]);
+  for (long step = placing + 1; step <= reset; ++step) {
+    auto line = BodyAt("Ball", step).value();
+    EXPECT_EQ(line["constraints"], 126) << "step " << step;
+    EXPECT_EQ(glm::distance(V(line["position"]), at), 0.0f) << "step " << step;
+  }
 }
 
 TEST_F(MechanismScenes, ARestartDuringASameSideJourneyCallsItBack) {

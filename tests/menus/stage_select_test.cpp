@@ -19,6 +19,7 @@ class StageSelectTest : public MenuFixture {
   std::string Stars(int stage) { return Stage(stage).StarText->GetText(); }
   bool Clickable(int stage) { return Stage(stage).Object().GetComponent<engine::Button>()->Enabled(); }
   bool Locked(int stage) { return Stage(stage).LockImage->Object().ActiveInHierarchy(); }
+  bool UnlockShown(int stage) { return Stage(stage).UnlockText->Object().ActiveInHierarchy(); }
   bool PictureShown(int stage) {
     return Stage(stage).StageImages[static_cast<size_t>(stage - 1)]->Object().ActiveInHierarchy();
   }
@@ -40,7 +41,13 @@ TEST_F(StageSelectTest, AFreshInstallationOpensStageOneOnly) {
     EXPECT_FALSE(PictureShown(stage)) << stage;
     EXPECT_TRUE(Stage(stage).LockedStageText->Object().ActiveInHierarchy());
     EXPECT_EQ(Stage(stage).LockedStageText->GetText(), "Stage " + std::to_string(stage));
+    EXPECT_TRUE(UnlockShown(stage)) << stage;
   }
+  EXPECT_FALSE(UnlockShown(1));
+  // How each opens, from the repository's own counts.
+  EXPECT_EQ(Stage(2).UnlockText->GetText(), "Finish 8 levels");
+  EXPECT_EQ(Stage(3).UnlockText->GetText(), "Finish 16 levels");
+  EXPECT_EQ(Stage(4).UnlockText->GetText(), "Finish 26 levels");
 }
 
 TEST_F(StageSelectTest, EightFinishedLevelsOpenStageTwoCountingOnlyItsOwnLevels) {
@@ -50,6 +57,8 @@ TEST_F(StageSelectTest, EightFinishedLevelsOpenStageTwoCountingOnlyItsOwnLevels)
   EXPECT_EQ(Stars(1), "17/36");
   EXPECT_TRUE(Clickable(2));
   EXPECT_TRUE(PictureShown(2));
+  EXPECT_FALSE(UnlockShown(2)) << "an open stage needs no way in";
+  EXPECT_TRUE(UnlockShown(3));
   EXPECT_EQ(Boxes(2), "0/12");
   EXPECT_EQ(Stars(2), "0/36");
   EXPECT_FALSE(Clickable(3));

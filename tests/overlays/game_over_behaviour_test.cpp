@@ -94,15 +94,17 @@ TEST_F(GameOverBehaviourTest, TimeTextCountsMillisecondsAndDropsHours) {
     double seconds;
     const char* text;
   };
-  for (const auto& c : std::vector<Case>{{5.042, "05.42"},
-                                         {9.005, "09.05"},
+  for (const auto& c : std::vector<Case>{{5.042, "05.042"},
+                                         {9.005, "09.005"},
+                                         {3.233, "03.233"},
+                                         {4.0, "04.000"},
                                          {65.420, "1:05.420"},
-                                         {720.007, "12:00.07"},
-                                         {3723.0, "2:03.00"},
-                                         {0.070, "00.70"},
+                                         {720.007, "12:00.007"},
+                                         {3723.0, "2:03.000"},
+                                         {0.070, "00.070"},
                                          {59.700, "59.700"},
-                                         {0.0, "00.00"},
-                                         {-5.42, "00.00"}}) {  // the clock was set back mid-attempt
+                                         {0.0, "00.000"},
+                                         {-5.42, "00.000"}}) {  // the clock was set back mid-attempt
     // Whole ticks, so that 5.042 s holds exactly 42 ms.
     TimeSpan taken{static_cast<int64_t>(std::llround(c.seconds * 1000)) * TimeSpan::TicksPerMillisecond};
     EXPECT_EQ(GameOverBehaviour::FormatTime(taken), c.text) << c.seconds << " s";

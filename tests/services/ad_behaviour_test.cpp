@@ -5,6 +5,7 @@
 
 #include "actors/ball_behaviour.h"
 #include "level/canvas_behaviour.h"
+#include "platform/ui/rect_transform.h"
 
 #include <set>
 
@@ -189,6 +190,34 @@ TEST_F(AdBehaviourTest, ALevelHidesTheBannerAndReportsEveryDeath) {
   }
   EXPECT_EQ(ads.ShowInterstitialCounter(), 15);
   EXPECT_EQ(ads.BannerReloadCounter(), 3);
+}
+
+// After a death the banner stands across the top until the next launch; the level label and the
+// gravity arrow step below it meanwhile, and back up once it is gone.
+TEST_F(AdBehaviourTest, TheHudsTopPanelsStandBelowTheBanner) {
+  MakeAdObject();
+  Initialise();
+  LoadNamed("Scenes/Levels/Level1");
+  Frames(2);
+  auto top = [&](const char* name) { return Get<engine::RectTransform>(name).AnchoredPosition.y; };
+  const float level = top("LevelPanel"), gravity = top("GravityPanel");
+  ASSERT_EQ(Hud().TopPanels.size(), 2u);
+
+  DragEventArgs launch;
+  launch.DirectionNormalized = {1, 0};
+  launch.Distance = 200;
+  launch.DurationMilliseconds = 100;
+  Hud().DragFinished.Raise(&Hud(), launch);
+  MainBall().Die();
+  Frames(90);  // the ending wait, then the restart with the banner up
+  ASSERT_GT(CountAdCalls("banner-show"), 0);
+  EXPECT_FLOAT_EQ(top("LevelPanel"), level - CanvasBehaviour::BannerBandPixels);
+  EXPECT_FLOAT_EQ(top("GravityPanel"), gravity - CanvasBehaviour::BannerBandPixels);
+
+  Hud().DragFinished.Raise(&Hud(), launch);
+  Frames(1);
+  EXPECT_FLOAT_EQ(top("LevelPanel"), level);
+  EXPECT_FLOAT_EQ(top("GravityPanel"), gravity);
 }
 
 }  // namespace
