@@ -66,6 +66,7 @@ TEST_P(StageJourney, EveryLevelIsWonWithThreeStarsAndOpensTheNext) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, StageJourney, ::testing::Values(StageCase{"StageTwo", 2}), CaseName{});
+INSTANTIATE_TEST_SUITE_P(Stages, StageJourney, ::testing::Values(StageCase{"StageTwo", 2}, StageCase{"StageThree", 3}),
+                         CaseName{});
 
 }  // namespace
