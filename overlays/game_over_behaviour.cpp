@@ -23,6 +23,7 @@ namespace {
 constexpr const char* LevelSelectScene = "Scenes/LevelSelect";
 constexpr const char* SigningInText = "Signing in...";
 constexpr const char* SignInOfferText = "Sign in to post scores";
+constexpr const char* SignInFailedText = "Could not sign in";
 constexpr int StarSlots = 3;
 
 void Show(engine::SceneObject* object, bool shown) { object->SetActive(shown); }
@@ -205,7 +206,11 @@ void GameOverBehaviour::OnSignedIn() {
   bool signedIn = engine::GameServices::Current().IsAuthenticated();
   Show(SignInPanel, !signedIn);
   LayOutCard();
-  if (!signedIn) return;  // the label keeps "Signing in..."; another tap tries again
+  if (!signedIn) {
+    // Another tap tries again.
+    _signInText->SetText(SignInFailedText);
+    return;
+  }
   int currentScore = 0;
   HighscoreManager::HandleScore(_level, _score, currentScore, WhileAlive([this](bool scoreSuccess) {
                                   if (scoreSuccess) StartScorePostedAnimation();

@@ -441,14 +441,14 @@ TEST_F(GameOverBehaviourTest, LeavingBeforeTheSignInCompletesIsSafe) {
   EXPECT_EQ(calls.back()["call"], "sign-in-done") << "nothing was posted for a panel that is gone";
 }
 
-TEST_F(GameOverBehaviourTest, AFailedSignInKeepsTheOfferForAnotherTry) {
+TEST_F(GameOverBehaviourTest, AFailedSignInSaysSoAndKeepsTheOfferForAnotherTry) {
   UseServices(GameServicesStandIn::Mode::Offline, false);
   Panel->ShowGameOver(Finished(1, 20));
   Frames(1);
   Get<engine::Button>("SignInButton").OnClick();
   Frames(40);
   EXPECT_TRUE(Shown("SignInPanel"));
-  EXPECT_EQ(TextOf("SignInText"), "Signing in...");
+  EXPECT_EQ(TextOf("SignInText"), "Could not sign in");
   EXPECT_FALSE(Panel->IsAnimatingScorePosted());
   auto signIns = 0;
   Get<engine::Button>("SignInButton").OnClick();
