@@ -28,8 +28,8 @@ class FontSet {
   // the caller frees it. Null when the text cannot be set.
   SDL_Surface* Render(const std::string& text, int pixelSize, bool bold, int wrapWidth, TextAlignment alignment);
   // The pixel size of the text Render makes, without keeping it.
-  bool Measure(const std::string& text, int pixelSize, bool bold, int wrapWidth, TextAlignment alignment,
-               int& width, int& height);
+  bool Measure(const std::string& text, int pixelSize, bool bold, int wrapWidth, TextAlignment alignment, int& width,
+               int& height);
 
  private:
   TTF_Font* Font(int pixelSize, bool bold);

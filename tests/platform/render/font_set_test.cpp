@@ -23,8 +23,7 @@ TEST(FontSet, ALabelWrapsAtItsBoxOnlyWhenItsLineDoesNotFitOrBreaks) {
   std::string error;
   if (!fonts.Open(error)) GTEST_SKIP() << error;
   int lineWidth = 0, lineHeight = 0;
-  ASSERT_TRUE(fonts.Measure("no score posted yet", 48, false, 0, engine::TextAlignment::Center, lineWidth,
-                            lineHeight));
+  ASSERT_TRUE(fonts.Measure("no score posted yet", 48, false, 0, engine::TextAlignment::Center, lineWidth, lineHeight));
   struct Case {
     const char* name;
     std::string text;
