@@ -129,9 +129,7 @@ class ScreenLayoutTest : public MenuFixture, public ::testing::WithParamInterfac
     ASSERT_TRUE(engine::StandInLeaderboardScreen::Open(Engine(), rows));
     Frames(2);
   }
-  void OpenLevel(int level = 1) {
-    OpenMenu("Scenes/Levels/Level" + std::to_string(level), 10);
-  }
+  void OpenLevel(int level = 1) { OpenMenu("Scenes/Levels/Level" + std::to_string(level), 10); }
   // The result panel of Level 1's scene opened for an attempt on `level`, with levels 1 .. `finished`
   // stored before and `best` as the level's stored best; `frames` later.
   void OpenResult(int level, int finished, int best, bool signedIn, int frames = 5) {
@@ -175,8 +173,8 @@ class ScreenLayoutTest : public MenuFixture, public ::testing::WithParamInterfac
       if (!visibleImage && !visibleText) return;
       Rect rect = frame.CanvasRect();
       if (!visibleImage) rect = TextRect(*text, frame);
-      bool fills = rect.Min.x <= 0.5f && rect.Min.y <= 0.5f && rect.Max.x >= canvas.x - 0.5f &&
-                   rect.Max.y >= canvas.y - 0.5f;
+      bool fills =
+          rect.Min.x <= 0.5f && rect.Min.y <= 0.5f && rect.Max.x >= canvas.x - 0.5f && rect.Max.y >= canvas.y - 0.5f;
       if (fills && visibleImage && image->RaycastTarget) drawn.clear();
       drawn.push_back({&object, rect, fills, visibleImage ? image : nullptr});
     });
@@ -228,8 +226,8 @@ class ScreenLayoutTest : public MenuFixture, public ::testing::WithParamInterfac
       // Window pixels, as the label's texture is laid into its box; a pixel of rounding each way.
       float boxWidth = command.Area.Size().x * scale, boxHeight = command.Area.Size().y * scale;
       EXPECT_LE(width, boxWidth + 1.0f) << "\"" << command.Text << "\" is wider than its box";
-      EXPECT_LE(height, boxHeight + 1.0f) << "\"" << command.Text << "\" is taller than its box ("
-                                          << height << " > " << boxHeight << " pixels)";
+      EXPECT_LE(height, boxHeight + 1.0f)
+          << "\"" << command.Text << "\" is taller than its box (" << height << " > " << boxHeight << " pixels)";
     }
   }
 
