@@ -22,10 +22,11 @@ class CubeViewRotation {
   // The camera circles the cube's vertical axis this far out (21.5 from the face it frames).
   static constexpr float OrbitRadius = 27.5f;
   // A window wider than tall frames the whole face, floor (y 0) to ceiling (y 22) with a margin,
-  // from the face's middle height and this much further out; the camera still follows the ball
-  // sideways, and the field of view is the camera's landscape minimum.
-  static constexpr float WideExtraDistance = 3.0f;
-  static constexpr float WideCameraHeight = 11.0f;
+  // unpitched and this much further out; the camera still follows the ball sideways, and the
+  // field of view is the camera's landscape minimum. It stands a little above the face's middle
+  // (y 11), so the banner's band at the window's top after a death stays clear of the face.
+  static constexpr float WideExtraDistance = 4.5f;
+  static constexpr float WideCameraHeight = 12.0f;
 
   // The camera it turns and the light (none: no light to turn) with its pitch on every turn, for
   // the scene's life. Starts on the front side with the light's yaw at StartLightAngle.

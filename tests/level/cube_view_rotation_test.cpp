@@ -383,8 +383,10 @@ TEST_P(WideFramingOf, TheWholeFaceStaysInViewOnEverySideAsTheBallMoves) {
   EXPECT_LT(widest, 0.97f) << "the face's frame reaches the window's edge";
   EXPECT_GT(widest, 0.75f) << "the face is framed, not lost in the window";
   EXPECT_EQ(sidesSeen.size(), c.sides);
-  // The HUD's corner panels stand beside the face, not over it.
+  // The HUD's corner panels stand beside the face, not over it, and the banner's band at the top
+  // (150 reference pixels, shown after a death) stays clear of it.
   engine::Rect face = FaceOnCanvas(Controller().View().CurrentCubeSide());
+  EXPECT_LT(face.Max.y, Engine().Canvas().CanvasSize.y - 150.0f);
   for (const char* corner : {"LevelPanel", "GravityPanel", "ResetButton"}) {
     engine::Rect hud = engine::FrameOf(Object(corner), Engine().Canvas().CanvasSize).CanvasRect();
     EXPECT_TRUE(hud.Max.x <= face.Min.x || hud.Min.x >= face.Max.x) << corner << " stands over the face";
