@@ -4,6 +4,7 @@
 // box as the UI pass sets it (the same fonts, sizes and wraps as drawn in a window).
 
 #include "tests/support/case_name.h"
+#include "tests/support/finished_game.h"
 #include "tests/support/menu_fixture.h"
 
 #include "menus/rate_nag_dialog_behaviour.h"
@@ -148,14 +149,7 @@ class ScreenLayoutTest : public MenuFixture, public ::testing::WithParamInterfac
       repository.Save();
     }
     OpenLevel(1);
-    Game game;
-    game.Level = level;
-    game.TargetGravity = 4;
-    game.TargetTimeSeconds = 20;
-    game.GravityCount = 3;
-    game.StartTime = engine::Clock::Now();
-    game.EndTime = game.StartTime + engine::TimeSpan::FromSeconds(65.042);
-    CurrentScene().FindFirst<GameOverBehaviour>(true)->ShowGameOver(game);
+    CurrentScene().FindFirst<GameOverBehaviour>(true)->ShowGameOver(FinishedGame(level, 65.042, 3));
     Frames(frames);
   }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/vertical_stack.h"
+#include "tests/support/finished_game.h"
 #include "tests/support/level_ui_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -65,16 +66,8 @@ class GameOverBehaviourTest : public LevelUiFixture {
     return repository.GetLevelScoreForNumber(level)->Score;
   }
 
-  // A finished attempt: `seconds` taken with `inversions` against targets of 20 s and 4.
   static Game Finished(int level, double seconds, int inversions = 4) {
-    Game game;
-    game.Level = level;
-    game.TargetGravity = 4;
-    game.TargetTimeSeconds = 20;
-    game.GravityCount = inversions;
-    game.StartTime = engine::Clock::Now();
-    game.EndTime = game.StartTime + TimeSpan::FromSeconds(seconds);
-    return game;
+    return FinishedGame(level, seconds, inversions);
   }
 
   bool Shown(const std::string& name) { return Object(name).ActiveInHierarchy(); }
