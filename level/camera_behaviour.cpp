@@ -1,5 +1,7 @@
 #include "level/camera_behaviour.h"
 
+#include "platform/render/camera.h"
+
 #include "actors/ball_behaviour.h"
 #include "actors/button_behaviour.h"
 #include "actors/goal_behaviour.h"
@@ -13,6 +15,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/camera.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/system/application.h"
@@ -405,12 +408,21 @@ bool CameraBehaviour::HandleBackKey() {
 // The light, the turn and the glide advance; with none of them (nor a portal transfer) running
 // the camera follows the ball.
 void CameraBehaviour::MoveCamera() {
+  FrameForWindowShape();
   UpdateLight();
   UpdateRotation();
   UpdateCameraToBall();
   if (!_view.IsRotating() && !_isAnimatingPortal && !_view.IsAnimatingCameraToBall()) {
     _view.PlaceCameraAtFollowPose(GetBallPosition());
   }
+}
+
+// A window wider than tall frames the whole face; the faded faces are measured from the face
+// framed, wherever the camera stands.
+void CameraBehaviour::FrameForWindowShape() {
+  engine::Vec2 canvas = GetEngine().Canvas().CanvasSize;
+  _view.SetWideWindow(canvas.x > canvas.y);
+  if (auto* camera = Object().GetComponent<engine::Camera>()) camera->FitDistance = _view.FramedFaceDistance();
 }
 
 // Height is ignored, so a ball bouncing straight up and down counts as still.

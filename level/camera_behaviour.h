@@ -133,6 +133,7 @@ class CameraBehaviour : public engine::Component {
   // The rest of the frame tick.
   bool HandleBackKey();
   void MoveCamera();
+  void FrameForWindowShape();
   void DetectHorizontalIdle();
 
   void PlayCue(const engine::SoundClip& clip, float volumeScale);

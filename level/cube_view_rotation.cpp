@@ -226,36 +226,45 @@ void CubeViewRotation::UpdateCameraToBall(float dt, Vec3 ballPosition) {
   _camera->SetPosition(Lerp(_animateCameraToBallStartPosition, _animateCameraToBallEndPosition, f));
 }
 
-// The camera pitches by by / 2.5 degrees and yaws toward the ball by one degree per world unit
-// of its sideways offset from the cube's axis.
+float CubeViewRotation::FramedFaceDistance() const {
+  float faceOffset = CubeAxisPoint.z;  // each face stands 6 from the axis
+  return OrbitRadius - faceOffset + (_isWideWindow ? WideExtraDistance : 0.0f);
+}
+
+// The camera pitches by by / 2.5 degrees (none in a wide window) and yaws toward the ball by one
+// degree per world unit of its sideways offset from the cube's axis.
 Vec3 CubeViewRotation::GetAngleForCameraToBall(Vec3 b) const {
+  float pitch = _isWideWindow ? 0.0f : b.y / 2.5f;
   switch (_currentCubeSide) {
     case CubeSide::Front:
-      return {b.y / 2.5f, b.x, 0.0f};
+      return {pitch, b.x, 0.0f};
     case CubeSide::Right:
-      return {b.y / 2.5f, (b.z + 270.0f) - 6.0f, 0.0f};
+      return {pitch, (b.z + 270.0f) - 6.0f, 0.0f};
     case CubeSide::Back:
-      return {b.y / 2.5f, 180.0f - b.x, 0.0f};
+      return {pitch, 180.0f - b.x, 0.0f};
     case CubeSide::Left:
-      return {b.y / 2.5f, 90.0f - (b.z - 6.0f), 0.0f};
+      return {pitch, 90.0f - (b.z - 6.0f), 0.0f};
   }
   return Vec3(0.0f);
 }
 
-// On its side's line at 27.5 from the cube's axis, shifted by -0.4 of the ball's sideways offset,
-// at a height of 0.7 Y + 0.3 by.
+// On its side's line at OrbitRadius from the cube's axis (further in a wide window), shifted by
+// -0.4 of the ball's sideways offset, at a height of 0.7 Y + 0.3 by (the face's middle in a wide
+// window).
 Vec3 CubeViewRotation::GetPositionForCameraToBall(Vec3 b) const {
   const float Y = CameraReferenceYPos;
-  float height = Y + (Y - b.y) * -0.3f;
+  float height = _isWideWindow ? WideCameraHeight : Y + (Y - b.y) * -0.3f;
+  float radius = OrbitRadius + (_isWideWindow ? WideExtraDistance : 0.0f);
+  const float axisZ = CubeAxisPoint.z;
   switch (_currentCubeSide) {
     case CubeSide::Front:
-      return {b.x * -0.4f, height, -21.5f};
+      return {b.x * -0.4f, height, axisZ - radius};
     case CubeSide::Right:
-      return {27.5f, height, (b.z - 6.0f) * -0.4f + 6.0f};
+      return {radius, height, (b.z - 6.0f) * -0.4f + 6.0f};
     case CubeSide::Back:
-      return {b.x * -0.4f, height, 33.5f};
+      return {b.x * -0.4f, height, axisZ + radius};
     case CubeSide::Left:
-      return {-27.5f, height, (b.z - 6.0f) * -0.4f + 6.0f};
+      return {-radius, height, (b.z - 6.0f) * -0.4f + 6.0f};
   }
   return Vec3(0.0f);
 }

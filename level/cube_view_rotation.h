@@ -19,6 +19,14 @@ class CubeViewRotation {
   static constexpr float LightLerpTime = 0.4f;         // seconds the light takes per side turned
   static constexpr float MaxRotateSpeed = 250.0f;      // degrees per second
   static constexpr float StartLightAngle = 335.0f;     // the light's yaw at level start
+  // The camera circles the cube's vertical axis this far out (21.5 from the face it frames).
+  static constexpr float OrbitRadius = 27.5f;
+  // A window wider than tall frames the whole face, floor (y 0) to ceiling (y 22) with a margin,
+  // unpitched and this much further out; the camera still follows the ball sideways, and the
+  // field of view is the camera's landscape minimum. It stands a little above the face's middle
+  // (y 11), so the banner's band at the window's top after a death stays clear of the face.
+  static constexpr float WideExtraDistance = 4.5f;
+  static constexpr float WideCameraHeight = 12.0f;
 
   // The camera it turns and the light (none: no light to turn) with its pitch on every turn, for
   // the scene's life. Starts on the front side with the light's yaw at StartLightAngle.
@@ -49,6 +57,13 @@ class CubeViewRotation {
   void StartAnimateCameraToBall();
   void UpdateCameraToBall(float dt, engine::Vec3 ballPosition);
 
+  // A window wider than tall: the follow pose frames the whole face (see WideExtraDistance).
+  // Portrait windows keep the pose that follows the ball up and down.
+  void SetWideWindow(bool wide) { _isWideWindow = wide; }
+  bool IsWideWindow() const { return _isWideWindow; }
+  // World units from the camera at its follow pose to the face it frames.
+  float FramedFaceDistance() const;
+
   // The follow pose for the current side.
   engine::Vec3 GetAngleForCameraToBall(engine::Vec3 ballPosition) const;
   engine::Vec3 GetPositionForCameraToBall(engine::Vec3 ballPosition) const;
@@ -71,6 +86,7 @@ class CubeViewRotation {
   bool StartWaitingTurn(bool arrived);
 
   engine::Transform* _camera = nullptr;
+  bool _isWideWindow = false;
   engine::Transform* _light = nullptr;
   float _lightAngleX = 32.0f;  // degrees
 

@@ -131,10 +131,16 @@ void MenuBehaviour::SignInClicked() {
   if (services.IsAuthenticated()) return;
   try {
     services.Activate();
-    services.SignIn(WhileAlive([this](bool success) { ShowSignInState(success); }));
+    services.SignIn(WhileAlive([this](bool success) { SignInClickedFinished(success); }));
   } catch (const std::exception&) {
     // A platform that cannot start a sign-in leaves the buttons as they are.
   }
+}
+
+// A sign-in the player asked for says when it fails; the one made at start stays quiet.
+void MenuBehaviour::SignInClickedFinished(bool success) {
+  ShowSignInState(success);
+  if (!success && !IsDialogOpen()) _messageDialog->Open(SignInFailedHeader, SignInFailedMessage);
 }
 
 void MenuBehaviour::AboutClicked() { _aboutDialog->Open(); }

@@ -129,16 +129,23 @@ TEST_F(MainMenuTest, ASuccessfulSignInShowsTheOnlineButton) {
   EXPECT_TRUE(ActiveObject("OnlineButton"));
 }
 
-TEST_F(MainMenuTest, AFailedSignInLeavesTheSignInButton) {
+TEST_F(MainMenuTest, AFailedSignInLeavesTheSignInButtonAndSaysSoWhenAskedFor) {
   UseServices(ServicesMode::Offline);
   Open(MainMenu);
   Frames(30);
+  auto& dialog = Get<MessageDialogBehaviour>("MessageDialog");
+  EXPECT_FALSE(dialog.IsOpen()) << "the sign-in made at start fails quietly";
   EXPECT_TRUE(ActiveObject("SignInButton"));
   EXPECT_FALSE(ActiveObject("OnlineButton"));
   Play({"SignInButton"}, 30);
   EXPECT_EQ(CountServiceCalls("sign-in"), 2);
   EXPECT_TRUE(ActiveObject("SignInButton"));
   EXPECT_FALSE(ActiveObject("OnlineButton"));
+  ASSERT_TRUE(dialog.IsOpen());
+  EXPECT_EQ(dialog.HeaderText->GetText(), MenuBehaviour::SignInFailedHeader);
+  EXPECT_EQ(dialog.MessageText->GetText(), MenuBehaviour::SignInFailedMessage);
+  Play({"MessageOkButton"});
+  EXPECT_FALSE(dialog.IsOpen());
 }
 
 TEST_F(MainMenuTest, TheOnlineMessageNamesThePlayer) {

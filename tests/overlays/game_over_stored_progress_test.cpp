@@ -6,6 +6,7 @@
 #include "platform/system/preferences.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "tests/support/finished_game.h"
 #include "tests/support/level_ui_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -59,16 +60,7 @@ class GameOverStoredProgressTest : public LevelUiFixture {
     for (auto& line : TraceLines("log")) errors += line["level"] == "error";
     return errors;
   }
-  static Game Finished(int level) {
-    Game game;
-    game.Level = level;
-    game.TargetGravity = 4;
-    game.TargetTimeSeconds = 20;
-    game.GravityCount = 4;
-    game.StartTime = engine::Clock::Now();
-    game.EndTime = game.StartTime + engine::TimeSpan::FromSeconds(15);
-    return game;
-  }
+  static Game Finished(int level) { return FinishedGame(level, 15); }
   bool Shown(const std::string& name) { return Object(name).ActiveInHierarchy(); }
 
   GameOverBehaviour* Panel = nullptr;
