@@ -44,7 +44,9 @@ TEST(FontSet, ALabelWrapsAtItsBoxOnlyWhenItsLineDoesNotFitOrBreaks) {
     ASSERT_TRUE(engine::MeasureLabel(fonts, label, c.scale, width, height));
     EXPECT_NEAR(height, c.lines * lineHeight, c.lines * 2) << height;
     engine::LabelSetting setting = engine::SetLabel(label, c.scale, width);
-    if (c.lines > 1) EXPECT_LE(width, setting.AreaWidth + 1);
+    if (c.lines > 1) {
+      EXPECT_LE(width, setting.AreaWidth + 1);
+    }
   }
 }
 
