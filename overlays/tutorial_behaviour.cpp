@@ -3,6 +3,7 @@
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@ void TutorialBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("SwipeRightToLeftImage", SwipeRightToLeftImage, engine::Require<>());
   f.Field("SwipeLeftToRightImage", SwipeLeftToRightImage, engine::Require<>());
   f.Field("Text", Text, engine::Require<>());
+  f.Field("CaptionPanel", CaptionPanel, engine::Require<>());
+  f.Field("CaptionBand", CaptionBand, CaptionBandNames);
   f.Field("_animateWait", _animateWait);
   f.Field("_swipeStartPositionWait", _swipeStartPositionWait);
 }
@@ -26,6 +29,7 @@ void TutorialBehaviour::StartTutorial(TutorialType tutorialType) {
   for (engine::Image* image : {TapHandImage, TapCircleImage, SwipeRightToLeftImage, SwipeLeftToRightImage}) {
     image->Object().SetActive(false);
   }
+  PlaceCaption();
   switch (tutorialType) {
     case TutorialType::TapInvertGravity:
       StartTapTutorial();
@@ -81,6 +85,20 @@ void TutorialBehaviour::StartSwipeTutorial() {
   _startPositionSwipe = position;
   _currentLerpTime = 0.0f;
 }
+
+float TutorialBehaviour::CaptionHeight(::CaptionBand band) {
+  switch (band) {
+    case ::CaptionBand::Top:
+      return 560.0f;
+    case ::CaptionBand::Bottom:
+      return -540.0f;
+    case ::CaptionBand::Middle:
+      break;
+  }
+  return -20.0f;
+}
+
+void TutorialBehaviour::PlaceCaption() { CaptionPanel->AnchoredPosition.y = CaptionHeight(CaptionBand); }
 
 void TutorialBehaviour::StepTapTutorial(float t) {
   if (_isAnimatingTapOn) {

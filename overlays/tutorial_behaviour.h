@@ -6,8 +6,18 @@
 namespace engine {
 class FieldBinder;
 class Image;
+class RectTransform;
 class Text;
 }  // namespace engine
+
+// Where a level keeps the hints' caption: the middle of the screen, or a band above or below it
+// that the level's start view leaves clear of its goal, death zones and mechanisms.
+enum class CaptionBand {
+  Middle = 0,
+  Top = 1,
+  Bottom = 2,
+};
+inline constexpr std::initializer_list<const char*> CaptionBandNames = {"Middle", "Top", "Bottom"};
 
 // The hint layer over a level: a hand sweeping across the screen with "Swipe to start" until
 // the launch swipe, and on tutorial levels a tapping hand with an expanding ring and "Tap to
@@ -21,6 +31,8 @@ class TutorialBehaviour : public engine::Component {
   engine::Image* SwipeRightToLeftImage = nullptr;  // used by SwipeRightStart
   engine::Image* SwipeLeftToRightImage = nullptr;  // used by SwipeLeftStart
   engine::Text* Text = nullptr;
+  engine::RectTransform* CaptionPanel = nullptr;  // the panel behind Text, placed by CaptionBand
+  ::CaptionBand CaptionBand = ::CaptionBand::Middle;
   // Pauses left, seconds; set by the component itself (public so a scene can inspect them).
   float _animateWait = 0.0f;
   float _swipeStartPositionWait = 0.0f;
@@ -31,6 +43,12 @@ class TutorialBehaviour : public engine::Component {
   static constexpr float SwipeUnitsPerFramePerSecond = 20.0f;
   static constexpr float SwipeFinishedPause = 0.5f;  // seconds
   static constexpr float LoopPause = 4.0f;           // seconds
+
+  // The caption panel's anchored height in each band, reference pixels from the middle of the
+  // canvas. In a start view the middle band lies over the face about 8 to 9 units up, the top one
+  // about 16 (below the HUD's corner panels, also while they stand below the banner after a
+  // death) and the bottom one about 2 (above the reset button).
+  static float CaptionHeight(::CaptionBand band);
 
   void Reflect(engine::FieldBinder& f) override;
   void FrameTick() override;
@@ -46,6 +64,7 @@ class TutorialBehaviour : public engine::Component {
  private:
   void StartTapTutorial();
   void StartSwipeTutorial();
+  void PlaceCaption();
   void StepTapTutorial(float t);
   void StepSwipeTutorial(float t);
   bool IsSwipeFinished(float x) const;

@@ -1,0 +1,71 @@
+// A player's way through a later stage: the stages before it finished, from the stage screen into
+// the stage's first level, and from each level's result panel on to the next by its next button,
+// solving every level with its reference replay, until the stage's last level is won with three
+// stars each. The player has launched before in this run of the game (the first drag is spent):
+// the first launch after the game starts is measured by `difficulty`, not by a single replay.
+
+#include "tests/support/case_name.h"
+#include "tests/support/menu_fixture.h"
+
+#include "overlays/game_over_behaviour.h"
+#include "platform/ui/button.h"
+
+namespace {
+
+struct StageCase {
+  const char* name;
+  int stage;
+};
+
+void PrintTo(const StageCase& row, std::ostream* out) { *out << row.name; }
+
+class StageJourney : public MenuFixture, public ::testing::WithParamInterface<StageCase> {
+ protected:
+  bool RunUntilPanels(size_t count, int maxFrames) {
+    for (int i = 0; i < maxFrames && TraceLines("show-game-over").size() < count; ++i) Frames(1);
+    return TraceLines("show-game-over").size() >= count;
+  }
+};
+
+TEST_P(StageJourney, EveryLevelIsWonWithThreeStarsAndOpensTheNext) {
+  const int stage = GetParam().stage;
+  const int first = (stage - 1) * Game::LevelsPerStage + 1;
+  const int last = first + Game::LevelsPerStage - 1;
+  std::vector<std::pair<int, int>> before;
+  for (int level = 1; level < first; ++level) before.emplace_back(level, 3);
+  SeedProgress(before);
+  Game::GlobalIsFirstDrag = false;
+
+  Open("Scenes/StageSelect");
+  Frames(30);
+  Play({"StageButton" + std::to_string(stage)}, 1);
+  ASSERT_TRUE(RunUntilScene("Scenes/LevelSelect"));
+  Frames(30);
+  Play({"LevelButton1"}, 1);
+  ASSERT_TRUE(RunUntilScene(Game::LevelSceneName(first)));
+
+  for (int level = first; level <= last; ++level) {
+    SCOPED_TRACE("Level " + std::to_string(level));
+    Frames(2);
+    PlayLevelReplay(level);
+    ASSERT_TRUE(RunUntilPanels(static_cast<size_t>(level - first + 1), 60 * 60));
+    EXPECT_EQ(CountTrace("ball-died"), 0);
+    EXPECT_EQ(TraceLines("attempt").back()["stars"], 3);
+    if (level == last) break;
+    Frames(60);
+    auto* panel = CurrentScene().FindFirst<GameOverBehaviour>(true);
+    ASSERT_TRUE(panel->NextLevelButton->Interactable) << "the next level is open once this one is finished";
+    Play({"NextLevelButton"}, 2);
+    ASSERT_TRUE(RunUntilScene(Game::LevelSceneName(level + 1)));
+  }
+
+  LevelScoreRepository repository;
+  ASSERT_TRUE(repository.Load());
+  for (int level = first; level <= last; ++level) {
+    EXPECT_EQ(repository.GetLevelScoreForNumber(level)->Stars, 3) << level;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, StageJourney, ::testing::Values(StageCase{"StageTwo", 2}), CaseName{});
+
+}  // namespace
