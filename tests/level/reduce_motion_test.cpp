@@ -103,7 +103,8 @@ TEST_P(ReduceMotion, TheTraceIsTheSameWithTheOptionOnAndOff) {
 std::vector<ReplayCase> Cases() {
   std::vector<ReplayCase> cases = {
       {"PortalCrossSide", "Scenes/Tests/PortalCrossSide", "replays/Tests/PortalCrossSide.json", 600, false},
-      {"PortalCrossSideRestart", "Scenes/Tests/PortalCrossSide", "replays/Tests/PortalCrossSideRestart.json", 311, false},
+      {"PortalCrossSideRestart", "Scenes/Tests/PortalCrossSide", "replays/Tests/PortalCrossSideRestart.json", 311,
+       false},
       {"PortalCrossSideRestartOnSide", "Scenes/Tests/PortalCrossSide",
        "replays/Tests/PortalCrossSideRestartOnSide.json", 700, false},
   };
@@ -161,8 +162,9 @@ TEST_F(ReduceMotionTurn, TheOldSideFadesIntoTheNewAndTheViewNeverSpins) {
   ASSERT_TRUE(lens.ShownPose);
   EXPECT_NEAR(YawBetween(newSide, *lens.ShownPose), 0.0f, 0.01f);
   float arrivedYaw = TraceLines("view-turn-arrived").at(0)["yaw"];
-  EXPECT_GT(std::fabs(engine::Euler::Wrap360(arrivedYaw - engine::Euler::FromQuat(newSide.Rotation).y + 180.0f) - 180.0f),
-            0.01f)
+  EXPECT_GT(
+      std::fabs(engine::Euler::Wrap360(arrivedYaw - engine::Euler::FromQuat(newSide.Rotation).y + 180.0f) - 180.0f),
+      0.01f)
       << "the camera's own overshoot is hidden";
   // The glide to the ball takes the difference away; the lens then shows the camera's own pose.
   Frames(120);
