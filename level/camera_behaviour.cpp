@@ -8,6 +8,7 @@
 #include "actors/gravity_tap_tutorial_sensor_behaviour.h"
 #include "actors/portal_blue_behaviour.h"
 #include "actors/portal_orange_behavior.h"
+#include "core/app_settings.h"
 #include "level/canvas_behaviour.h"
 #include "level/drag_event_args.h"
 #include "overlays/game_over_behaviour.h"
@@ -92,6 +93,7 @@ void CameraBehaviour::Start() {
   _audioSource = Object().GetComponent<engine::AudioSource>();
   CreateGame();
   _view.Attach(GetTransform(), Light ? &Light->GetTransform() : nullptr, LightAngleX);
+  _view.SetReduceMotion(AppSettings::ReduceMotion(), Object().GetComponent<engine::Camera>());
   _ballRigidBody = Ball->GetComponent<engine::RigidBody>();
   SubscribeToPortals();
   SubscribeToButtons();
@@ -415,6 +417,7 @@ void CameraBehaviour::MoveCamera() {
   if (!_view.IsRotating() && !_isAnimatingPortal && !_view.IsAnimatingCameraToBall()) {
     _view.PlaceCameraAtFollowPose(GetBallPosition());
   }
+  _view.ShowView();
 }
 
 // A window wider than tall frames the whole face; the faded faces are measured from the face

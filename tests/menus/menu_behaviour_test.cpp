@@ -178,9 +178,11 @@ TEST_F(MainMenuTest, TheOptionsShowAndWriteTheSettings) {
   ASSERT_TRUE(options.IsOpen());
   EXPECT_TRUE(options.PostScoreToggle->IsOn);
   EXPECT_FALSE(options.SoundToggle->IsOn);
-  Play({"SoundToggle", "PostScoreToggle"});
+  EXPECT_FALSE(options.ReduceMotionToggle->IsOn);
+  Play({"SoundToggle", "PostScoreToggle", "ReduceMotionToggle"});
   EXPECT_TRUE(AppSettings::Sound());
   EXPECT_FALSE(AppSettings::PostScores());
+  EXPECT_TRUE(AppSettings::ReduceMotion());
   Play({"PostScoreToggle", "OptionsCloseButton"});
   EXPECT_TRUE(AppSettings::PostScores());
   EXPECT_FALSE(options.IsOpen());
