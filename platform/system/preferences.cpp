@@ -272,6 +272,11 @@ void PreferenceStore::FlushIfDirty() {
   WriteOut();
 }
 
+bool PreferenceStore::WriteOutNow() {
+  if (_dirty) WriteOut();
+  return IsKeptOnDisk();
+}
+
 bool PreferenceStore::WriteOut() {
   _dirty = false;
   if (_file.empty() || _memoryOnly) return true;

@@ -34,7 +34,14 @@ bool Trace::OpenFile(const std::string& path) {
   return true;
 }
 
-void Trace::Close() { State().file.reset(); }
+bool Trace::Close() {
+  auto& file = State().file;
+  if (!file) return true;
+  file->close();  // flushes first; a failed write of any line leaves the stream failed
+  bool written = !file->fail();
+  file.reset();
+  return written;
+}
 
 void Trace::Flush() {
   if (State().file) State().file->flush();

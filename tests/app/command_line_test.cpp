@@ -256,3 +256,55 @@ TEST_F(CommandLine, TraceBodiesWritesOneLinePerStepForEachNamedBody) {
   EXPECT_EQ(RunBinary("--headless --frames 1 --trace-bodies Ball").status, 2) << "needs a trace file";
   EXPECT_EQ(RunBinary("--headless --frames 1 --trace-bodies , --trace " + trace.string()).status, 2);
 }
+
+namespace {
+
+std::vector<nlohmann::json> TraceFileLines(const fs::path& trace, const std::string& event) {
+  std::vector<nlohmann::json> lines;
+  std::ifstream in(trace);
+  std::string line;
+  while (std::getline(in, line)) {
+    auto entry = nlohmann::json::parse(line);
+    if (entry["event"] == event) lines.push_back(entry);
+  }
+  return lines;
+}
+
+// A full disk: the preferences' temporary file is a link to /dev/full, so every write-out fails
+// with ENOSPC as on a file system with no space left, and prefs.json stays as it was.
+TEST_F(CommandLine, AFullDiskNeverClaimsAResultWasStoredAndTellsThePlayer) {
+  fs::path prefs = _folder / "prefs";
+  fs::create_directories(prefs);
+  std::ofstream(prefs / "prefs.json") << "{\"Sound\": 0}\n";
+  fs::create_symlink("/dev/full", prefs / "prefs.json.tmp");
+  fs::path trace = _folder / "full.jsonl";
+  fs::path replay = fs::path(QUILLMERE_DEFAULT_ASSETS) / "replays/Level1.json";
+  auto result = RunBinary("--headless --level 1 --dt 0.0166667 --frames 600 --first-drag-spent --replay " +
+                          replay.string() + " --prefs " + prefs.string() + " --trace " + trace.string());
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_NE(result.output.find("could not write preferences"), std::string::npos) << result.output;
+
+  auto attempts = TraceFileLines(trace, "attempt");
+  ASSERT_EQ(attempts.size(), 1u);
+  EXPECT_EQ(attempts[0]["stored"], false) << "the best lives in memory only";
+  auto notices = TraceFileLines(trace, "notice");
+  ASSERT_EQ(notices.size(), 1u) << "the player is shown the notice";
+  EXPECT_EQ(notices[0]["reason"], "write-failing");
+  std::ifstream kept(prefs / "prefs.json");
+  EXPECT_EQ(nlohmann::json::parse(kept), nlohmann::json({{"Sound", 0}})) << "the old file stays intact";
+}
+
+TEST_F(CommandLine, ARecordingOrTraceThatCannotBeWrittenFailsTheRun) {
+  struct Case {
+    std::string option;
+    std::string message;
+  };
+  for (const Case& c : {Case{"--record /dev/full", "cannot write the recording to /dev/full"},
+                        Case{"--trace /dev/full", "cannot write the trace to /dev/full"}}) {
+    auto result = RunBinary(Common() + " --dt 0.0166667 --scene Scenes/Sandbox " + c.option);
+    EXPECT_EQ(result.status, 2) << c.option << ": " << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << c.option << ": " << result.output;
+  }
+}
+
+}  // namespace
