@@ -308,3 +308,32 @@ TEST_F(CommandLine, ARecordingOrTraceThatCannotBeWrittenFailsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes that are no UTF-8 reach trace lines through log lines quoting a broken file, a player's
+// name or an object's name: the trace replaces them, the run goes on as it would without --trace.
+TEST_F(CommandLine, BytesThatAreNoUtf8NeverEndARunWithATrace) {
+  const std::string bad = "\xff\xfe";
+  fs::create_directories(_folder / "prefs");
+  std::ofstream(_folder / "prefs/prefs.json") << "{\"Sound\": \"" + bad + "\"}";
+  WriteScene("Named", "{\"objects\": [{\"name\": \"" + bad + "\"}]}");
+  fs::path trace = _folder / "t.jsonl";
+  struct Case {
+    std::string arguments;
+    int status;
+  } cases[] = {
+      {"--headless --frames 5 --prefs " + (_folder / "prefs").string(), 0},
+      {Common() + " --player '" + bad + "' --services online", 0},
+      {Common() + " --assets " + (_folder / "assets").string() + " --scene Scenes/Named", 2},
+  };
+  for (const Case& c : cases) {
+    auto result = RunBinary(c.arguments + " --trace " + trace.string());
+    EXPECT_EQ(result.status, c.status) << c.arguments << ": " << result.output;
+    std::ifstream in(trace);
+    std::string line;
+    while (std::getline(in, line)) EXPECT_NO_THROW(nlohmann::json::parse(line)) << line;
+  }
+}
+
+}  // namespace
