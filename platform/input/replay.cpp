@@ -5,6 +5,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/system/json_text.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_layout.h"
 
 #include <nlohmann/json.hpp>
@@ -218,6 +219,14 @@ void ReplayInputSource::Perform(const Action& action, Input& input) {
           _error = _name + ": " + action.Path + ": no object named \"" + action.ObjectName + "\" in " +
                    (scene ? "scene \"" + scene->Name() + "\"" : "no scene") + " at frame " +
                    std::to_string(_engine.FrameCount());
+        }
+        return;
+      }
+      // A click is a tap on a UI element; the centre of a ball or camera means nothing on screen.
+      if (!object->GetComponent<RectTransform>()) {
+        if (_error.empty()) {
+          _error = _name + ": " + action.Path + ": \"" + action.ObjectName + "\" in scene \"" + scene->Name() +
+                   "\" is no UI element (no RectTransform) at frame " + std::to_string(_engine.FrameCount());
         }
         return;
       }

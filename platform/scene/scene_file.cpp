@@ -477,6 +477,7 @@ class SceneBuilder {
     CheckOwnNeeds();
     ResolveReferences(scene);
     ResolveHandlers(scene);
+    CheckBuiltComponents();
   }
 
   // One object tree into a scene that is already running; on a problem the part built so far is
@@ -487,6 +488,7 @@ class SceneBuilder {
       CheckOwnNeeds();
       ResolveReferences(scene);
       ResolveHandlers(scene);
+      CheckBuiltComponents();
     } catch (const LoadError&) {
       if (_lastRoot) scene.Destroy(*_lastRoot);
       throw;
@@ -587,6 +589,26 @@ class SceneBuilder {
       JsonFieldBinder binder(_file, fields, componentPath, object, _references, _handlers, _ownNeeds);
       raw->Reflect(binder);
       binder.CheckAllUsed();
+      _built.push_back({raw, componentPath});
+    }
+  }
+
+  class BuiltCheck final : public SceneCheck {
+   public:
+    BuiltCheck(const std::string& file, const std::string& path) : _file(file), _path(path) {}
+    void Require(const std::string& field, bool valid, const std::string& message) override {
+      if (!valid) throw LoadError{_file, field.empty() ? _path : _path + "/" + field, message};
+    }
+
+   private:
+    const std::string& _file;
+    const std::string& _path;
+  };
+
+  void CheckBuiltComponents() const {
+    for (const auto& [component, path] : _built) {
+      BuiltCheck check(_file, path);
+      component->CheckBuilt(check);
     }
   }
 
@@ -683,6 +705,7 @@ class SceneBuilder {
   std::vector<JsonFieldBinder::PendingReference> _references;
   std::vector<JsonFieldBinder::PendingHandler> _handlers;
   std::vector<JsonFieldBinder::PendingOwnNeed> _ownNeeds;
+  std::vector<std::pair<const Component*, std::string>> _built;  // with their JSON paths
 };
 
 std::string FormatError(const LoadError& error) {
