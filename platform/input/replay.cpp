@@ -10,9 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -34,6 +32,8 @@ constexpr long MaxSwipeFrames = 10'000;
 // Moves, taps and keys of a whole replay, swipes' steps included: a short file of long swipes
 // must not queue a billion of them.
 constexpr size_t MaxActions = 1'000'000;
+// As for scenes: a replay is data from outside, and a million one-action events fit in far less.
+constexpr size_t MaxFileBytes = 8u << 20;
 
 long PositiveInteger(const json& value, const std::string& path, long maximum) {
   if (!value.is_number_integer() || value.get<long>() < 1) Fail(path, "expected a positive integer");
@@ -146,14 +146,13 @@ class ReplayReader {
 
 std::unique_ptr<ReplayInputSource> ReplayInputSource::Load(const std::string& path, Engine& engine,
                                                            std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": file not found";
+  std::string text;
+  std::string problem;
+  if (!ReadBoundedFile(path, MaxFileBytes, text, problem)) {
+    error = path + ": " + problem;
     return nullptr;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path, engine, error);
+  return Parse(text, path, engine, error);
 }
 
 std::unique_ptr<ReplayInputSource> ReplayInputSource::Parse(const std::string& text, const std::string& displayName,

@@ -70,20 +70,12 @@ bool IsSafeAssetName(const std::string& name) {
 }
 
 json ReadJson(const std::filesystem::path& file, const std::string& display) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw LoadError{display, "", "file not found"};
   std::string text;
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    text.append(buffer, static_cast<size_t>(in.gcount()));
-    if (text.size() > MaxFileBytes) {
-      throw LoadError{display, "", "file larger than " + std::to_string(MaxFileBytes >> 20) + " MiB"};
-    }
-  }
+  std::string problem;
+  if (!ReadBoundedFile(file.string(), MaxFileBytes, text, problem)) throw LoadError{display, "", problem};
   JsonTextLimits limits;
   limits.MaxDepth = MaxJsonDepth;
   JsonText parsed;
-  std::string problem;
   if (!ParseJsonText(text, limits, parsed, problem)) {
     auto colon = problem.find(": ");
     bool hasPath = !problem.empty() && problem[0] == '/' && colon != std::string::npos;

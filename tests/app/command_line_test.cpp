@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <array>
@@ -333,6 +334,46 @@ TEST_F(CommandLine, BytesThatAreNoUtf8NeverEndARunWithATrace) {
     std::ifstream in(trace);
     std::string line;
     while (std::getline(in, line)) EXPECT_NO_THROW(nlohmann::json::parse(line)) << line;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Scene, prefab and replay files are read only when they are regular files within 8 MiB: a pipe
+// in a file's place is refused at once (it used to block for ever), /dev/zero is no endless read.
+TEST_F(CommandLine, OnlyRegularFilesWithinTheCapAreRead) {
+  fs::create_directories(_folder / "assets/prefabs");
+  ASSERT_EQ(::mkfifo((_folder / "assets/scenes/Pipe.json").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((_folder / "assets/prefabs/Pipe.json").c_str(), 0600), 0);
+  WriteScene("PlacesPipe", R"({"objects": [{"name": "A", "prefab": "Pipe"}]})");
+  WriteScene("Empty", R"({"objects": [{"name": "A"}]})");
+  ASSERT_EQ(::mkfifo((_folder / "pipe-replay.json").c_str(), 0600), 0);
+  {
+    std::ofstream large(_folder / "large-replay.json");
+    large << "{\"events\": [";
+    for (int i = 0; i < 300000; ++i) large << (i ? "," : "") << "{\"frame\": " << i + 1 << ", \"tap\": [1, 1]}";
+    large << "]}";
+  }
+  ASSERT_GT(fs::file_size(_folder / "large-replay.json"), size_t{8} << 20);
+  std::string assets = " --assets " + (_folder / "assets").string();
+  struct Case {
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+      {assets + " --scene Scenes/Pipe", "Pipe.json: not a regular file"},
+      {assets + " --scene Scenes/PlacesPipe", "prefab \"Pipe\": not a regular file"},
+      {assets + " --scene Scenes/Empty --replay " + (_folder / "pipe-replay.json").string(),
+       "pipe-replay.json: not a regular file"},
+      {assets + " --scene Scenes/Empty --replay /dev/zero", "/dev/zero: not a regular file"},
+      {assets + " --scene Scenes/Empty --replay " + (_folder / "large-replay.json").string(),
+       "large-replay.json: file larger than 8 MiB"},
+  };
+  for (const Case& c : cases) {
+    auto result = RunBinary(Common() + c.arguments);
+    EXPECT_EQ(result.status, 2) << c.arguments << ": " << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << c.arguments << ": " << result.output;
   }
 }
 
