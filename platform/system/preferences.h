@@ -20,8 +20,8 @@ namespace engine {
 //   in memory only and never writes over it (IsMemoryOnly), with one error line;
 // - a file that is not a JSON object is moved aside whole and the store starts empty;
 // - single values that are neither an integer nor a string, integers out of the 32-bit range,
-//   numbers no double holds (1e400) and repeated keys are left out of the store, while every well-formed value is kept; the original
-//   file is copied aside first so the values left out stay on disk.
+//   numbers no double holds (1e400) and repeated keys are left out of the store, while every well-formed value is kept;
+//   the original file is copied aside first so the values left out stay on disk.
 // A write-out that fails (a full or read-only disk) is retried quietly: one error line for the
 // first failure, one line when it works again. Meanwhile the values live in memory only, and
 // IsKeptOnDisk() says so, so that nothing claims a value was kept that a crash or exit would lose.
