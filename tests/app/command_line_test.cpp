@@ -1,6 +1,7 @@
 // The binary's own contract: exit statuses, bad files named, the trace of a headless run.
 #include "tests/support/process_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/trace_reader.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -260,17 +261,6 @@ TEST_F(CommandLine, TraceBodiesWritesOneLinePerStepForEachNamedBody) {
 
 namespace {
 
-std::vector<nlohmann::json> TraceFileLines(const fs::path& trace, const std::string& event) {
-  std::vector<nlohmann::json> lines;
-  std::ifstream in(trace);
-  std::string line;
-  while (std::getline(in, line)) {
-    auto entry = nlohmann::json::parse(line);
-    if (entry["event"] == event) lines.push_back(entry);
-  }
-  return lines;
-}
-
 // A full disk: the preferences' temporary file is a link to /dev/full, so every write-out fails
 // with ENOSPC as on a file system with no space left, and prefs.json stays as it was.
 TEST_F(CommandLine, AFullDiskNeverClaimsAResultWasStoredAndTellsThePlayer) {
@@ -285,10 +275,10 @@ TEST_F(CommandLine, AFullDiskNeverClaimsAResultWasStoredAndTellsThePlayer) {
   EXPECT_EQ(result.status, 0) << result.output;
   EXPECT_NE(result.output.find("could not write preferences"), std::string::npos) << result.output;
 
-  auto attempts = TraceFileLines(trace, "attempt");
+  auto attempts = TraceLinesInFile(trace, "attempt");
   ASSERT_EQ(attempts.size(), 1u);
   EXPECT_EQ(attempts[0]["stored"], false) << "the best lives in memory only";
-  auto notices = TraceFileLines(trace, "notice");
+  auto notices = TraceLinesInFile(trace, "notice");
   ASSERT_EQ(notices.size(), 1u) << "the player is shown the notice";
   EXPECT_EQ(notices[0]["reason"], "write-failing");
   std::ifstream kept(prefs / "prefs.json");
