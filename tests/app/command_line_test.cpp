@@ -353,7 +353,7 @@ TEST_F(CommandLine, OnlyRegularFilesWithinTheCapAreRead) {
     std::string message;
   } cases[] = {
       {assets + " --scene Scenes/Pipe", "Pipe.json: not a regular file"},
-      {assets + " --scene Scenes/PlacesPipe", "prefab \"Pipe\": not a regular file"},
+      {assets + " --scene Scenes/PlacesPipe", "prefabs/Pipe.json: not a regular file (placed by \"A\" at "},
       {assets + " --scene Scenes/Empty --replay " + (_folder / "pipe-replay.json").string(),
        "pipe-replay.json: not a regular file"},
       {assets + " --scene Scenes/Empty --replay /dev/zero", "/dev/zero: not a regular file"},
