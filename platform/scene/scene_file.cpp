@@ -1,6 +1,7 @@
 #include "platform/scene/scene_file.h"
 
 #include "platform/audio/sound_library.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene.h"
@@ -86,7 +87,14 @@ constexpr int MaxJsonDepth = 64;
 constexpr int MaxObjectDepth = 24;            // objects inside objects, prefabs' own included
 constexpr size_t MaxObjectsPerScene = 20000;  // after prefab expansion
 constexpr size_t MaxNameLength = 200;         // object, prefab and scene names
-constexpr size_t MaxTextLength = 10000;       // any string field
+// Dynamic bodies (a RigidBody that is not kinematic: balls, helper balls) a scene may hold,
+// inactive ones counted, since they may be switched on. A level holds the ball and at most two
+// helper balls. Helper balls falling onto Level 1's floor, stepped headless on a desktop core,
+// cost a median 0.27 ms a frame at 64 (99th percentile 0.44 ms), 0.63 ms at 128 and 1.9 ms at
+// 256 (4 ms), before each is drawn; a phone's core is some four times slower. 64 keeps a phone's
+// physics under 2 ms of a 16.7 ms frame and leaves twenty times what a level uses.
+constexpr size_t MaxDynamicBodies = 64;
+constexpr size_t MaxTextLength = 10000;  // any string field
 
 // Asset names are plain relative names: letters, digits, '_', '-', '/' between parts.
 bool IsSafeAssetName(const std::string& name) {
@@ -524,6 +532,7 @@ class SceneBuilder {
     } catch (const LoadError& error) {
       throw Located(error);
     }
+    CheckDynamicBodies();
   }
 
   // One object tree into a scene that is already running; on a problem the part built so far is
@@ -721,6 +730,22 @@ class SceneBuilder {
     for (const auto& [component, path] : _built) {
       BuiltCheck check(_file, path);
       component->CheckBuilt(check);
+    }
+  }
+
+  // The scene's file and the top-level object holding the first body past the limit: the fault
+  // is the scene's, however many of its bodies a prefab brings.
+  void CheckDynamicBodies() const {
+    size_t dynamic = 0;
+    for (const auto& [component, path] : _built) {
+      auto* body = dynamic_cast<const RigidBody*>(component);
+      if (!body || body->IsKinematic || ++dynamic <= MaxDynamicBodies) continue;
+      const std::string top = "/objects/";
+      std::string object = path.rfind(top, 0) == 0 ? path.substr(0, path.find('/', top.size())) : "";
+      throw LoadError{_file, object,
+                      "more than " + std::to_string(MaxDynamicBodies) +
+                          " dynamic bodies (rigid bodies not kinematic, those of prefabs and inactive objects "
+                          "included): more than a phone steps in time"};
     }
   }
 

@@ -160,6 +160,35 @@ TEST_F(AssetFolder, CheckNamesABrokenPrefabsFileAndGoesOnToTheOthers) {
   }
 }
 
+// The ball and 63 helper balls make 64 dynamic bodies, as many as a scene may hold; one more and
+// check refuses the level, naming the helper ball past the limit.
+TEST_F(AssetFolder, CheckRefusesALevelWithMoreDynamicBodiesThanAPhoneSteps) {
+  auto withHelpers = [&](const std::string& relative, int helpers) {
+    json level = Read(relative);
+    size_t first = level["objects"].size();
+    for (int i = 0; i < helpers; ++i) {
+      level["objects"].push_back({{"name", "HelperBall" + std::to_string(i)},
+                                  {"prefab", "HelperBall"},
+                                  {"position", {-4.5 + (i % 10), 3.0 + (i / 10), 0}}});
+    }
+    Write(relative, level);
+    return first;
+  };
+  size_t firstHelper = withHelpers("scenes/Levels/Level1.json", 64);
+  withHelpers("scenes/Levels/Level2.json", 63);
+
+  std::vector<std::string> lines;
+  for (const AssetProblem& problem : CheckAssets(_root)) lines.push_back(problem.Line());
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  ASSERT_EQ(lines.size(), 1u) << all;
+  EXPECT_EQ(lines[0].rfind((_root / "scenes/Levels/Level1.json").string() + ": /objects/" +
+                               std::to_string(firstHelper + 63) + ": more than 64 dynamic bodies",
+                           0),
+            0u)
+      << lines[0];
+}
+
 TEST_F(AssetFolder, VerifySaysWhyALevelFails) {
   fs::remove(_root / "replays/Level1.json");
   Write("replays/Level2.json", json::parse(R"({"events": [
