@@ -60,8 +60,21 @@ void AssignOrigin(SourceMap& map, const std::string& path, Origin origin) {
   map[path] = std::move(origin);
 }
 
-// Where the placement's own value at a relative path was written.
-using OriginOf = std::function<Origin(const std::string&)>;
+// Where a placement's own values were written, by JSON path relative to the placement.
+struct OverSource {
+  std::function<Origin(const std::string&)> at;
+  // The finer entries strictly below a relative path, as (the rest of the path, origin): a
+  // placement that is itself merged (a prefab's child the scene changed) keeps where each part
+  // of a value it hands on came from. Empty for a placement read as it is from one file.
+  std::function<void(const std::string&, const std::function<void(const std::string&, const Origin&)>&)> below;
+};
+
+// The value at `from` in the placement becomes the value at `to` in the expansion.
+void CopyOrigin(SourceMap& map, const std::string& to, const OverSource& over, const std::string& from) {
+  AssignOrigin(map, to, over.at(from));
+  if (!over.below) return;
+  over.below(from, [&map, &to](const std::string& rest, const Origin& origin) { map[to + rest] = origin; });
+}
 
 std::string Describe(const json& value) {
   switch (value.type()) {
@@ -457,7 +470,7 @@ const std::set<std::string> ObjectKeys = {"name",   "prefab",   "position",   "r
 
 // Places `over` on top of `base`: scalars replace, components merge field by field, children
 // merge by name. Each value taken from `over` is entered in `map` (under `at`) with its origin.
-json MergeObject(json base, const json& over, const OriginOf& overOrigin, const std::string& at, SourceMap& map) {
+json MergeObject(json base, const json& over, const OverSource& source, const std::string& at, SourceMap& map) {
   for (auto& [key, value] : over.items()) {
     if (key == "prefab") continue;
     if (key == "components" && value.is_object() && base.contains("components") && base["components"].is_object()) {
@@ -467,11 +480,11 @@ json MergeObject(json base, const json& over, const OriginOf& overOrigin, const 
         if (target.is_object() && fields.is_object()) {
           for (auto& [field, fieldValue] : fields.items()) {
             target[field] = fieldValue;
-            AssignOrigin(map, at + componentPath + "/" + field, overOrigin(componentPath + "/" + field));
+            CopyOrigin(map, at + componentPath + "/" + field, source, componentPath + "/" + field);
           }
         } else {
           target = fields;
-          AssignOrigin(map, at + componentPath, overOrigin(componentPath));
+          CopyOrigin(map, at + componentPath, source, componentPath);
         }
       }
     } else if (key == "children" && value.is_array() && base.contains("children") && base["children"].is_array()) {
@@ -491,19 +504,20 @@ json MergeObject(json base, const json& over, const OriginOf& overOrigin, const 
         bool mergeable = child.is_object() && name != child.end() && name->is_string() && !child.contains("prefab");
         auto same = mergeable ? firstNamed.find(name->get<std::string>()) : firstNamed.end();
         if (same != firstNamed.end()) {
-          OriginOf childOrigin = [&overOrigin, childPath](const std::string& suffix) {
-            return overOrigin(childPath + suffix);
-          };
-          children[same->second] = MergeObject(std::move(children[same->second]), child, childOrigin,
+          OverSource childSource{[&source, childPath](const std::string& rest) { return source.at(childPath + rest); },
+                                 [&source, childPath](const std::string& rest, const auto& each) {
+                                   if (source.below) source.below(childPath + rest, each);
+                                 }};
+          children[same->second] = MergeObject(std::move(children[same->second]), child, childSource,
                                                at + "/children/" + std::to_string(same->second), map);
         } else {
-          AssignOrigin(map, at + "/children/" + std::to_string(children.size()), overOrigin(childPath));
+          CopyOrigin(map, at + "/children/" + std::to_string(children.size()), source, childPath);
           children.push_back(child);
         }
       }
     } else {
       base[key] = value;
-      AssignOrigin(map, at + "/" + key, overOrigin("/" + key));
+      CopyOrigin(map, at + "/" + key, source, "/" + key);
     }
   }
   return base;
@@ -555,8 +569,8 @@ class SceneBuilder {
  private:
   // The object a placement stands for: its prefab (expanded in turn) with the placement's values
   // over it. `map` receives where each part of the result was written.
-  json Expand(const json& object, const OriginOf& objectOrigin, int depth, SourceMap& map) {
-    Origin placement = objectOrigin("");
+  json Expand(const json& object, const OverSource& source, int depth, SourceMap& map) {
+    Origin placement = source.at("");
     auto prefab = object.find("prefab");
     if (!prefab->is_string()) throw ErrorAt(placement, "/prefab", "expected a string");
     std::string name = prefab->get<std::string>();
@@ -581,13 +595,13 @@ class SceneBuilder {
     if (!read->is_object()) throw ErrorAt(inside, "", "expected an object, found " + Describe(*read));
     json base;
     if (read->contains("prefab")) {
-      base = Expand(
-          *read, [&inside](const std::string& suffix) { return inside.At(suffix); }, depth + 1, map);
+      OverSource asRead{[&inside](const std::string& rest) { return inside.At(rest); }, nullptr};
+      base = Expand(*read, asRead, depth + 1, map);
     } else {
       base = *read;
       AssignOrigin(map, "", inside);
     }
-    return MergeObject(std::move(base), object, objectOrigin, "", map);
+    return MergeObject(std::move(base), object, source, "", map);
   }
 
   // "NAME" at FILE: PATH of a placement, for messages about what it placed; empty when code
@@ -657,8 +671,15 @@ class SceneBuilder {
     json expanded;
     if (isPrefab) {
       SourceMap map;
-      expanded = Expand(
-          placed, [this, &path](const std::string& suffix) { return OriginAt(path + suffix); }, depth, map);
+      OverSource placement{[this, &path](const std::string& rest) { return OriginAt(path + rest); },
+                           [this, &path](const std::string& rest, const auto& each) {
+                             std::string from = path + rest + "/";
+                             for (auto it = _origins.lower_bound(from);
+                                  it != _origins.end() && it->first.compare(0, from.size(), from) == 0; ++it) {
+                               each(it->first.substr(from.size() - 1), it->second);
+                             }
+                           }};
+      expanded = Expand(placed, placement, depth, map);
       // The expansion says afresh where everything under the placement comes from.
       _origins.erase(_origins.lower_bound(path), _origins.lower_bound(path + "0"));
       for (auto& [relative, origin] : map) _origins[path + relative] = std::move(origin);

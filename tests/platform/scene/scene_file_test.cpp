@@ -230,6 +230,9 @@ TEST_F(SceneLoading, AFaultInAPrefabNamesThePrefabsFileAndWhatPlacedIt) {
   Write("prefabs/Heavy.json", {{"name", "Heavy"}, {"components", {{"RigidBody", {{"Mass", -1}}}}}});
   Write("prefabs/Pushy.json", {{"name", "Pushy"}, {"components", {{"Pusher", json::object()}}}});
   Write("prefabs/Odd.json", {{"name", "Odd"}, {"colour", "red"}});
+  Write("prefabs/Plain.json", {{"name", "Plain"}});
+  Write("prefabs/Holder.json", json::parse(R"({"name": "Holder", "children": [
+      {"name": "Slot", "prefab": "Plain", "components": {"BoxCollider": {"Friction": 0.5}}}]})"));
   std::ofstream(_assets / "prefabs/Torn.json") << "{\"name\": \"Torn\", ";
 
   auto scene = [](const char* placement) { return json{{"objects", {{{"name", "Floor"}}, json::parse(placement)}}}; };
@@ -249,6 +252,10 @@ TEST_F(SceneLoading, AFaultInAPrefabNamesThePrefabsFileAndWhatPlacedIt) {
       {"an override of a child by name",
        R"({"name": "S2", "prefab": "Shelf", "children": [{"name": "Board"}, {"name": "Leg", "position": "up"}]})",
        "SCENE", "/objects/1/children/1/position", "expected an array of 3 numbers", ""},
+      {"an override handed on to a prefab's own placement",
+       R"({"name": "H2", "prefab": "Holder", "children": [{"name": "Slot",
+                                                           "components": {"BoxCollider": {"Center": "x"}}}]})",
+       "SCENE", "/objects/1/children/0/components/BoxCollider/Center", "expected an array of 3 numbers", ""},
       {"a prefab placed by a prefab", R"({"name": "R1", "prefab": "Rack"})", "PREFABS/RoughLamp.json",
        "/components/BoxCollider/Friction", "expected a number",
        R"("Slot" at PREFABS/Rack.json: /children/1; scene object "R1" at SCENE: /objects/1)"},
