@@ -100,6 +100,7 @@ constexpr int MaxJsonDepth = 64;
 constexpr int MaxObjectDepth = 24;            // objects inside objects, prefabs' own included
 constexpr size_t MaxObjectsPerScene = 20000;  // after prefab expansion
 constexpr size_t MaxNameLength = 200;         // object, prefab and scene names
+constexpr size_t MaxTextLength = 10000;       // any string field
 // Dynamic bodies (a RigidBody that is not kinematic: balls, helper balls) a scene may hold,
 // inactive ones counted, since they may be switched on. A level holds the ball and at most two
 // helper balls. Helper balls falling onto Level 1's floor, stepped headless on a desktop core,
@@ -107,7 +108,6 @@ constexpr size_t MaxNameLength = 200;         // object, prefab and scene names
 // 256 (4 ms), before each is drawn; a phone's core is some four times slower. 64 keeps a phone's
 // physics under 2 ms of a 16.7 ms frame and leaves twenty times what a level uses.
 constexpr size_t MaxDynamicBodies = 64;
-constexpr size_t MaxTextLength = 10000;  // any string field
 
 // Asset names are plain relative names: letters, digits, '_', '-', '/' between parts.
 bool IsSafeAssetName(const std::string& name) {
