@@ -126,6 +126,69 @@ TEST_F(AssetFolder, CheckListsEveryProblemWithItsFileAndPath) {
   EXPECT_TRUE(has("Broken.json: /objects/0/components/NoSuchBehaviour: unknown component"));
 }
 
+// A fault in a prefab is one line for the prefab (its file and the path there), and each level
+// placing it names the prefab's file and the placing object; the other prefabs are still checked.
+TEST_F(AssetFolder, CheckNamesABrokenPrefabsFileAndGoesOnToTheOthers) {
+  json goal = Read("prefabs/GoalBox.json");
+  goal["children"][0]["components"]["MeshRenderer"]["Color"] = "gold";
+  Write("prefabs/GoalBox.json", goal);
+  json wall = Read("prefabs/Wall.json");
+  wall["components"]["BoxCollider"]["Friction"] = "rough";
+  Write("prefabs/Wall.json", wall);
+
+  std::vector<std::string> lines;
+  for (const AssetProblem& problem : CheckAssets(_root)) lines.push_back(problem.Line());
+  auto count = [&](const std::string& start, const std::string& end) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.rfind(start, 0) == 0 && line.size() >= end.size() &&
+             line.compare(line.size() - end.size(), end.size(), end) == 0;
+    });
+  };
+  std::string goalLine = (_root / "prefabs/GoalBox.json").string() +
+                         ": /children/0/components/MeshRenderer/Color: expected a colour \"#rrggbb\" or \"#rrggbbaa\"";
+  std::string wallLine =
+      (_root / "prefabs/Wall.json").string() + ": /components/BoxCollider/Friction: expected a number, found a string";
+  EXPECT_EQ(count(goalLine, "bbaa\""), 1) << "the prefab on its own, without the check's own placement";
+  EXPECT_EQ(count(wallLine, "string"), 1);
+  EXPECT_EQ(
+      count(goalLine + " (placed by \"Goal\" at " + (_root / "scenes/Levels/Level1.json").string() + ": /objects/",
+            ")"),
+      1);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("EveryPrefab"), std::string::npos) << line;
+    EXPECT_EQ(line.find("LevelCamera.json"), std::string::npos) << "its goal is the broken prefab's: " << line;
+  }
+}
+
+// The ball and 63 helper balls make 64 dynamic bodies, as many as a scene may hold; one more and
+// check refuses the level, naming the helper ball past the limit.
+TEST_F(AssetFolder, CheckRefusesALevelWithMoreDynamicBodiesThanAPhoneSteps) {
+  auto withHelpers = [&](const std::string& relative, int helpers) {
+    json level = Read(relative);
+    size_t first = level["objects"].size();
+    for (int i = 0; i < helpers; ++i) {
+      level["objects"].push_back({{"name", "HelperBall" + std::to_string(i)},
+                                  {"prefab", "HelperBall"},
+                                  {"position", {-4.5 + (i % 10), 3.0 + (i / 10), 0}}});
+    }
+    Write(relative, level);
+    return first;
+  };
+  size_t firstHelper = withHelpers("scenes/Levels/Level1.json", 64);
+  withHelpers("scenes/Levels/Level2.json", 63);
+
+  std::vector<std::string> lines;
+  for (const AssetProblem& problem : CheckAssets(_root)) lines.push_back(problem.Line());
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  ASSERT_EQ(lines.size(), 1u) << all;
+  EXPECT_EQ(lines[0].rfind((_root / "scenes/Levels/Level1.json").string() + ": /objects/" +
+                               std::to_string(firstHelper + 63) + ": more than 64 dynamic bodies",
+                           0),
+            0u)
+      << lines[0];
+}
+
 TEST_F(AssetFolder, VerifySaysWhyALevelFails) {
   fs::remove(_root / "replays/Level1.json");
   Write("replays/Level2.json", json::parse(R"({"events": [
