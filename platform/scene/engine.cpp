@@ -186,6 +186,16 @@ void Engine::RunFrame(double elapsedSeconds) {
 
   if (_backend) _backend->Render(*_scene);
   _prefs->FlushIfDirty();
+  // A store that stops taking write-outs says so once a streak of failures, and the notice goes
+  // when a write-out is kept again.
+  if (_prefs->IsWriteFailing() != _writeNoticeOpen) {
+    _writeNoticeOpen = !_writeNoticeOpen;
+    if (_writeNoticeOpen) {
+      PreferencesNotice::Open(*this, PreferencesNotice::Kind::Unwritable);
+    } else {
+      PreferencesNotice::CloseIn(*this);
+    }
+  }
 }
 
 void Engine::RunFrames(int count) {

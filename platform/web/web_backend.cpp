@@ -1,6 +1,7 @@
 #include "platform/web/web_backend.h"
 
 #include "platform/input/input.h"
+#include "platform/system/preferences.h"
 #include "platform/system/process_state.h"
 
 #include <emscripten.h>
@@ -60,3 +61,24 @@ std::unique_ptr<Backend> MakeWebBackend(const WindowSettings& settings) {
 
 // The page's popstate handler: the browser's back button, kept from leaving the page.
 extern "C" EMSCRIPTEN_KEEPALIVE void quillmere_press_back() { ++engine::PendingBackPresses(); }
+
+// The page's word on carrying the last write-out to IndexedDB: 0 kept, 1 refused with an error,
+// 2 aborted (the browser's quota), 3 no answer in time. A failure is retried as a failed
+// write-out is, and the player is told.
+extern "C" EMSCRIPTEN_KEEPALIVE void quillmere_storage_carried(int outcome) {
+  auto& store = engine::Preferences::Store();
+  switch (outcome) {
+    case 0:
+      store.CarryDone();
+      break;
+    case 2:
+      store.CarryFailed("aborted: storage full");
+      break;
+    case 3:
+      store.CarryFailed("no answer in time");
+      break;
+    default:
+      store.CarryFailed("refused");
+      break;
+  }
+}

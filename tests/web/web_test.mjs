@@ -41,13 +41,16 @@ const browser = await puppeteer.launch({
 // Every console error and page error of every page, for the last check.
 const consoleErrors = [];
 // Each page in a fresh browser context (its own IndexedDB), so no check sees another's results.
-async function openPage(viewport, { touch = false } = {}) {
+// A page that provokes errors on purpose names the lines it expects.
+async function openPage(viewport, { touch = false, expectedErrors = null } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   page.on('close', () => context.close().catch(() => {}));
   await page.setViewport({ ...viewport, hasTouch: touch });
   page.on('console', (message) => {
-    if (message.type() === 'error') consoleErrors.push(`${page.url()}: ${message.text()}`);
+    if (message.type() === 'error' && !(expectedErrors && expectedErrors.test(message.text()))) {
+      consoleErrors.push(`${page.url()}: ${message.text()}`);
+    }
   });
   page.on('pageerror', (error) => consoleErrors.push(`${page.url()}: ${error.message}`));
   return page;
@@ -79,6 +82,12 @@ async function waitForEvent(page, name, timeout = 60000) {
   }
   return [];
 }
+// The page goes to the background (another tab in front, as a phone switching apps) or comes back.
+const setHidden = (page, hidden) => page.evaluate((isHidden) => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => isHidden });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (isHidden ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
 const readPrefs = (page) => page.evaluate((file) => {
   try { return JSON.parse(FS.readFile(file, { encoding: 'utf8' })); } catch (e) { return null; }
 }, PrefsFile);
@@ -215,15 +224,9 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
   await page.goto(base + replayQuery(0));
   await firstFrame(page);
   await waitForEvent(page, 'launch', 60000);
-  // The page goes to the background (another tab in front, as a phone switching apps).
-  const hide = (hidden) => page.evaluate((isHidden) => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => isHidden });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (isHidden ? 'hidden' : 'visible') });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-  await hide(true);
+  await setHidden(page, true);
   await sleep(3000);
-  await hide(false);
+  await setHidden(page, false);
   const panel = await waitForEvent(page, 'show-game-over', 120000);
   await sleep(1000); // the panel's entrance
   await page.screenshot({ path: path.join(outDir, 'result-540x960.png') });
@@ -310,6 +313,58 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
   const landscape = await canvasSize();
   check(landscape[0] === 1920 && landscape[1] === 1080, 'rotated to landscape: the canvas follows (1920 x 1080)', JSON.stringify(landscape));
   await page.screenshot({ path: path.join(outDir, 'level-960x540-rotated-dpr2.png') });
+  await page.close();
+}
+
+// 7. A full store (the origin's quota used up, as Chromium's DevTools set it): the write-out of a
+//    result is refused (IndexedDB aborts the transaction), the player sees the game's notice, the
+//    retries go on, and once there is room again a retry keeps the result. Then a sync that never
+//    answers: given up after its time-out, told, and the next write-out goes through.
+{
+  const page = await openPage(Portrait, { expectedErrors: /preferences|browser's storage/ });
+  await page.goto(base + replayQuery(0));
+  await firstFrame(page);
+  await page.evaluate(() => { window.quillmere.syncTimeoutMs = 1500; });
+  const client = await page.target().createCDPSession();
+  const origin = new URL(base).origin;
+  await client.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+  await waitForEvent(page, 'show-game-over', 120000);
+  const failed = await waitFor(page, () => window.quillmere.syncFailures >= 2, 20000).then(() => true, () => false);
+  await sleep(1200); // the panel's entrance
+  await page.screenshot({ path: path.join(outDir, 'storage-full-540x960.png') });
+  const notices = events(await traceOf(page), 'notice');
+  const during = await page.evaluate(() => [window.quillmere.syncs, window.quillmere.syncFailures, window.quillmere.lastSyncProblem]);
+  check(failed && /QuotaExceeded|Abort/.test(during[2]) && notices.length === 1 && notices[0].kind === 'unwritable',
+    'storage full: the refused write-out shows the notice, and the retries go on', JSON.stringify([during, notices]));
+  await client.send('Storage.overrideQuotaForOrigin', { origin }); // the usual quota again
+  const recovered = await waitFor(page, (before) => window.quillmere.syncs > before, 20000, during[0]).then(() => true, () => false);
+  await sleep(200);
+  const closed = events(await traceOf(page), 'notice-closed');
+  check(recovered && closed.length === 1, 'room again: the next write-out is kept and the notice goes', JSON.stringify(closed));
+
+  // A sync that never answers (IndexedDB stalled): given up after its time-out, and not in the way
+  // of the next one.
+  await page.evaluate(() => {
+    window.stalledReconcile = IDBFS.reconcile;
+    IDBFS.reconcile = () => {};
+  });
+  const failuresBefore = await page.evaluate(() => window.quillmere.syncFailures);
+  await setHidden(page, true); // hiding writes the preferences out
+  await setHidden(page, false);
+  const timedOut = await waitFor(page, (before) => window.quillmere.syncFailures > before, 10000, failuresBefore).then(() => true, () => false);
+  await sleep(300);
+  const noticesAfter = events(await traceOf(page), 'notice');
+  check(timedOut && noticesAfter.length === 2, 'a sync without an answer is given up after its time-out and told',
+    JSON.stringify(noticesAfter));
+  const syncsBefore = await page.evaluate(() => { IDBFS.reconcile = window.stalledReconcile; return window.quillmere.syncs; });
+  const resumed = await waitFor(page, (before) => window.quillmere.syncs > before, 10000, syncsBefore).then(() => true, () => false);
+  check(resumed, 'after a sync given up, the retry is carried');
+
+  await page.goto(base + '?level=1');
+  await firstFrame(page);
+  const stored = await readPrefs(page);
+  check(stored && String(stored.LevelScoreSetting).startsWith(storedPrefix), 'the result kept by the retry survives a reload',
+    String(stored && stored.LevelScoreSetting).slice(0, 30));
   await page.close();
 }
 

@@ -7,7 +7,9 @@
     firstFrameMs: null,
     status: null,
     storage: 'pending', // 'indexeddb', or 'memory' when the browser refuses storage
-    syncs: 0,
+    syncs: 0, // write-outs carried to IndexedDB
+    syncFailures: 0,
+    syncTimeoutMs: 10000, // a sync without an answer by then has failed
     errors: []
   });
 
@@ -59,6 +61,7 @@
       refuseStorage(e && e.message);
       return;
     }
+    watchTransactions();
     addRunDependency('quillmere-storage');
     var loaded = function (err) {
       if (err) {
@@ -76,8 +79,44 @@
     }
   });
 
+  // Emscripten's IndexedDB file system waits for a write transaction's complete or error event
+  // only: a full store (the origin's quota) ends the transaction with an abort, and a request's
+  // error is lost on the way (it reports success at the end). Either would leave a sync without
+  // its answer, or with a wrong one. Each transaction it opens is watched here as well, and the
+  // first word on it wins.
+  function watchTransactions() {
+    var reconcile = IDBFS.reconcile;
+    IDBFS.reconcile = function (src, dst, callback) {
+      var answered = false;
+      var answer = function (err) {
+        if (answered) return;
+        answered = true;
+        callback(err);
+      };
+      var db = src.type === 'remote' ? src.db : dst.db;
+      var open = db.transaction;
+      db.transaction = function () {
+        var transaction = open.apply(db, arguments);
+        transaction.addEventListener('error', function (event) {
+          answer(event.target.error || new DOMException('refused', 'UnknownError'));
+        });
+        transaction.addEventListener('abort', function () {
+          answer(transaction.error || new DOMException('aborted', 'AbortError'));
+        });
+        return transaction;
+      };
+      try {
+        reconcile(src, dst, answer);
+      } finally {
+        delete db.transaction; // the database's own method again
+      }
+    };
+  }
+
   // After every write-out the game asks for this: the files go to IndexedDB at once, one sync
-  // at a time, the last write always carried.
+  // at a time, the last write always carried. A sync that fails, or gives no answer in time, is
+  // reported to the game, which shows its notice and writes out again later (a retry); the next
+  // write-out is never held up by it.
   var syncing = false;
   var again = false;
   Module.quillmereSyncStorage = function () {
@@ -87,19 +126,35 @@
       return;
     }
     syncing = true;
-    FS.syncfs(false, function (err) {
+    var over = false;
+    var finish = function (outcome, detail) {
+      if (over) return; // the late answer of a sync already given up
+      over = true;
+      clearTimeout(timer);
       syncing = false;
-      if (err) {
-        console.log('storage write failed: ' + (err.message || err));
-        notify('storage-write', 'Your progress could not be saved in this browser (storage full or refused).');
-      } else {
+      if (outcome === 0) {
         page.syncs++;
+      } else {
+        page.syncFailures++;
+        page.lastSyncProblem = detail;
+        console.log('storage write failed: ' + detail);
       }
+      if (Module._quillmere_storage_carried) Module._quillmere_storage_carried(outcome);
       if (again) {
         again = false;
         Module.quillmereSyncStorage();
       }
-    });
+    };
+    var timer = setTimeout(function () { finish(3, 'no answer in ' + page.syncTimeoutMs + ' ms'); }, page.syncTimeoutMs);
+    try {
+      FS.syncfs(false, function (err) {
+        if (!err) return finish(0);
+        var aborted = err.name === 'AbortError' || err.name === 'QuotaExceededError';
+        finish(aborted ? 2 : 1, err.name + ': ' + (err.message || err));
+      });
+    } catch (e) {
+      finish(1, String(e && e.message));
+    }
   };
 
   Module.quillmereFirstFrame = function () {
