@@ -24,4 +24,4 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 node "$tests/web_test.mjs" --url "http://127.0.0.1:$port/" --native "$native_build/quillmere" --assets "$root/assets" \
-  --out "$web_build/test-web"
+  --site "$web_build/site" --out "$web_build/test-web"

@@ -1,5 +1,5 @@
 # The browser build's one product: a folder that is a complete static site (index.html with its
-# .js, .wasm and .data), in ${CMAKE_BINARY_DIR}/site.
+# .js, .wasm and .data), in ${CMAKE_BINARY_DIR}/site. index.html loads the other three itself.
 set(site "${CMAKE_BINARY_DIR}/site")
 set(page "${CMAKE_CURRENT_LIST_DIR}/page")
 
@@ -39,4 +39,7 @@ target_link_options(quillmere PRIVATE
   "SHELL:--pre-js ${page}/page.js")
 set_target_properties(quillmere PROPERTIES
   OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${site}"
-  LINK_DEPENDS "${page}/shell.html;${page}/page.js;${fonts};${asset_files}")
+  LINK_DEPENDS "${page}/shell.html;${page}/page.js;${CMAKE_CURRENT_LIST_DIR}/finish_site.py;${fonts};${asset_files}")
+# The page's loader learns the sizes of what it fetches (its bar shows bytes of the whole).
+add_custom_command(TARGET quillmere POST_BUILD
+  COMMAND ${HOST_PYTHON} "${CMAKE_CURRENT_LIST_DIR}/finish_site.py" "${site}" VERBATIM)

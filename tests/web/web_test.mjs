@@ -368,6 +368,69 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
   await page.close();
 }
 
+// 8. The download on a slow connection: a bar that fills with the bytes of the whole, the files
+//    served compressed as a real host would; then a file that does not arrive: a clear message, and
+//    a retry that starts the game.
+{
+  const page = await openPage(Portrait);
+  const encodings = {};
+  page.on('response', (response) => {
+    encodings[new URL(response.url()).pathname.slice(1)] = response.headers()['content-encoding'] || 'none';
+  });
+  const client = await page.target().createCDPSession();
+  await client.send('Network.enable');
+  // About 3 s for the compressed download.
+  await client.send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 400 * 1024, uploadThroughput: 64 * 1024 });
+  await page.goto(base + '?level=1', { waitUntil: 'domcontentloaded' });
+  const samples = [];
+  let shot = false;
+  const until = Date.now() + 60000;
+  while (Date.now() < until && !(await page.evaluate(() => window.quillmere && window.quillmere.firstFrameMs !== null))) {
+    const sample = await page.evaluate(() => ({ ...window.quillmereLoading, width: parseFloat(document.getElementById('bar-fill').style.width) || 0 }));
+    samples.push(sample);
+    if (!shot && sample.loaded > 0.4 * sample.total) {
+      shot = true;
+      await page.screenshot({ path: path.join(outDir, 'loading-540x960.png') });
+    }
+    await sleep(100);
+  }
+  await client.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  const siteBytes = ['index.js', 'index.wasm', 'index.data'].reduce((sum, name) => sum + fs.statSync(path.join(args.site, name)).size, 0);
+  const rising = samples.every((sample, i) => i === 0 || (sample.loaded >= samples[i - 1].loaded && sample.width >= samples[i - 1].width));
+  const between = samples.filter((sample) => sample.loaded > 0.1 * siteBytes && sample.loaded < 0.9 * siteBytes).length;
+  const last = await page.evaluate(() => window.quillmereLoading); // as the game started
+  console.log(`     ${samples.length} samples of the bar over ${(samples.length / 10).toFixed(1)} s; encodings ${JSON.stringify(encodings)}`);
+  check(shot && rising && between >= 3 && samples.every((sample) => sample.total === siteBytes) && last.loaded === siteBytes,
+    `the loading bar fills with the bytes of the whole (${siteBytes} bytes)`, JSON.stringify(samples.filter((_, i) => i % 5 === 0)));
+  check(['index.js', 'index.wasm', 'index.data'].every((name) => encodings[name] === 'gzip'), 'the files are served compressed (gzip)',
+    JSON.stringify(encodings));
+  await page.close();
+}
+{
+  const page = await openPage(Portrait, { expectedErrors: /Failed to load resource/ });
+  let refuse = true;
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    if (refuse && request.url().endsWith('/index.wasm')) request.abort('connectionfailed');
+    else request.continue();
+  });
+  await page.goto(base + '?level=1');
+  await waitFor(page, () => document.getElementById('loading').classList.contains('failed'), 30000).catch(() => {});
+  const shown = await page.evaluate(() => {
+    const box = document.getElementById('load-error');
+    return [getComputedStyle(box).display, box.textContent, getComputedStyle(document.getElementById('retry')).display];
+  });
+  await page.screenshot({ path: path.join(outDir, 'loading-failed-540x960.png') });
+  check(shown[0] === 'block' && /could not be loaded/.test(shown[1]) && /Try again/.test(shown[1]) && shown[2] !== 'none',
+    'a download that fails says so, with a button to try again', JSON.stringify(shown));
+  refuse = false;
+  await page.click('#retry');
+  const started = await firstFrame(page, 30000).then(() => true, () => false);
+  const loadState = await page.evaluate(() => window.quillmereLoading);
+  check(started && loadState.failures === 1, 'the retry loads the game', JSON.stringify(loadState));
+  await page.close();
+}
+
 check(consoleErrors.length === 0, 'no console error on any page', consoleErrors.join('\n       '));
 await browser.close();
 console.log(`${results.length - failures} of ${results.length} checks passed; screenshots in ${outDir}`);
