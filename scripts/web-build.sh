@@ -12,5 +12,5 @@ cmake --build "$build" -j "${JOBS:-$(nproc)}"
 site="$build/site"
 gz() { gzip -9 -c "$1" | wc -c; }
 total=0
-for f in "$site"/index.{html,js,wasm,data}; do total=$((total + $(gz "$f"))); done
-echo "site: $site ($(du -cb "$site"/index.{html,js,wasm,data} | tail -1 | cut -f1) bytes, $total gzip)"
+for f in "$site"/*; do total=$((total + $(gz "$f"))); done
+echo "site: $site ($(du -cb "$site"/* | tail -1 | cut -f1) bytes, $total gzip)"

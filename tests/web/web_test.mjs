@@ -431,6 +431,76 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
   await page.close();
 }
 
+// 9. Installable and offline: the manifest as a phone reads it, the service worker's cache of this
+//    version of the site, and a second start with the network off.
+{
+  const page = await openPage(Portrait);
+  await page.goto(base + '?level=1');
+  await firstFrame(page);
+  const cached = await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    const keys = (await caches.keys()).filter((key) => key.startsWith('quillmere-'));
+    const files = keys.length ? (await (await caches.open(keys[0])).keys()).map((request) => new URL(request.url).pathname.slice(1)) : [];
+    return { keys, files };
+  });
+  const worker = fs.readFileSync(path.join(args.site, 'sw.js'), 'utf8');
+  const version = (worker.match(/const Version = '([0-9a-f]+)'/) || [])[1];
+  check(cached.keys.length === 1 && cached.keys[0] === `quillmere-${version}` &&
+    ['index.html', 'index.js', 'index.wasm', 'index.data'].every((name) => cached.files.includes(name)),
+    `the service worker keeps the four files under this version (${version})`, JSON.stringify(cached));
+  const client = await page.target().createCDPSession();
+  const manifest = await client.send('Page.getAppManifest');
+  const data = JSON.parse(manifest.data || '{}');
+  const icons = await Promise.all((data.icons || []).map((icon) => page.evaluate(async (src) => {
+    const image = new Image();
+    image.src = src;
+    await image.decode().catch(() => {});
+    return `${image.naturalWidth}x${image.naturalHeight}`;
+  }, icon.src)));
+  const { installabilityErrors } = await client.send('Page.getInstallabilityErrors');
+  // Every context of these tests is a private one, which Chromium never offers to install from.
+  const blocking = installabilityErrors.filter((e) => e.errorId !== 'in-incognito');
+  check(manifest.errors.length === 0 && data.name === 'Quillmere' && data.display === 'fullscreen' &&
+    data.orientation === 'portrait' && /^#[0-9a-f]{6}$/i.test(data.theme_color || '') &&
+    icons.includes('192x192') && icons.includes('512x512') && blocking.length === 0,
+    'the web app manifest: name, icons, portrait, full screen, theme colour; installable',
+    JSON.stringify({ errors: manifest.errors, data, icons, blocking }));
+
+  await page.setOfflineMode(true);
+  const served = {};
+  page.on('response', (response) => {
+    served[new URL(response.url()).pathname.slice(1) || 'index.html'] = response.fromServiceWorker() ? 'service worker' : 'network';
+  });
+  const offline = await page.goto(base + '?level=1').then(() => firstFrame(page, 30000)).then(() => true, (e) => String(e));
+  await sleep(300);
+  const running = await page.evaluate(() => [navigator.onLine, window.quillmere.status]);
+  check(offline === true && running[1] === null &&
+    ['index.html', 'index.js', 'index.wasm', 'index.data'].every((name) => served[name] === 'service worker'),
+    'a second start with the network off runs the game from the kept files', JSON.stringify({ offline, running, served }));
+
+  // A new version of the site (here: the same files under another version): its worker keeps
+  // them in a cache of its own and the old cache goes.
+  await page.setOfflineMode(false);
+  const workerFile = path.join(args.site, 'sw.js');
+  const newVersion = `${version.slice(0, 8)}00000000`;
+  fs.writeFileSync(workerFile, worker.replace(version, newVersion));
+  let caches = [];
+  try {
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    const until = Date.now() + 30000;
+    while (Date.now() < until) {
+      caches = await page.evaluate(async () => (await caches.keys()).filter((key) => key.startsWith('quillmere-')));
+      if (caches.length === 1 && caches[0] === `quillmere-${newVersion}`) break;
+      await sleep(200);
+    }
+  } finally {
+    fs.writeFileSync(workerFile, worker);
+  }
+  check(caches.length === 1 && caches[0] === `quillmere-${newVersion}`, 'an update replaces the cache with its own version',
+    JSON.stringify(caches));
+  await page.close();
+}
+
 check(consoleErrors.length === 0, 'no console error on any page', consoleErrors.join('\n       '));
 await browser.close();
 console.log(`${results.length - failures} of ${results.length} checks passed; screenshots in ${outDir}`);

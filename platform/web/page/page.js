@@ -161,6 +161,12 @@
     page.firstFrameMs = performance.now();
     var loading = document.getElementById('loading');
     if (loading) loading.remove();
+    // Kept for a start without the network, once the game runs (not to compete with its download).
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+      navigator.serviceWorker.register('sw.js').catch(function (e) {
+        console.log('no service worker: ' + (e && e.message));
+      });
+    }
   };
   Module.quillmereFinished = function (status) { page.status = status; };
 
