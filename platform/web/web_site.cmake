@@ -44,10 +44,11 @@ target_link_options(quillmere PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${font_folder}@/usr/share/fonts/truetype/dejavu"
   "SHELL:--shell-file ${page}/shell.html"
-  "SHELL:--pre-js ${page}/page.js")
+  "SHELL:--pre-js ${page}/page.js"
+  "SHELL:--js-library ${page}/library.js")
 set_target_properties(quillmere PROPERTIES
   OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${site}"
-  LINK_DEPENDS "${page}/shell.html;${page}/page.js;${page}/sw.js;${page}/manifest.webmanifest;${CMAKE_CURRENT_LIST_DIR}/finish_site.py;${fonts};${asset_files};${icons}")
+  LINK_DEPENDS "${page}/shell.html;${page}/page.js;${page}/library.js;${page}/sw.js;${page}/manifest.webmanifest;${CMAKE_CURRENT_LIST_DIR}/finish_site.py;${fonts};${asset_files};${icons}")
 # The page's loader learns the sizes of what it fetches (its bar shows bytes of the whole); the
 # manifest and the service worker, with the site's version, join the site.
 add_custom_command(TARGET quillmere POST_BUILD

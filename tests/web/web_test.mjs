@@ -501,6 +501,61 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
   await page.close();
 }
 
+// 10. A phone's pixel ratio: at devicePixelRatio 3 the game starts drawing at 2 and lowers its
+//     drawing buffer while frames come late, so its frame rate stays within 10 % of the same page
+//     at 1. Measured in turns (the game of the page not measured is paused), five rounds, which
+//     spreads the load of a shared machine over both.
+{
+  const open = async (ratio) => {
+    const page = await openPage({ ...Portrait, deviceScaleFactor: ratio });
+    await page.goto(base + '?level=1');
+    await firstFrame(page);
+    return { page };
+  };
+  const one = await open(1);
+  const three = await open(3);
+  const startScale = await three.page.evaluate(() => window.quillmere.drawingScale);
+  // Settled: the same scale for 3 s (at most 20 s).
+  let scales = [];
+  for (let i = 0; i < 40; i++) {
+    scales.push(await three.page.evaluate(() => window.quillmere.drawingScale));
+    if (scales.length >= 7 && scales.slice(-7).every((x) => x === scales[scales.length - 1])) break;
+    await sleep(500);
+  }
+  const framesPerSecond = (page) => page.evaluate(() => new Promise((resolve) => {
+    let frames = 0;
+    const start = performance.now();
+    const tick = (now) => {
+      frames++;
+      if (now - start < 1500) requestAnimationFrame(tick);
+      else resolve((frames - 1) / ((now - start) / 1000));
+    };
+    requestAnimationFrame(tick);
+  }));
+  const rates = { 1: [], 3: [] };
+  for (let round = 0; round < 5; round++) {
+    for (const [ratio, measured, other] of [[1, one, three], [3, three, one]]) {
+      await other.page.evaluate(() => Module.pauseMainLoop());
+      await measured.page.evaluate(() => Module.resumeMainLoop());
+      await sleep(400);
+      rates[ratio].push(await framesPerSecond(measured.page));
+    }
+  }
+  await one.page.evaluate(() => Module.resumeMainLoop());
+  const mean = (list) => list.reduce((sum, x) => sum + x, 0) / list.length;
+  const size = await three.page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  await three.page.screenshot({ path: path.join(outDir, 'level-540x960-dpr3.png') });
+  const settled = scales[scales.length - 1];
+  console.log(`     devicePixelRatio 3: drawing scale ${startScale} -> ${settled} (${size.join(' x ')}); ` +
+    `frames a second ${rates[3].map((r) => r.toFixed(1)).join(', ')} against ${rates[1].map((r) => r.toFixed(1)).join(', ')} at 1`);
+  check(startScale === 2 && settled >= 1 && settled <= 2 && size[0] === Math.floor(540 * settled) && size[0] >= 540,
+    'devicePixelRatio 3: the drawing buffer starts at scale 2 and never drops below the page\'s pixels', JSON.stringify({ startScale, scales, size }));
+  check(mean(rates[3]) >= 0.9 * mean(rates[1]), 'devicePixelRatio 3: the frame rate within 10 % of devicePixelRatio 1',
+    JSON.stringify(rates));
+  await one.page.close();
+  await three.page.close();
+}
+
 check(consoleErrors.length === 0, 'no console error on any page', consoleErrors.join('\n       '));
 await browser.close();
 console.log(`${results.length - failures} of ${results.length} checks passed; screenshots in ${outDir}`);

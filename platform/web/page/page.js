@@ -157,10 +157,60 @@
     }
   };
 
+  // The drawing buffer's scale (pixels a CSS pixel; SDL asks through library.js). A phone at
+  // devicePixelRatio 3 has nine times the pixels of one at 1, and shading them and handing them on
+  // to the browser can halve the frame rate and delay what a tap shows. The buffer starts at the
+  // device's ratio up to 2 (text and the UI, drawn at the same scale, stay crisp), and while the
+  // frames come late it steps down to what the display keeps up with, never below the page's own
+  // pixels.
+  var MaxScale = 2;
+  var MinScale = 1;
+  var drawingScale = null;
+  function deviceRatio() { return (typeof devicePixelRatio === 'number' && devicePixelRatio) || 1; }
+  Module.quillmereDrawingScale = function () {
+    var ratio = deviceRatio();
+    if (drawingScale === null) drawingScale = Math.min(ratio, MaxScale);
+    return (page.drawingScale = Math.max(Math.min(drawingScale, ratio), Math.min(MinScale, ratio)));
+  };
+  // Frames are judged a second at a time after the start's slow frames (the first shaders and
+  // text), and again a moment after each change: a median interval more than 15 % over a 60 Hz
+  // display's lowers the scale, by the square root of the lateness (the cost goes with the pixels).
+  var FrameMs = 1000 / 60;
+  function watchFrames() {
+    var intervals = [];
+    var last = 0;
+    var judgeAt = performance.now() + 2000;
+    function frame(now) {
+      requestAnimationFrame(frame);
+      if (document.hidden) {
+        last = 0;
+        return;
+      }
+      if (last && now > judgeAt - 1000) intervals.push(now - last);
+      last = now;
+      if (now < judgeAt) return;
+      judgeAt = now + 1000;
+      if (intervals.length < 3) return;
+      intervals.sort(function (a, b) { return a - b; });
+      var median = intervals[intervals.length >> 1];
+      intervals = [];
+      var current = Module.quillmereDrawingScale();
+      if (median <= 1.15 * FrameMs || current <= MinScale) return;
+      var next = Math.floor(4 * Math.min(current - 0.25, current * Math.sqrt(FrameMs / median))) / 4;
+      drawingScale = Math.max(MinScale, next);
+      console.log('drawing scale ' + current + ' -> ' + drawingScale + ' (frames ' + median.toFixed(1) + ' ms)');
+      judgeAt = now + 1500; // the new size's first frames are slow
+      // SDL takes a new scale with a resize of the window.
+      window.dispatchEvent(new Event('resize'));
+    }
+    requestAnimationFrame(frame);
+  }
+
   Module.quillmereFirstFrame = function () {
     page.firstFrameMs = performance.now();
     var loading = document.getElementById('loading');
     if (loading) loading.remove();
+    watchFrames();
     // Kept for a start without the network, once the game runs (not to compete with its download).
     if ('serviceWorker' in navigator && window.isSecureContext) {
       navigator.serviceWorker.register('sw.js').catch(function (e) {
