@@ -556,6 +556,40 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
   await three.page.close();
 }
 
+// 11. The safe area: with the insets of a phone with a notch and a home bar (Chromium's DevTools),
+//     the canvas keeps inside them, and so does every control and label the game lays out, on a
+//     level and on the main menu, in portrait and in landscape.
+{
+  const Phone = { portrait: { top: 47, bottom: 34, left: 0, right: 0 }, landscape: { top: 0, bottom: 21, left: 47, right: 47 } };
+  for (const [what, query, viewport, insets] of [
+    ['level', '?level=1', Portrait, Phone.portrait], ['level', '?level=1', Landscape, Phone.landscape],
+    ...(hasMenu ? [['menu', '', Portrait, Phone.portrait], ['menu', '', Landscape, Phone.landscape]] : [])]) {
+    const page = await openPage(viewport);
+    const client = await page.target().createCDPSession();
+    await client.send('Emulation.setSafeAreaInsetsOverride', { insets: {
+      top: insets.top, topMax: insets.top, bottom: insets.bottom, bottomMax: insets.bottom,
+      left: insets.left, leftMax: insets.left, right: insets.right, rightMax: insets.right } });
+    await page.goto(base + query);
+    await firstFrame(page);
+    await sleep(1500);
+    const laid = await page.evaluate(() => {
+      const box = document.getElementById('canvas').getBoundingClientRect();
+      const controls = JSON.parse(UTF8ToString(Module._quillmere_control_rects()));
+      return { canvas: [box.left, box.top, box.right, box.bottom], controls: controls.map((c) => ({ ...c,
+        rect: [box.left + c.rect[0] * box.width, box.top + c.rect[1] * box.height, box.left + c.rect[2] * box.width, box.top + c.rect[3] * box.height] })) };
+    });
+    const safe = [insets.left, insets.top, viewport.width - insets.right, viewport.height - insets.bottom];
+    const inside = (r) => r[0] >= safe[0] - 0.5 && r[1] >= safe[1] - 0.5 && r[2] <= safe[2] + 0.5 && r[3] <= safe[3] + 0.5;
+    const outside = laid.controls.filter((c) => !inside(c.rect));
+    const name = `${viewport.width}x${viewport.height}`;
+    await page.screenshot({ path: path.join(outDir, `${what}-${name}-safe-area.png`) });
+    check(laid.canvas.every((v, i) => Math.abs(v - safe[i]) < 0.5) && laid.controls.some((c) => c.kind === 'button') && outside.length === 0,
+      `${what} at ${name} with a notch's insets: the canvas and all ${laid.controls.length} controls and labels inside the safe area`,
+      JSON.stringify({ canvas: laid.canvas, safe, outside }));
+    await page.close();
+  }
+}
+
 check(consoleErrors.length === 0, 'no console error on any page', consoleErrors.join('\n       '));
 await browser.close();
 console.log(`${results.length - failures} of ${results.length} checks passed; screenshots in ${outDir}`);
