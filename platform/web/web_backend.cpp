@@ -14,7 +14,14 @@ int& PendingBackPresses() {
   static int presses = 0;
   return presses;
 }
-[[maybe_unused]] const bool Registered = ProcessState::Register("web-back", [] { PendingBackPresses() = 0; });
+bool& DeliveredBackPress() {
+  static bool delivered = false;
+  return delivered;
+}
+[[maybe_unused]] const bool Registered = ProcessState::Register("web-back", [] {
+  PendingBackPresses() = 0;
+  DeliveredBackPress() = false;
+});
 
 // SDL does the canvas (its CSS size fills the page; SDL draws at devicePixelRatio times it and
 // follows resizes and rotations) and its events; this adds what SDL leaves to the page.
@@ -35,6 +42,7 @@ class WebBackend final : public Backend {
       PendingBackPresses() = 0;
       input.PressBack();
       _backHeld = true;
+      DeliveredBackPress() = true;
     }
   }
   void Render(Scene& scene) override { _sdl->Render(scene); }
@@ -52,6 +60,12 @@ class WebBackend final : public Backend {
 };
 
 }  // namespace
+
+bool TakeDeliveredBackPress() {
+  bool delivered = DeliveredBackPress();
+  DeliveredBackPress() = false;
+  return delivered;
+}
 
 std::unique_ptr<Backend> MakeWebBackend(const WindowSettings& settings) {
   return std::make_unique<WebBackend>(MakeDesktopBackend(settings));

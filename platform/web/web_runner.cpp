@@ -65,7 +65,17 @@ void RunOneFrame(void* data) {
       if (Module.quillmereFirstFrame) Module.quillmereFirstFrame();
     });
   }
-  if (!goesOn && Application::QuitRequested()) {
+  bool quits = !goesOn && Application::QuitRequested();
+  // The page puts its history trap back once the game has taken the browser's back press, or
+  // lets the next press leave when it quit the game.
+  if (TakeDeliveredBackPress() || quits) {
+    EM_ASM(
+        {
+          if (Module.quillmereBackHandled) Module.quillmereBackHandled($0);
+        },
+        quits ? 1 : 0);
+  }
+  if (quits) {
     // The back key on the main menu quits an app; a page stays where it is.
     Application::ResetQuitRequest();
     return;

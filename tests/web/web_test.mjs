@@ -590,6 +590,63 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
   }
 }
 
+// 12. Back without a touch in between keeps the player in the game through every screen: the
+//     trap is put back after each press. On the main menu the page says how to leave, and the
+//     next press leaves.
+{
+  const page = await openPage(Portrait);
+  await page.goto(base + '?level=1&trace=/trace.jsonl');
+  const address = page.url();
+  await firstFrame(page);
+  await sleep(300);
+  await page.mouse.click(270, 900); // a gesture, which arms the trap
+  const screens = [];
+  const trapped = [];
+  let scene = null;
+  for (let press = 0; press < 6 && scene !== 'Scenes/MainMenu'; press++) {
+    await page.goBack();
+    await sleep(700);
+    scene = events(await traceOf(page), 'scene').map((e) => e.name).pop();
+    screens.push(scene);
+    trapped.push(await page.evaluate(() => Boolean(history.state && history.state.quillmereBack)));
+  }
+  check(page.url() === address && scene === 'Scenes/MainMenu' && trapped.every(Boolean),
+    `back after back, no touch between: every screen in turn, the page kept (${screens.join(' > ')})`,
+    JSON.stringify({ url: page.url(), screens, trapped }));
+  if (scene === 'Scenes/MainMenu') {
+    await page.goBack();
+    await sleep(700);
+    const told = await page.evaluate(() => [window.quillmere.mayLeave, document.getElementById('notice').textContent,
+      getComputedStyle(document.getElementById('notice')).display]);
+    await page.screenshot({ path: path.join(outDir, 'menu-540x960-leave.png') });
+    const stayed = page.url() === address;
+    check(stayed && told[0] === true && /To leave Quillmere, press back once more/.test(told[1]) && told[2] === 'block',
+      'back on the main menu: the page stays and says how to leave', JSON.stringify(told));
+    await page.goBack();
+    await sleep(500);
+    check(page.url() !== address, 'the next back press leaves the page', page.url());
+  }
+  await page.close();
+}
+
+// 13. A private window: its progress ends with it, and the page says so where the browser lets it
+//     tell (here a store far smaller than a disk's, as older Chromium and Safari give one). A usual
+//     window gets no such notice.
+for (const [what, quota, told] of [['a private window', 100 * 1048576, true], ['a usual window', 10 * 1073741824, false]]) {
+  const page = await openPage(Portrait);
+  await page.evaluateOnNewDocument((bytes) => {
+    navigator.storage.estimate = () => Promise.resolve({ quota: bytes, usage: 0 });
+  }, quota);
+  await page.goto(base + '?level=1');
+  await firstFrame(page);
+  await sleep(300);
+  const shown = await page.evaluate(() => [window.quillmere.privateWindow, document.getElementById('notice').textContent]);
+  if (told) await page.screenshot({ path: path.join(outDir, 'level-540x960-private.png') });
+  check(shown[0] === told && /private window/.test(shown[1]) === told, `${what}: ${told ? 'the notice that progress ends with it' : 'no private-window notice'}`,
+    JSON.stringify(shown));
+  await page.close();
+}
+
 check(consoleErrors.length === 0, 'no console error on any page', consoleErrors.join('\n       '));
 await browser.close();
 console.log(`${results.length - failures} of ${results.length} checks passed; screenshots in ${outDir}`);

@@ -10,7 +10,9 @@
     syncs: 0, // write-outs carried to IndexedDB
     syncFailures: 0,
     syncTimeoutMs: 10000, // a sync without an answer by then has failed
-    errors: []
+    errors: [],
+    privateWindow: false,
+    mayLeave: false // the back key on the main menu: the next back press leaves the page
   });
 
   // Address options, as on the desktop's command line: ?level=2, ?scene=Scenes/Sandbox,
@@ -35,14 +37,16 @@
   };
 
   var noticeShown = {};
-  function notify(key, text) {
-    if (noticeShown[key]) return; // each notice once a visit
+  var noticeTimer = 0;
+  function notify(key, text, options) {
+    if (noticeShown[key] && !(options && options.again)) return; // most notices once a visit
     noticeShown[key] = true;
     var box = document.getElementById('notice');
     if (!box) return;
     box.textContent = text;
     box.style.display = 'block';
-    setTimeout(function () { box.style.display = 'none'; }, 8000);
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(function () { box.style.display = 'none'; }, 8000);
   }
 
   // SDL keeps the preferences under /libsdl: that folder is IndexedDB's, loaded before main.
@@ -50,6 +54,21 @@
     page.storage = 'memory';
     console.log('storage refused, playing in memory: ' + reason);
     notify('storage', 'This browser keeps no data for this page: your progress lasts until the tab is closed.');
+  }
+  // A private window keeps IndexedDB in memory and throws it away with the window, without a word.
+  // Browsers hide it on purpose; what gives it away where it can: no service workers on a secure
+  // page (Firefox), or a store far smaller than any disk's (older Chromium, Safari).
+  var PrivateQuotaBytes = 150 * 1048576;
+  function tellIfPrivate() {
+    var tell = function () {
+      page.privateWindow = true;
+      notify('private', 'This looks like a private window: your progress is kept only until it is closed.');
+    };
+    if (window.isSecureContext && !('serviceWorker' in navigator)) return tell();
+    if (!navigator.storage || !navigator.storage.estimate) return;
+    navigator.storage.estimate().then(function (estimate) {
+      if (estimate && estimate.quota && estimate.quota < PrivateQuotaBytes) tell();
+    }, function () {});
   }
   Module.preRun = (Module.preRun || []).concat(function () {
     var folder = '/libsdl';
@@ -69,6 +88,7 @@
         refuseStorage(err && (err.message || err.name || String(err)));
       } else {
         page.storage = 'indexeddb';
+        tellIfPrivate();
       }
       removeRunDependency('quillmere-storage');
     };
@@ -220,24 +240,41 @@
   };
   Module.quillmereFinished = function (status) { page.status = status; };
 
-  // The browser's back button is the game's back key and never leaves the page: a history entry
-  // of our own is popped instead. Browsers skip entries made without a user gesture, so it is put
-  // back at the next touch, click or key.
+  // The browser's back button is the game's back key and keeps the player in the game while a
+  // level or a menu is open: a history entry of our own is popped instead. It is put back once the
+  // game has taken the press (a frame later, never from inside popstate: browsers skip entries
+  // made there), and at the first touch, click or key. On the main menu the back key quits an
+  // app; a page is not put back then, says how to leave, and the next back press leaves.
   var trapSet = false;
+  var mayLeave = false;
   function setTrap() {
     if (trapSet) return;
     trapSet = true;
     history.pushState({ quillmereBack: true }, '');
   }
   ['pointerdown', 'touchstart', 'keydown'].forEach(function (type) {
-    window.addEventListener(type, setTrap, { capture: true, passive: true });
+    window.addEventListener(type, function () {
+      mayLeave = false; // back in the game
+      page.mayLeave = false;
+      setTrap();
+    }, { capture: true, passive: true });
   });
   window.addEventListener('popstate', function () {
     if (!trapSet) return;
     trapSet = false;
+    // Told how to leave (Escape on the main menu, then the back button): this press leaves.
+    if (mayLeave) return history.back();
     if (Module._quillmere_press_back) Module._quillmere_press_back();
-    setTrap();
   });
+  // After the frame that took a back press (the browser's or Escape).
+  Module.quillmereBackHandled = function (quits) {
+    if (!quits) {
+      setTimeout(setTrap, 0);
+      return;
+    }
+    mayLeave = page.mayLeave = true;
+    notify('leave', 'To leave Quillmere, press back once more (or close the tab).', { again: true });
+  };
 
   // No page scroll, zoom, selection or context menu while playing.
   ['touchmove', 'gesturestart', 'dblclick'].forEach(function (type) {
