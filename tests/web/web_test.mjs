@@ -599,7 +599,8 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
   const address = page.url();
   await firstFrame(page);
   await sleep(300);
-  await page.mouse.click(270, 900); // a gesture, which arms the trap
+  await page.mouse.click(270, 900); // a gesture, which arms the trap (handled a moment later)
+  await waitFor(page, () => Boolean(history.state && history.state.quillmereBack), 5000).catch(() => {});
   const screens = [];
   const trapped = [];
   let scene = null;

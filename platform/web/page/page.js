@@ -1,6 +1,7 @@
 // The page around the game (runs before the module starts): its command line from the address,
-// the preferences kept in IndexedDB, the browser's back button as the back key, the notices, and
-// the figures a test reads (window.quillmere).
+// the preferences kept in IndexedDB (and a write-out that fails there), the drawing buffer's
+// scale, the browser's back button as the back key, the notices, the service worker, and the
+// figures a test reads (window.quillmere).
 (function () {
   'use strict';
   var page = (window.quillmere = {
