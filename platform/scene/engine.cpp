@@ -68,11 +68,28 @@ void Engine::SwapIn(std::unique_ptr<Scene> scene) {
   _accumulator = 0;
   Trace::Emit("scene", {{"name", _scene->Name()}});
   _scene->AwakeAll();
-  // The player learns once per run that nothing is being saved; the notice then follows them
-  // from scene to scene until closed.
-  if (_prefs->IsMemoryOnly() && !_preferencesNoticeShown) {
+  ShowPreferencesNoticeIfNeeded();
+}
+
+// The one place that tells the player their progress is not kept, whichever store failed. A file
+// that cannot be read is told once per run. Write-outs that fail (a full or read-only disk, a
+// browser's storage full or not answering) are told once a streak of failures, and that notice goes
+// by itself when a write-out is kept again. Either follows the player from scene to scene until
+// closed.
+void Engine::ShowPreferencesNoticeIfNeeded() {
+  if (!_scene) return;
+  if (_prefs->IsMemoryOnly()) {
+    if (_preferencesNoticeShown) return;
     _preferencesNoticeShown = true;
-    PreferencesNotice::Open(*this);
+    PreferencesNotice::Open(*this, PreferencesNotice::Reason::Unreadable);
+    return;
+  }
+  if (_prefs->IsWriteFailing() == _writeNoticeOpen) return;
+  _writeNoticeOpen = !_writeNoticeOpen;
+  if (_writeNoticeOpen) {
+    PreferencesNotice::Open(*this, PreferencesNotice::Reason::WriteFailing);
+  } else {
+    PreferencesNotice::CloseIn(*this);
   }
 }
 
@@ -186,16 +203,7 @@ void Engine::RunFrame(double elapsedSeconds) {
 
   if (_backend) _backend->Render(*_scene);
   _prefs->FlushIfDirty();
-  // A store that stops taking write-outs says so once a streak of failures, and the notice goes
-  // when a write-out is kept again.
-  if (_prefs->IsWriteFailing() != _writeNoticeOpen) {
-    _writeNoticeOpen = !_writeNoticeOpen;
-    if (_writeNoticeOpen) {
-      PreferencesNotice::Open(*this, PreferencesNotice::Kind::Unwritable);
-    } else {
-      PreferencesNotice::CloseIn(*this);
-    }
-  }
+  ShowPreferencesNoticeIfNeeded();
 }
 
 void Engine::RunFrames(int count) {

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-bool PreferencesNotice::Open(Engine& engine, Kind kind) {
+bool PreferencesNotice::Open(Engine& engine, Reason reason) {
   Scene* scene = engine.CurrentScene();
   if (!scene) return false;
   std::string error;
@@ -20,15 +20,13 @@ bool PreferencesNotice::Open(Engine& engine, Kind kind) {
     return false;
   }
   object->MarkPersistent();
-  if (kind == Kind::Unwritable) {
-    auto say = [object](const char* child, const char* text) {
-      SceneObject* line = object->FindChild(child);
-      if (auto* label = line ? line->GetComponent<Text>() : nullptr) label->SetText(text);
-    };
-    say("Strip/Message", "Your progress could not be saved.");
-    say("Strip/Detail", "The storage is full or refused; saving is retried.");
+  auto* notice = object->GetComponent<PreferencesNotice>();
+  if (notice && reason == Reason::WriteFailing) {
+    notice->Message->SetText(notice->WriteFailedMessage);
+    notice->Detail->SetText(notice->WriteFailedDetail);
   }
-  Trace::Emit("notice", {{"name", PrefabName}, {"kind", kind == Kind::Unwritable ? "unwritable" : "unreadable"}});
+  Trace::Emit("notice",
+              {{"name", PrefabName}, {"reason", reason == Reason::WriteFailing ? "write-failing" : "unreadable"}});
   return true;
 }
 
@@ -42,6 +40,10 @@ void PreferencesNotice::CloseIn(Engine& engine) {
 }
 
 void PreferencesNotice::Reflect(FieldBinder& f) {
+  f.Field("Message", Message, Require<>());
+  f.Field("Detail", Detail, Require<>());
+  f.Field("WriteFailedMessage", WriteFailedMessage);
+  f.Field("WriteFailedDetail", WriteFailedDetail);
   f.Handler("Close", [this] { Close(); });
 }
 

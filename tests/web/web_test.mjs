@@ -334,7 +334,7 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
   await page.screenshot({ path: path.join(outDir, 'storage-full-540x960.png') });
   const notices = events(await traceOf(page), 'notice');
   const during = await page.evaluate(() => [window.quillmere.syncs, window.quillmere.syncFailures, window.quillmere.lastSyncProblem]);
-  check(failed && /QuotaExceeded|Abort/.test(during[2]) && notices.length === 1 && notices[0].kind === 'unwritable',
+  check(failed && /QuotaExceeded|Abort/.test(during[2]) && notices.length === 1 && notices[0].reason === 'write-failing',
     'storage full: the refused write-out shows the notice, and the retries go on', JSON.stringify([during, notices]));
   await client.send('Storage.overrideQuotaForOrigin', { origin }); // the usual quota again
   const recovered = await waitFor(page, (before) => window.quillmere.syncs > before, 20000, during[0]).then(() => true, () => false);

@@ -9,6 +9,9 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -79,6 +82,72 @@ TEST_F(UnwritableNoticeTest, ThePlayerIsToldWhileWriteOutsFailAndTheNoticeGoesWh
   EXPECT_FALSE(Engine().Prefs().IsWriteFailing());
   EXPECT_FALSE(NoticeShown()) << "the notice goes once a write-out is kept";
   EXPECT_EQ(engine::PreferenceStore(Folder.Path()).GetInt("Sound", 1), 0);
+}
+
+// Either store that stops keeping a write-out, the disk (a folder where the temporary file goes)
+// or a browser's storage refusing the copy (as its page reports a quota abort), tells the player
+// through the same notice: the same texts and trace, gone again once a write-out is kept. A notice
+// the player closed stays closed through the retries of its streak; a later streak tells again.
+struct WritablePreferences {
+  TempFolder Folder{"notice-either"};
+};
+
+class EitherStoreNoticeTest : protected WritablePreferences, public EngineFixture {
+ protected:
+  EitherStoreNoticeTest() : EngineFixture(Folder.Path()) {}
+  bool NoticeShown() { return CurrentScene().Find(engine::PreferencesNotice::PrefabName) != nullptr; }
+};
+
+TEST_F(EitherStoreNoticeTest, ADiskAndABrowsersStorageThatRefuseTellThePlayerAlike) {
+  Load({{"objects", nlohmann::json::array({nlohmann::json{{"name", "Something"}}})}});
+  auto& store = Engine().Prefs();
+  struct Case {
+    const char* store;
+    std::function<void()> refuse;  // after the value is set, before the frame that writes it out
+    std::function<void()> afterWriteOut;
+    std::function<void()> recover;
+  };
+  const Case cases[] = {
+      {"disk", [&] { fs::create_directories(Folder / "prefs.json.tmp"); }, [] {},
+       [&] { fs::remove(Folder / "prefs.json.tmp"); }},
+      {"browser storage", [] {}, [&] { store.CarryFailed("aborted: storage full"); }, [&] { store.CarryDone(); }},
+  };
+  std::vector<std::pair<std::string, std::string>> texts;
+  int value = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.store);
+    c.refuse();
+    engine::Preferences::SetInt("Sound", ++value);
+    Frames(1);
+    c.afterWriteOut();
+    Frames(1);
+    ASSERT_TRUE(store.IsWriteFailing());
+    EXPECT_FALSE(store.IsKeptOnDisk()) << "nothing may claim the value was kept";
+    ASSERT_TRUE(NoticeShown());
+    texts.emplace_back(Get<engine::Text>("Message").GetText(), Get<engine::Text>("Detail").GetText());
+    auto notices = TraceLines("notice");
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices.back()["reason"], "write-failing");
+
+    Get<engine::Button>("Strip").OnClick();
+    Frames(1);
+    // Each retry fails again the same way: the browser's page answers every carry of the file.
+    for (int retry = 0; retry < 3; ++retry) {
+      Frames(engine::PreferenceStore::FlushesBetweenRetries + 1);
+      c.afterWriteOut();
+    }
+    EXPECT_FALSE(NoticeShown()) << "closed by the player, it stays closed while the streak lasts";
+
+    c.recover();
+    Frames(engine::PreferenceStore::FlushesBetweenRetries + 1);
+    EXPECT_FALSE(store.IsWriteFailing());
+    EXPECT_TRUE(store.IsKeptOnDisk());
+    EXPECT_EQ(engine::PreferenceStore(Folder.Path()).GetInt("Sound", 0), value);
+  }
+  EXPECT_EQ(TraceLines("notice").size(), 2u) << "one notice a streak, the second streak told as well";
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], texts[1]) << "one notice, whichever store refused";
+  EXPECT_NE(texts[0].first.find("could not be saved"), std::string::npos) << texts[0].first;
 }
 
 }  // namespace
