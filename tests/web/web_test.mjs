@@ -386,7 +386,12 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
   let shot = false;
   const until = Date.now() + 60000;
   while (Date.now() < until && !(await page.evaluate(() => window.quillmere && window.quillmere.firstFrameMs !== null))) {
-    const sample = await page.evaluate(() => ({ ...window.quillmereLoading, width: parseFloat(document.getElementById('bar-fill').style.width) || 0 }));
+    // The first frame may come between the loop's test and this: the bar is gone with it.
+    const sample = await page.evaluate(() => {
+      const fill = document.getElementById('bar-fill');
+      return fill && { ...window.quillmereLoading, width: parseFloat(fill.style.width) || 0 };
+    });
+    if (!sample) break;
     samples.push(sample);
     if (!shot && sample.loaded > 0.4 * sample.total) {
       shot = true;
