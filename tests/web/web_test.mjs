@@ -508,8 +508,8 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
 
 // 10. A phone's pixel ratio: at devicePixelRatio 3 the game starts drawing at 2 and lowers its
 //     drawing buffer while frames come late, so its frame rate stays within 10 % of the same page
-//     at 1. Measured in turns (the game of the page not measured is paused), five rounds, which
-//     spreads the load of a shared machine over both.
+//     at 1. Measured in turns (the game of the page not measured is paused), six rounds in
+//     alternating order, which spreads the load of a shared machine over both.
 {
   const open = async (ratio) => {
     const page = await openPage({ ...Portrait, deviceScaleFactor: ratio });
@@ -537,9 +537,12 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
     };
     requestAnimationFrame(tick);
   }));
+  // The order alternates from round to round, so that a machine growing busier or quieter while
+  // it measures weighs on both pages alike.
   const rates = { 1: [], 3: [] };
-  for (let round = 0; round < 5; round++) {
-    for (const [ratio, measured, other] of [[1, one, three], [3, three, one]]) {
+  for (let round = 0; round < 6; round++) {
+    const turns = [[1, one, three], [3, three, one]];
+    for (const [ratio, measured, other] of round % 2 ? turns.reverse() : turns) {
       await other.page.evaluate(() => Module.pauseMainLoop());
       await measured.page.evaluate(() => Module.resumeMainLoop());
       await sleep(400);
