@@ -299,19 +299,23 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
 }
 
 // 6. A high-density screen: the canvas draws at devicePixelRatio times its CSS size, and follows a
-//    rotation of the screen.
+//    rotation of the screen. A busy machine's late frames may have lowered the drawing scale by
+//    the time of the rotation (see 10): the rotated canvas is held to the scale of that moment.
 {
   const page = await openPage({ ...Portrait, deviceScaleFactor: 2 });
   await page.goto(base + '?level=1');
   await firstFrame(page);
   await sleep(300);
-  const canvasSize = () => page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  const canvasSize = () => page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height,
+    window.quillmere.drawingScale]);
   const portrait = await canvasSize();
   check(portrait[0] === 1080 && portrait[1] === 1920, 'devicePixelRatio 2: the canvas has 1080 x 1920 pixels', JSON.stringify(portrait));
   await page.setViewport({ ...Landscape, deviceScaleFactor: 2 });
   await sleep(500);
   const landscape = await canvasSize();
-  check(landscape[0] === 1920 && landscape[1] === 1080, 'rotated to landscape: the canvas follows (1920 x 1080)', JSON.stringify(landscape));
+  const scale = landscape[2];
+  check(landscape[0] === Math.floor(960 * scale) && landscape[1] === Math.floor(540 * scale) && scale >= 1 && scale <= 2,
+    `rotated to landscape: the canvas follows (${960 * scale} x ${540 * scale} at scale ${scale})`, JSON.stringify(landscape));
   await page.screenshot({ path: path.join(outDir, 'level-960x540-rotated-dpr2.png') });
   await page.close();
 }
