@@ -71,14 +71,26 @@ void Engine::SwapIn(std::unique_ptr<Scene> scene) {
   ShowPreferencesNoticeIfNeeded();
 }
 
-// The player learns once per run that nothing is being saved (the file cannot be read, or the
-// disk refuses the write-outs); the notice then follows them from scene to scene until closed.
+// The one place that tells the player their progress is not kept, whichever store failed. A file
+// that cannot be read is told once per run. Write-outs that fail (a full or read-only disk, a
+// browser's storage full or not answering) are told once a streak of failures, and that notice goes
+// by itself when a write-out is kept again. Either follows the player from scene to scene until
+// closed.
 void Engine::ShowPreferencesNoticeIfNeeded() {
-  if (_preferencesNoticeShown || !_scene) return;
-  if (!_prefs->IsMemoryOnly() && !_prefs->IsWriteFailing()) return;
-  _preferencesNoticeShown = true;
-  PreferencesNotice::Open(
-      *this, _prefs->IsMemoryOnly() ? PreferencesNotice::Reason::Unreadable : PreferencesNotice::Reason::WriteFailing);
+  if (!_scene) return;
+  if (_prefs->IsMemoryOnly()) {
+    if (_preferencesNoticeShown) return;
+    _preferencesNoticeShown = true;
+    PreferencesNotice::Open(*this, PreferencesNotice::Reason::Unreadable);
+    return;
+  }
+  if (_prefs->IsWriteFailing() == _writeNoticeOpen) return;
+  _writeNoticeOpen = !_writeNoticeOpen;
+  if (_writeNoticeOpen) {
+    PreferencesNotice::Open(*this, PreferencesNotice::Reason::WriteFailing);
+  } else {
+    PreferencesNotice::CloseIn(*this);
+  }
 }
 
 void Engine::PerformPendingLoad() {

@@ -132,6 +132,7 @@ class Engine {
   float _frameSeconds = 0;
   bool _inPhysicsStep = false;
   bool _preferencesNoticeShown = false;
+  bool _writeNoticeOpen = false;
   bool _inFrame = false;
   bool _hidden = false;
   bool _showAtNextFrame = false;
