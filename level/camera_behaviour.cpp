@@ -119,6 +119,8 @@ void CameraBehaviour::Reflect(engine::FieldBinder& f) {
 
 // ---- Start -------------------------------------------------------------------------------------
 
+void CameraBehaviour::Awake() { GetEngine().SetGameSpeed(AppSettings::GameSpeedPercent() / 100.0); }
+
 void CameraBehaviour::Start() {
   FindAdObject();
   _audioSource = Object().GetComponent<engine::AudioSource>();
@@ -155,6 +157,7 @@ void CameraBehaviour::CreateGame() {
   _game.IsStarting = true;
   _game.IsPlaying = false;
   _game.Died = false;
+  _game.SpeedPercent = static_cast<int>(std::lround(GetEngine().GameSpeed() * 100.0));
   Game::SetGlobalSelectedStageForLevel(Level);
 }
 
