@@ -129,6 +129,7 @@ class CameraBehaviour : public engine::Component {
   void CameraBehaviour_GoalHit();
   void CameraBehaviour_BallDied();
   void HelperBall_BallDied();
+  void PulseAtTheEnd(int milliseconds);
   void BeginEndingWait();
   bool StepEndingWait();
   void FinishEndingWait();

@@ -81,7 +81,6 @@ class GameSpeed : public LevelFixture {
   }
 };
 
-
 nlohmann::json GameSpeed::SlowedReference(const SameHand& hand) {
   nlohmann::json events = Reference();
   long dragFrames = HandSwipeFrames - 1;
