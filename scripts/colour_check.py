@@ -2,6 +2,7 @@
 """Checks that the level elements stay apart for the three common colour-vision deficiencies.
 
 usage: colour_check.py [--keep DIR] ASSETS_DIR SHOT.png ...
+       colour_check.py --self-test ASSETS_DIR
 
 Each screenshot (the game's --screenshot) is searched for the elements a player must tell apart:
 the goal, death zones, portal entrances and exits, the pair marks 2 to 6 (1 is white, like the walls
@@ -21,6 +22,11 @@ shapes are read from the prefabs under ASSETS_DIR, not assumed: a shape the pref
 
 With --keep DIR each screenshot is also written as seen through each deficiency (NAME.protan.png,
 ...), for the designer to look at. Standard library only. Status 1 when a pair fails.
+
+--self-test checks the check on drawn screenshots of a small scene, a death zone beside an
+unpressed button (alike in colour under protanopia and deuteranopia): it passes with the shipped
+prefabs, and with a copy of them without the death zone's stripes (the button's ring still tells
+them apart), and fails once the ring is gone too.
 """
 import json
 import os
@@ -256,7 +262,75 @@ def elements_in(rows, elements):
     return found
 
 
+def self_test(assets):
+    import contextlib
+    import io
+    import shutil
+    import tempfile
+
+    work = tempfile.mkdtemp()
+    try:
+        for kind in ("prefabs", os.path.join("scenes", "Tests")):
+            os.makedirs(os.path.join(work, kind))
+        for name in os.listdir(os.path.join(assets, "prefabs")):
+            shutil.copy(os.path.join(assets, "prefabs", name), os.path.join(work, "prefabs", name))
+        with open(os.path.join(work, "scenes", "Tests", "Alike.json"), "w") as f:
+            json.dump({"name": "Alike", "objects": [{"name": "D", "prefab": "DeathZone"},
+                                                    {"name": "B", "prefab": "Button"}]}, f)
+        # Two patches on the night sky, each a little lit and shaded as the renderer draws them.
+        sky, width, height = hex_rgb(SCENERY["sky top"]), 60, 40
+        rows = []
+        for y in range(height):
+            row = bytearray()
+            for x in range(width):
+                colour = sky
+                if 5 <= y < 35 and 5 <= x < 25:
+                    colour = hex_rgb(ELEMENTS["death zone"])
+                elif 5 <= y < 35 and 35 <= x < 55:
+                    colour = hex_rgb(ELEMENTS["button up"])
+                shade = (y % 3) - 1
+                row += bytes(min(255, max(0, c + shade)) for c in colour)
+            rows.append(bytes(row))
+        shot = os.path.join(work, "Alike.png")
+        write_png(shot, width, height, rows)
+
+        def run():
+            with contextlib.redirect_stdout(io.StringIO()) as out:
+                status = main([work, shot])
+            return status, out.getvalue()
+
+        status, out = run()
+        if status != 0 or "button up (ring) and death zone (hazard stripes)" not in out:
+            print("self-test: with their shapes a death zone and a button must pass, and be listed:\n" + out)
+            return 1
+        with open(os.path.join(work, "prefabs", "DeathZone.json")) as f:
+            death = json.load(f)
+        death["components"]["MeshRenderer"].pop("Stripe", None)
+        with open(os.path.join(work, "prefabs", "DeathZone.json"), "w") as f:
+            json.dump(death, f)
+        status, out = run()
+        if status != 0:
+            print("self-test: the button's ring alone still tells it from a plain death zone:\n" + out)
+            return 1
+        with open(os.path.join(work, "prefabs", "Button.json")) as f:
+            button = json.load(f)
+        for pad in button["children"]:
+            pad["children"] = [c for c in pad.get("children", []) if c.get("name") != "RedRing"]
+        with open(os.path.join(work, "prefabs", "Button.json"), "w") as f:
+            json.dump(button, f)
+        status, out = run()
+        if status != 1 or "FAIL protan: button up and death zone" not in out:
+            print("self-test: a plain death zone beside a button without its ring must fail:\n" + out)
+            return 1
+        print("self-test passed")
+        return 0
+    finally:
+        shutil.rmtree(work)
+
+
 def main(argv):
+    if len(argv) == 2 and argv[0] == "--self-test":
+        return self_test(argv[1])
     keep = None
     if len(argv) > 1 and argv[0] == "--keep":
         keep, argv = argv[1], argv[2:]
