@@ -143,8 +143,6 @@ class Engine {
   double _accumulator = 0;
   float _frameSeconds = 0;
   double _frameElapsed = 0;
-  double _gameSpeed = 1.0;
-  TimeSpan _handTime;
   bool _inPhysicsStep = false;
   bool _preferencesNoticeShown = false;
   bool _inFrame = false;
@@ -154,6 +152,8 @@ class Engine {
   LocalTime _hiddenAt;
   long _frames = 0;
   long _physicsSteps = 0;
+  double _gameSpeed = 1.0;
+  TimeSpan _handTime;
 };
 
 }  // namespace engine
