@@ -14,7 +14,7 @@ namespace {
 const char* Usage =
     "level designer's tools:\n"
     "  quillmere verify [N ...] [--assets DIR]\n"
-    "  quillmere difficulty N [N ...] [--runs R] [--seed S] [--assets DIR]\n"
+    "  quillmere difficulty N [N ...] [--runs R] [--seed S] [--speed 100|80|60] [--assets DIR]\n"
     "  quillmere distinct [N ...] [--assets DIR]\n"
     "  quillmere check [--assets DIR]\n";
 
@@ -38,9 +38,11 @@ struct ToolArguments {
   std::vector<int> Levels;
   long Runs = 300;
   long Seed = 1;
+  int SpeedPercent = 100;
 };
 
-// False with a message for anything it does not know; `counts` says whether --runs and --seed apply.
+// False with a message for anything it does not know; `counts` says whether --runs, --seed and
+// --speed apply.
 bool ParseToolArguments(int argc, const char* const* argv, bool counts, ToolArguments& out, std::string& error) {
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
@@ -60,6 +62,12 @@ bool ParseToolArguments(int argc, const char* const* argv, bool counts, ToolArgu
         return false;
       }
       out.Seed = number;
+    } else if (counts && arg == "--speed" && hasValue) {
+      if (!ParseWhole(argv[++i], number) || (number != 100 && number != 80 && number != 60)) {
+        error = "--speed: expected 100, 80 or 60";
+        return false;
+      }
+      out.SpeedPercent = static_cast<int>(number);
     } else if (ParseWhole(arg, number)) {
       if (number < 1 || number > 48) {
         error = "level " + arg + ": expected 1 to 48";
@@ -96,7 +104,7 @@ std::optional<int> RunDesignerTool(int argc, const char* const* argv) {
   if (command == "difficulty") {
     if (arguments.Levels.empty()) return BadArguments("difficulty needs a level number");
     return RunDifficultyCommand(arguments.Assets, arguments.Levels, static_cast<int>(arguments.Runs),
-                                static_cast<uint64_t>(arguments.Seed));
+                                static_cast<uint64_t>(arguments.Seed), arguments.SpeedPercent);
   }
   if (command == "distinct") return RunDistinctCommand(arguments.Assets, arguments.Levels);
   return RunVerifyCommand(arguments.Assets, arguments.Levels);

@@ -28,6 +28,10 @@ struct LevelRunSettings {
   // False: the launch is the first drag after the game starts, 2.5 times as strong as a later one
   // (what a returning player makes on whatever level they open first).
   bool FirstDragSpent = true;
+  // The player's game speed (the options' assist: 100, 80 or 60). Below 100 FrameSeconds is the
+  // real length of a frame, and the game lives through that share of it; the time limit is game
+  // time.
+  int SpeedPercent = 100;
 };
 
 // The reference replay of level `level` under `assets`: replays/Level7.json.

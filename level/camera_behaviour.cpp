@@ -11,6 +11,7 @@
 #include "core/app_settings.h"
 #include "level/canvas_behaviour.h"
 #include "level/drag_event_args.h"
+#include "level/haptic_cues.h"
 #include "overlays/game_over_behaviour.h"
 #include "overlays/tutorial_behaviour.h"
 #include "platform/audio/audio_source.h"
@@ -119,6 +120,8 @@ void CameraBehaviour::Reflect(engine::FieldBinder& f) {
 
 // ---- Start -------------------------------------------------------------------------------------
 
+void CameraBehaviour::Awake() { GetEngine().SetGameSpeed(AppSettings::GameSpeedPercent() / 100.0); }
+
 void CameraBehaviour::Start() {
   FindAdObject();
   _audioSource = Object().GetComponent<engine::AudioSource>();
@@ -155,6 +158,7 @@ void CameraBehaviour::CreateGame() {
   _game.IsStarting = true;
   _game.IsPlaying = false;
   _game.Died = false;
+  _game.SpeedPercent = static_cast<int>(std::lround(GetEngine().GameSpeed() * 100.0));
   Game::SetGlobalSelectedStageForLevel(Level);
 }
 
@@ -301,12 +305,14 @@ void CameraBehaviour::AddForce() { _ballRigidBody->AddTorque(Vec3(-0.05f, 0.0f, 
 
 void CameraBehaviour::CameraBehaviour_GoalHit() {
   PlayCue(AudioGoal, VolumeGoal);
+  PulseAtTheEnd(HapticCues::GoalMilliseconds);
   BeginEndingWait();
   _game.Died = false;
 }
 
 void CameraBehaviour::CameraBehaviour_BallDied() {
   PlayCue(AudioGameOver, VolumeGameOver);
+  PulseAtTheEnd(HapticCues::DeathMilliseconds);
   BeginEndingWait();
   if (_adBehaviour) _adBehaviour->ShowWithReload();
   _game.Died = true;
@@ -316,6 +322,11 @@ void CameraBehaviour::HelperBall_BallDied() { PlayCue(AudioHelperBallDie, Volume
 
 // Every goal or death restarts the wait, also one that arrives while it runs or the panel is
 // open; EndPlaying keeps the first end time, so a repeated goal scores the same.
+// Once an attempt: the goal reports every entry of the ball, and a ball may die in the goal.
+void CameraBehaviour::PulseAtTheEnd(int milliseconds) {
+  if (!_isGameEnding) HapticCues::Pulse(milliseconds);
+}
+
 void CameraBehaviour::BeginEndingWait() {
   _isGameEnding = true;
   _gameEndingWaitTime = EndingWaitSeconds;

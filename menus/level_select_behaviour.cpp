@@ -21,6 +21,8 @@ void LevelSelectBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("LevelLockedText", LevelLockedText, engine::Require<>());
   f.Field("LockImage", LockImage, engine::Require<>());
   f.Field("ComingSoonText", ComingSoonText);
+  f.Field("AssistMark", AssistMark);
+  f.Field("AssistMarkText", AssistMarkText);
   f.Handler("LevelSelectClicked", [this] { LevelSelectClicked(); });
 }
 
@@ -32,6 +34,7 @@ void LevelSelectBehaviour::Initialize(int level, int starsOn, bool isLocked) {
   for (auto* star : StarOffImages) star->Object().SetActive(false);
   _isComingSoon = false;
   if (ComingSoonText) ComingSoonText->Object().SetActive(false);
+  SetAssisted(100);
   if (isLocked) {
     SetClickable(false);
     LevelLockedText->Object().SetActive(true);
@@ -62,6 +65,12 @@ void LevelSelectBehaviour::SetComingSoon(bool comingSoon) {
   for (auto* star : StarOnImages) star->Object().SetActive(false);
   for (auto* star : StarOffImages) star->Object().SetActive(false);
   if (ComingSoonText) ComingSoonText->Object().SetActive(true);
+}
+
+void LevelSelectBehaviour::SetAssisted(int speedPercent) {
+  bool assisted = speedPercent < 100 && !_isComingSoon;
+  if (AssistMark) AssistMark->Object().SetActive(assisted);
+  if (AssistMarkText && assisted) AssistMarkText->SetText(std::to_string(speedPercent) + "%");
 }
 
 void LevelSelectBehaviour::LevelSelectClicked() {

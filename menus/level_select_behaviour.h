@@ -27,6 +27,9 @@ class LevelSelectBehaviour : public engine::Component {
   engine::Image* LockImage = nullptr;         // starts hidden in the scene; only locking shows it
   // Optional: shown in place of the stars for an open level whose scene is not made yet.
   engine::Text* ComingSoonText = nullptr;
+  // Optional: the mark of a best earned with the game slowed down, with its speed.
+  engine::Image* AssistMark = nullptr;
+  engine::Text* AssistMarkText = nullptr;
 
   void Reflect(engine::FieldBinder& f) override;
 
@@ -34,6 +37,9 @@ class LevelSelectBehaviour : public engine::Component {
   void Initialize(int level, int starsOn, bool isLocked);
   // An open level without its scene shows "coming soon" instead of its stars.
   void SetComingSoon(bool comingSoon);
+  // Beside the stars: the best shown was earned at `speedPercent` of the game's speed (below 100
+  // shows the mark, 100 hides it). Initialize hides it.
+  void SetAssisted(int speedPercent);
   void LevelSelectClicked();
 
   bool IsComingSoon() const { return _isComingSoon; }

@@ -1,5 +1,6 @@
 #include "menus/level_select_canvas_behaviour.h"
 
+#include "core/assisted_results.h"
 #include "core/game.h"
 #include "menus/level_select_behaviour.h"
 #include "platform/scene/engine.h"
@@ -68,6 +69,7 @@ void LevelSelectCanvasBehaviour::InitializeLevelButtons() {
     bool isLocked = !repository.IsLevelOpen(level);
     button->Initialize(level, record ? record->Stars : 0, isLocked);
     if (!isLocked) button->SetComingSoon(!LevelSceneExists(level));
+    if (!isLocked && record && record->IsFinished()) button->SetAssisted(AssistedResults::SpeedOf(level));
     if (!_levelSelectClickedHandlerAdded) {
       button->LevelSelectClickedHandler.Subscribe(this,
                                                   &LevelSelectCanvasBehaviour::Behaviour_LevelSelectClickedHandler);

@@ -66,6 +66,7 @@ void Engine::SwapIn(std::unique_ptr<Scene> scene) {
   }
   _scene = std::move(scene);  // the old scene and all it owns go here
   _accumulator = 0;
+  _gameSpeed = 1.0;
   Trace::Emit("scene", {{"name", _scene->Name()}});
   _scene->AwakeAll();
   ShowPreferencesNoticeIfNeeded();
@@ -132,7 +133,7 @@ void Engine::SetHidden(bool hidden) {
     if (_hidden) return;
     _hidden = true;
     Trace::Emit("hidden");
-    _hiddenAt = Clock::Now();
+    _hiddenAt = Clock::FrameNow();  // the game's clock: time away at a slower speed is less of it
     // A phone may end a hidden app without a word: what was stored must be on disk now.
     _prefs->Save();
     return;
@@ -152,7 +153,7 @@ void Engine::Show() {
   _hidden = false;
   _showAtNextFrame = false;
   Trace::Emit("shown");
-  TimeSpan away = Clock::Now() - _hiddenAt;
+  TimeSpan away = Clock::FrameNow() - _hiddenAt;
   if (away.Ticks < 0) away = {};  // the local clock was set back meanwhile
   if (!_scene) return;
   for (auto* component : _scene->FindAll<Component>()) {
@@ -160,11 +161,15 @@ void Engine::Show() {
   }
 }
 
-void Engine::RunFrame(double elapsedSeconds) {
+void Engine::RunFrame(double handSeconds) {
+  _handTime.Ticks += TimeSpan::FromSeconds(handSeconds).Ticks;
+  double elapsedSeconds = handSeconds * _gameSpeed;  // exact at speed 1
+
   ++_frames;
   Trace::SetCounters(_frames, _physicsSteps);
   double seconds = std::clamp(elapsedSeconds, 0.0, MaxFrameSeconds);
-  Clock::Advance(TimeSpan::FromSeconds(elapsedSeconds));
+  Clock::AdvanceFrame(TimeSpan::FromSeconds(elapsedSeconds));
+  _frameElapsed = elapsedSeconds;
   _frameSeconds = static_cast<float>(seconds);
   if (!_scene) return;
   _inFrame = true;

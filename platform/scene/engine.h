@@ -82,8 +82,9 @@ class Engine {
 
   Scene* CurrentScene() const { return _scene.get(); }
 
-  // Advances by one frame that took `elapsedSeconds` (clamped to 1/3 s).
-  void RunFrame(double elapsedSeconds);
+  // Advances by one frame that took `handSeconds` of the player's time: the game lives through
+  // that times the game speed (clamped to 1/3 s for the physics).
+  void RunFrame(double handSeconds);
   // Runs frames with the simulated frame length (or 1/60 s).
   void RunFrames(int count);
 
@@ -101,7 +102,18 @@ class Engine {
   float DeltaTime() const { return _inPhysicsStep ? _settings.FixedStep : _frameSeconds; }
   float FixedDeltaTime() const { return _settings.FixedStep; }
   long FrameCount() const { return _frames; }
+  // The length this frame was given, before clamping: what a run played again must be given.
+  double FrameElapsedSeconds() const { return _frameElapsed; }
   long PhysicsStepCount() const { return _physicsSteps; }
+
+  // How fast the game runs against the player's time, 1 by default: below 1 the clock, the physics,
+  // the frame ticks and everything timed by them (sounds, fades) run slower. Each scene starts at
+  // 1; a level sets the player's speed when it wakes.
+  void SetGameSpeed(double speed) { _gameSpeed = speed; }
+  double GameSpeed() const { return _gameSpeed; }
+  // The frames' lengths as the player lived them, summed since the engine started: what a gesture
+  // is measured in, so a swipe means the same at every game speed.
+  TimeSpan HandTime() const { return _handTime; }
 
  private:
   void SwapIn(std::unique_ptr<Scene> scene);
@@ -130,6 +142,7 @@ class Engine {
 
   double _accumulator = 0;
   float _frameSeconds = 0;
+  double _frameElapsed = 0;
   bool _inPhysicsStep = false;
   bool _preferencesNoticeShown = false;
   bool _writeNoticeOpen = false;
@@ -140,6 +153,8 @@ class Engine {
   LocalTime _hiddenAt;
   long _frames = 0;
   long _physicsSteps = 0;
+  double _gameSpeed = 1.0;
+  TimeSpan _handTime;
 };
 
 }  // namespace engine

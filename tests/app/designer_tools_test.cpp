@@ -59,6 +59,30 @@ TEST(ReplayPerturbation, VariationsStayWithinAHandsReach) {
   EXPECT_TRUE(tapVaried);
 }
 
+// At 60 % the run's frames are the reference's game frames, each 1 / 0.6 as long in real time: the
+// hand's real-time errors become 0.6 as many frames, and the unvaried swipe (a 9-frame drag of
+// real time, 5.4 frames of the slowed game) ends where the reference's does.
+TEST(ReplayPerturbation, AtASlowerGameSpeedTheHandsErrorsAreRealTime) {
+  HandRandom still(1);
+  json slowed = PerturbReplay(Reference, {0, 0, 0, 0}, still, 0.6);
+  EXPECT_EQ(slowed["events"][0]["swipe"]["frames"], 6) << "a drag of round(9 x 0.6) = 5 frames, and the press";
+  EXPECT_EQ(slowed["events"][0]["frame"], 34) << "ending on frame 40, as at full speed";
+  EXPECT_EQ(slowed["events"][1]["frame"], 80);
+
+  HandVariation hand;
+  HandRandom random(1);
+  for (int i = 0; i < 500; ++i) {
+    json varied = PerturbReplay(Reference, hand, random, 0.6);
+    const json& event = varied["events"][0];
+    long frames = event["swipe"]["frames"].get<long>();
+    long end = event["frame"].get<long>() + frames;
+    EXPECT_GE(frames, 5);  // drags of 7 to 11 frames of real time: 4 to 7 slowed frames
+    EXPECT_LE(frames, 8);
+    EXPECT_LE(std::abs(end - 40), 1) << "two frames of real time move the launch by one slowed frame";
+    EXPECT_LE(std::abs(varied["events"][1]["frame"].get<long>() - 80), 2) << "four frames of real time";
+  }
+}
+
 TEST(ReplayPerturbation, ASwipeKeepsTwoFramesAndATapFrameOne) {
   json tight = json::parse(R"({"events": [
     {"frame": 1, "tap": [10, 10]},
@@ -283,6 +307,27 @@ TEST_F(Difficulty, TheSameSeedGivesTheSameFigure) {
   ASSERT_TRUE(a.Measured) << a.Error;
   EXPECT_EQ(a.Runs, 40);
   EXPECT_EQ(a.Reached, b.Reached);
+}
+
+// Level 3's reference, slowed to 60 % with the same hand, still reaches the goal: the figure is
+// measured, and the same seed gives the same figure.
+TEST_F(Difficulty, ALevelIsMeasuredSlowedDownToo) {
+  DifficultyFigure a = MeasureDifficulty(QUILLMERE_DEFAULT_ASSETS, 3, 20, 5, LaunchStrength::Later, {}, 60);
+  DifficultyFigure b = MeasureDifficulty(QUILLMERE_DEFAULT_ASSETS, 3, 20, 5, LaunchStrength::Later, {}, 60);
+  ASSERT_TRUE(a.Measured) << a.Error;
+  EXPECT_EQ(a.Reached, b.Reached);
+  EXPECT_GT(a.Reached, 0);
+
+  LevelRunSettings settings;
+  settings.Assets = QUILLMERE_DEFAULT_ASSETS;
+  settings.SpeedPercent = 60;
+  settings.FrameSeconds /= 0.6;
+  std::string text;
+  ASSERT_TRUE(ReadTextFile(ReferenceReplayPath(settings.Assets, 3), text));
+  HandRandom still(1);
+  std::string slowed = PerturbReplay(json::parse(text), {0, 0, 0, 0}, still, 0.6).dump();
+  LevelRunResult result = RunLevel(settings, 3, slowed, "Level3 at 60%");
+  EXPECT_EQ(result.Result, LevelRunResult::Outcome::Goal);
 }
 
 TEST_F(Difficulty, TheFirstLaunchAfterTheGameStartsIsTheStrongOne) {

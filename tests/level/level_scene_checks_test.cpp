@@ -90,8 +90,8 @@ TEST_F(LevelSceneChecks, BadValuesAndBrokenReferencesAreRefusedWithTheirPath) {
        panel + "StageUnlocked: object \"ScorePanel\" lacks what the field "
                "needs: "
                "StageUnlockedBehaviour"},
-      {Level1WithPanel({{"SignInPanel", "Stars"}}),
-       panel + "SignInPanel: object \"Stars\" lacks what the field needs: Text on it or a child"},
+      {Level1WithPanel({{"SignInPanel", "StarOn0"}}),
+       panel + "SignInPanel: object \"StarOn0\" lacks what the field needs: Text on it or a child"},
       {Level1WithPanel({{"SignInPanel", "Card"}}), ""},                    // a Text further down: loads
       {Level1With("Ball", "BallBehaviour", {{"Particles", "Ball"}}), ""},  // optional, any object: loads
   };

@@ -2,8 +2,10 @@
 
 #include "tests/support/menu_fixture.h"
 
+#include "core/assisted_results.h"
 #include "menus/level_select_behaviour.h"
 #include "menus/level_select_canvas_behaviour.h"
+#include "platform/system/preferences.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -58,6 +60,39 @@ TEST_F(LevelSelectTest, FinishedLevelsShowTheirStarsAndOpenTheRest) {
   for (int slot = 3; slot <= 12; ++slot) {
     EXPECT_EQ(Look(slot), SceneExists(slot) ? "---" : "S") << slot;
   }
+}
+
+// The mark of an assisted best with its speed, on finished levels only; a key from before the
+// assist (none) or a record of a level not finished shows none.
+TEST_F(LevelSelectTest, AnAssistedBestShowsItsMarkBesideTheStars) {
+  SeedProgress({{1, 3}, {2, 2}, {3, 1}});
+  // A store from before the assist lacks the key: every best is a full-speed one.
+  Open(LevelSelect);
+  for (int slot = 1; slot <= 12; ++slot) EXPECT_FALSE(Button(slot).AssistMark->Object().ActiveInHierarchy()) << slot;
+
+  engine::Preferences::SetString(AssistedResults::SettingKey, "2|60;3|80;4|60;junk;5|x;");
+  Open(LevelSelect);
+  struct Row {
+    int slot;
+    const char* mark;  // the mark's text, or empty for none
+  };
+  for (Row row : {Row{1, ""}, Row{2, "60%"}, Row{3, "80%"}, Row{4, ""}, Row{5, ""}}) {
+    auto& button = Button(row.slot);
+    ASSERT_TRUE(button.AssistMark);
+    EXPECT_EQ(button.AssistMark->Object().ActiveInHierarchy(), *row.mark != '\0') << row.slot;
+    if (*row.mark) {
+      EXPECT_EQ(button.AssistMarkText->GetText(), row.mark) << row.slot;
+    }
+  }
+  // Clear of the stars and the number, inside the button.
+  auto rectOf = [&](engine::SceneObject& object) {
+    return engine::FrameOf(object, Engine().Canvas().CanvasSize).CanvasRect();
+  };
+  engine::Rect mark = rectOf(Button(2).AssistMark->Object());
+  engine::Rect button = rectOf(Button(2).Object());
+  EXPECT_TRUE(mark.Min.x >= button.Min.x && mark.Max.x <= button.Max.x && mark.Max.y <= button.Max.y);
+  for (auto* star : Button(2).StarOnImages) EXPECT_GT(mark.Min.y, rectOf(star->Object()).Max.y);
+  EXPECT_GT(mark.Min.x, rectOf(Button(2).LevelText->Object()).Center().x + 40.0f);
 }
 
 TEST_F(LevelSelectTest, ALevelButtonShowsAnyStarCount) {
