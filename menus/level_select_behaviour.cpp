@@ -20,7 +20,6 @@ void LevelSelectBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("LevelText", LevelText, engine::Require<>());
   f.Field("LevelLockedText", LevelLockedText, engine::Require<>());
   f.Field("LockImage", LockImage, engine::Require<>());
-  f.Field("ComingSoonText", ComingSoonText);
   f.Handler("LevelSelectClicked", [this] { LevelSelectClicked(); });
 }
 
@@ -30,8 +29,6 @@ void LevelSelectBehaviour::Initialize(int level, int starsOn, bool isLocked) {
   LevelLockedText->SetText(std::to_string(level));
   for (auto* star : StarOnImages) star->Object().SetActive(false);
   for (auto* star : StarOffImages) star->Object().SetActive(false);
-  _isComingSoon = false;
-  if (ComingSoonText) ComingSoonText->Object().SetActive(false);
   if (isLocked) {
     SetClickable(false);
     LevelLockedText->Object().SetActive(true);
@@ -54,14 +51,6 @@ void LevelSelectBehaviour::ShowStars(int starsOn) {
     auto& stars = i < starsOn ? StarOnImages : StarOffImages;
     if (static_cast<size_t>(i) < stars.size()) stars[static_cast<size_t>(i)]->Object().SetActive(true);
   }
-}
-
-void LevelSelectBehaviour::SetComingSoon(bool comingSoon) {
-  _isComingSoon = comingSoon;
-  if (!comingSoon) return;
-  for (auto* star : StarOnImages) star->Object().SetActive(false);
-  for (auto* star : StarOffImages) star->Object().SetActive(false);
-  if (ComingSoonText) ComingSoonText->Object().SetActive(true);
 }
 
 void LevelSelectBehaviour::LevelSelectClicked() {
