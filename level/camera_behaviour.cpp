@@ -362,8 +362,8 @@ void CameraBehaviour::_gameOver_NextClicked() {
   if (!_canvasBehaviour) return;
   _gameOver->CloseGameOver();
   const std::string next = Game::LevelSceneName(Level + 1);
-  // Until every level is built, the one after the last built level waits on the level screen,
-  // which shows it as coming soon.
+  // The last level's panel has no next button; should a next scene's file be missing all the same
+  // (a damaged installation), the level screen stands in for it rather than a load that fails.
   _canvasBehaviour->LoadNextScene(GetEngine().Files().Exists(next) ? next : "Scenes/LevelSelect");
 }
 

@@ -19,11 +19,10 @@ class LevelSelectTest : public MenuFixture {
  protected:
   LevelSelectCanvasBehaviour& Screen() { return *CurrentScene().FindFirst<LevelSelectCanvasBehaviour>(); }
   LevelSelectBehaviour& Button(int slot) { return Get<LevelSelectBehaviour>("LevelButton" + std::to_string(slot)); }
-  // "+" a won star, "-" an empty one, "L" locked, "S" coming soon.
+  // "+" a won star, "-" an empty one, "L" locked.
   std::string Look(int slot) {
     auto& button = Button(slot);
     if (button.LockImage->Object().ActiveInHierarchy()) return "L";
-    if (button.IsComingSoon()) return "S";
     std::string look;
     for (size_t i = 0; i < 3; ++i) {
       if (button.StarOnImages[i]->Object().ActiveInHierarchy()) look += "+";
@@ -33,7 +32,6 @@ class LevelSelectTest : public MenuFixture {
   }
   bool Interactable(const std::string& name) { return Get<engine::Button>(name).Interactable; }
   std::string StageTitle() { return Get<engine::Text>("StageText").GetText(); }
-  bool SceneExists(int level) { return Engine().Files().Exists(Game::LevelSceneName(level)); }
 };
 
 TEST_F(LevelSelectTest, AFreshInstallationShowsLevelOneOpenWithEmptyStars) {
@@ -58,7 +56,7 @@ TEST_F(LevelSelectTest, FinishedLevelsShowTheirStarsAndOpenTheRest) {
   EXPECT_EQ(Look(1), "+++");
   EXPECT_EQ(Look(2), "++-");
   for (int slot = 3; slot <= 12; ++slot) {
-    EXPECT_EQ(Look(slot), SceneExists(slot) ? "---" : "S") << slot;
+    EXPECT_EQ(Look(slot), "---") << slot;
   }
 }
 
@@ -144,48 +142,26 @@ TEST_F(LevelSelectTest, AChosenLevelLoadsItsScene) {
   EXPECT_TRUE(RunUntilScene("Scenes/Levels/Level2"));
 }
 
-TEST_F(LevelSelectTest, ALevelWithoutItsSceneIsComingSoonAndStaysHere) {
-  Game::GlobalTestMode = true;
-  int missing = 0;
-  for (int level = 1; level <= Game::LevelCount && !missing; ++level) {
-    if (!SceneExists(level)) missing = level;
-  }
-  if (!missing) GTEST_SKIP() << "every level has its scene";
-  Game::GlobalSelectedStage = (missing + 11) / 12;
+// A damaged installation, a level's scene file gone: the choice fails with a logged error naming the
+// scene, the screen fades back in and still works.
+TEST_F(LevelSelectTest, ALevelWhoseSceneFileIsMissingIsLoggedAndTheScreenStays) {
+  SeedProgress({{1, 3}});
   Open(LevelSelect);
-  int slot = missing - 12 * (Game::GlobalSelectedStage - 1);
-  EXPECT_EQ(Look(slot), "S");
-  Play({"LevelButton" + std::to_string(slot)}, 40);
+  const std::string missing = Game::LevelSceneName(Game::LevelCount + 1);
+  ASSERT_FALSE(Engine().Files().Exists(missing));
+  Button(1).Initialize(Game::LevelCount + 1, 0, false);  // the button of a level without its file
+  Play({"LevelButton1"}, 60);
   EXPECT_EQ(CurrentScene().Name(), LevelSelect);
   EXPECT_EQ(Screen().RunningRoutineCount(), 0u);
-  EXPECT_EQ(Screen().ComingSoonNote->GetText(), "Level " + std::to_string(missing) + " is coming soon");
-  EXPECT_TRUE(Screen().ComingSoonNote->Object().ActiveInHierarchy());
-  Frames(130);
-  EXPECT_FALSE(Screen().ComingSoonNote->Object().ActiveInHierarchy());
-}
-
-TEST_F(LevelSelectTest, TheComingSoonNoteStandsClearOfTheLevelButtonsAtEveryWindowShape) {
-  Game::GlobalTestMode = true;
-  for (engine::Vec2 window : {engine::Vec2(540, 960), engine::Vec2(960, 540), engine::Vec2(1080, 1920)}) {
-    SCOPED_TRACE(std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)));
-    Engine().SetCanvasMetrics(engine::CanvasMetrics::ForWindow(window));
-    Open(LevelSelect);
-    Frames(1);
-    // Shown by code, as a click shows it: laid out for the window's shape at once.
-    Screen().ComingSoonNote->Object().SetActive(true);
-    engine::Vec2 canvas = Engine().Canvas().CanvasSize;
-    auto rectOf = [&](const std::string& name) { return engine::FrameOf(Object(name), canvas).CanvasRect(); };
-    engine::Rect note = rectOf("ComingSoonNote");
-    auto clear = [&](const engine::Rect& other) {
-      return note.Max.x <= other.Min.x || other.Max.x <= note.Min.x || note.Max.y <= other.Min.y ||
-             other.Max.y <= note.Min.y;
-    };
-    for (int slot = 1; slot <= Game::LevelsPerStage; ++slot) {
-      EXPECT_TRUE(clear(rectOf("LevelButton" + std::to_string(slot)))) << "LevelButton" << slot;
-    }
-    EXPECT_TRUE(clear(rectOf("StagesButton")));
+  EXPECT_FALSE(Object("LoadingImage").ActiveSelf());
+  EXPECT_EQ(Object("FadeImage").GetComponent<engine::Image>()->GetColor().a, 0.0f) << "not left opaque";
+  bool logged = false;
+  for (const auto& line : TraceLines("log")) {
+    logged |= line.value("level", "") == "error" && line.value("text", "").find(missing) != std::string::npos;
   }
-  Engine().SetCanvasMetrics(engine::CanvasMetrics::Reference());
+  EXPECT_TRUE(logged);
+  Play({"LevelButton2"}, 1);
+  EXPECT_TRUE(RunUntilScene("Scenes/Levels/Level2"));
 }
 
 TEST_F(LevelSelectTest, TheStagesButtonAndTheBackKeyLeadToTheStageScreen) {
