@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_player.h"
 #include "platform/input/input.h"
+#include "platform/render/frame_damage.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/screenshot.h"
 #include "platform/render/ui_renderer.h"
@@ -15,7 +16,9 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -32,13 +35,17 @@ class DesktopBackend final : public Backend {
   void Attach(Engine& engine) override;
   void PollEvents(Input& input) override;
   void Render(Scene& scene) override;
+  long FramesPresented() const override { return _framesShown; }
+  void WaitForEvents(double seconds) override;
   bool CloseRequested() const override { return _closeRequested; }
   bool SaveScreenshot(const std::string& path, std::string& error) override;
   bool IsHeadless() const override { return false; }
   void PlaySound(const std::string& clip, float volume) override { _audio.Play(clip, volume); }
 
  private:
-  void DrawFrame(Scene& scene);
+  // Gathers the frame; its key (3D view, UI and window size together).
+  std::uint64_t PrepareFrame(Scene& scene);
+  void DrawPrepared();
   void ReportAudioFailure(bool wait);
   void UpdateSizes();
   void HandleWindowEvent(const SDL_WindowEvent& event, Input& input);
@@ -63,7 +70,25 @@ class DesktopBackend final : public Backend {
   bool _videoStarted = false;
   long _framesShown = 0;
   bool _allProgramsBuilt = false;
+  // What the screen shows: the key of the frame last presented; a repaint clears it.
+  std::optional<std::uint64_t> _shownKey;
+  std::vector<UiDrawCommand> _uiCommands;
 };
+
+// All that decides the UI's pixels, command by command.
+std::uint64_t UiKey(const std::vector<UiDrawCommand>& commands) {
+  DrawKey key;
+  key.Add(commands.size());
+  for (const UiDrawCommand& command : commands) {
+    key.Add(command.Type).Add(command.Area.Min).Add(command.Area.Max).Add(command.RotationDegrees).Add(command.Colour);
+    if (command.Type == UiDrawCommand::Kind::Shape) {
+      key.Add(command.Shape).Add(command.CornerRadius);
+    } else {
+      key.Add(command.Text).Add(command.FontSize).Add(command.Bold).Add(command.Alignment);
+    }
+  }
+  return key.Value();
+}
 
 DesktopBackend::~DesktopBackend() {
   // The audio device may still be opening: SDL is left alone until it is done.
@@ -178,6 +203,11 @@ void DesktopBackend::HandleWindowEvent(const SDL_WindowEvent& event, Input& inpu
   if (event.event == SDL_WINDOWEVENT_MINIMIZED || event.event == SDL_WINDOWEVENT_HIDDEN) input.ReportHidden(true);
   if (event.event == SDL_WINDOWEVENT_RESTORED || event.event == SDL_WINDOWEVENT_SHOWN) input.ReportHidden(false);
   if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_RESIZED) UpdateSizes();
+  // The window system lost what the window showed: the next frame is drawn whatever it holds.
+  if (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SHOWN ||
+      event.event == SDL_WINDOWEVENT_RESTORED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    _shownKey.reset();
+  }
 }
 
 void DesktopBackend::HandleKey(const SDL_KeyboardEvent& event, Input& input) {
@@ -219,22 +249,35 @@ void DesktopBackend::HandleFinger(const SDL_TouchFingerEvent& event, Input& inpu
   _input.Finger(phase, event.touchId == SDL_MOUSE_TOUCHID, event.fingerId, {event.x, event.y}, Metrics(), input);
 }
 
-void DesktopBackend::DrawFrame(Scene& scene) {
+std::uint64_t DesktopBackend::PrepareFrame(Scene& scene) {
+  std::uint64_t sceneKey = _scene->Prepare(scene, _drawablePixels);
+  _uiCommands = CollectUiDrawCommands(scene, CanvasMetrics::ForWindow(_drawablePixels));
+  return DrawKey().Add(sceneKey).Add(UiKey(_uiCommands)).Add(_drawablePixels).Value();
+}
+
+void DesktopBackend::DrawPrepared() {
   glViewport(0, 0, static_cast<GLsizei>(_drawablePixels.x), static_cast<GLsizei>(_drawablePixels.y));
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  _scene->Draw(scene, _drawablePixels);
-  CanvasMetrics pixels = CanvasMetrics::ForWindow(_drawablePixels);
-  _ui->Draw(CollectUiDrawCommands(scene, pixels), pixels);
+  _scene->Draw();
+  _ui->Draw(_uiCommands, CanvasMetrics::ForWindow(_drawablePixels));
 }
 
 void DesktopBackend::Render(Scene& scene) {
-  DrawFrame(scene);
+  std::uint64_t key = PrepareFrame(scene);
+  // The front buffer still shows this frame: drawing it again would only cost fill and battery.
+  if (_settings.LeaveOutUnchangedFrames && _shownKey == key) return;
+  DrawPrepared();
   SDL_GL_SwapWindow(_window);
+  _shownKey = key;
   // Once the first frame is up, the programs it did not need are compiled one a frame, so none
   // is left to stall the frame that first shows it.
   if (++_framesShown > 1 && !_allProgramsBuilt) _allProgramsBuilt = !_scene->BuildOneAhead() && !_ui->BuildOneAhead();
+}
+
+void DesktopBackend::WaitForEvents(double seconds) {
+  SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0)));
 }
 
 bool DesktopBackend::SaveScreenshot(const std::string& path, std::string& error) {
@@ -244,7 +287,8 @@ bool DesktopBackend::SaveScreenshot(const std::string& path, std::string& error)
     return false;
   }
   // The last frame is drawn once more into the back buffer, which a swap leaves undefined.
-  DrawFrame(*scene);
+  PrepareFrame(*scene);
+  DrawPrepared();
   glFinish();
   return WriteFramebufferPng(path, static_cast<int>(_drawablePixels.x), static_cast<int>(_drawablePixels.y), error);
 }

@@ -59,16 +59,42 @@ bool SceneRenderer::Build(std::string& error) {
   return true;
 }
 
-void SceneRenderer::Draw(Scene& scene, Vec2 drawablePixels) {
+std::uint64_t SceneRenderer::Prepare(Scene& scene, Vec2 drawablePixels) {
   const Camera* camera = scene.FindFirst<Camera>();
   float aspect = drawablePixels.y > 0 ? drawablePixels.x / drawablePixels.y : 1.0f;
   ViewSetup view = ViewSetup::For(camera, aspect);
   _viewProjection = view.Projection * view.View;
-
-  ++_frame;
-  glDisable(GL_BLEND);
+  _camera = camera;
+  _drawablePixels = drawablePixels;
   CollectMeshes(scene, camera, view);
   GatherFrameUniforms(scene, view);
+  CollectShadows(scene);
+  CollectParticles(scene, view);
+  return FrameKey();
+}
+
+std::uint64_t SceneRenderer::FrameKey() const {
+  DrawKey key;
+  key.Add(_drawablePixels).Add(_viewProjection).Add(SkyColours(_camera));
+  key.Add(_towardLight).Add(_lightColour).Add(_ambient).Add(_cameraPosition);
+  for (const auto* list : {&_opaque, &_translucent}) {
+    key.Add(list->size());
+    for (const MeshItem& item : *list) {
+      key.Add(item.model).Add(item.mesh).Add(item.material).Add(item.colour).Add(item.stripe).Add(item.stripeKind);
+      key.Add(item.thin);
+    }
+  }
+  for (const auto* sprites : {&_shadows, &_particles}) {
+    key.Add(sprites->size());
+    if (!sprites->empty()) key.Add(sprites->data(), sprites->size() * sizeof(SpriteVertex));
+  }
+  return key.Value();
+}
+
+void SceneRenderer::Draw() {
+  const Camera* camera = _camera;
+  ++_frame;
+  glDisable(GL_BLEND);
 
   // Outward triangles are counter-clockwise in world terms; the left-handed view turns them
   // clockwise on screen.
@@ -85,13 +111,13 @@ void SceneRenderer::Draw(Scene& scene, Vec2 drawablePixels) {
   // The sky only where nothing opaque stands: it lies on the far plane, behind every depth drawn.
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
-  DrawSky(camera, drawablePixels);
+  DrawSky(camera, _drawablePixels);
   glEnable(GL_CULL_FACE);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  DrawShadows(scene);
+  DrawSprites(_shadows, 0.15f);
 
   std::sort(_translucent.begin(), _translucent.end(),
             [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
@@ -107,7 +133,10 @@ void SceneRenderer::Draw(Scene& scene, Vec2 drawablePixels) {
   }
 
   glDisable(GL_CULL_FACE);
-  DrawParticles(scene, view);
+  // Added on top of what lies behind: bursts glow against the night.
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  DrawSprites(_particles, 0.35f);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
@@ -260,30 +289,27 @@ void SceneRenderer::DrawMesh(const MeshItem& item) {
   _meshes.Draw(item.mesh);
 }
 
-void SceneRenderer::AddSprite(Vec3 centre, Vec3 axisX, Vec3 axisY, Vec4 colour) {
+void SceneRenderer::AddSprite(std::vector<SpriteVertex>& sprites, Vec3 centre, Vec3 axisX, Vec3 axisY, Vec4 colour) {
   const Vec2 corners[] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
-  for (Vec2 corner : corners) _sprites.push_back({centre + axisX * corner.x + axisY * corner.y, corner, colour});
+  for (Vec2 corner : corners) sprites.push_back({centre + axisX * corner.x + axisY * corner.y, corner, colour});
 }
 
-void SceneRenderer::DrawSprites(float core) {
-  if (_sprites.empty()) return;
+void SceneRenderer::DrawSprites(const std::vector<SpriteVertex>& sprites, float core) {
+  if (sprites.empty()) return;
   const GlProgram* program = _spriteProgram.Get();
-  if (!program) {
-    _sprites.clear();
-    return;
-  }
+  if (!program) return;
   program->Use();
   glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(_viewProjection));
   glUniform1f(program->Uniform("uCore"), core);
   glBindVertexArray(_spriteVao);
   glBindBuffer(GL_ARRAY_BUFFER, _spriteBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_sprites.size() * sizeof(SpriteVertex)), _sprites.data(),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites.size() * sizeof(SpriteVertex)), sprites.data(),
                GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_sprites.size()));
-  _sprites.clear();
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sprites.size()));
 }
 
-void SceneRenderer::DrawShadows(Scene& scene) {
+void SceneRenderer::CollectShadows(Scene& scene) {
+  _shadows.clear();
   const Vec3 shadowColour(0.03f, 0.04f, 0.10f);
   for (BlobShadow* shadow : scene.FindAll<BlobShadow>()) {
     if (!shadow->IsShown()) continue;
@@ -295,26 +321,22 @@ void SceneRenderer::DrawShadows(Scene& scene) {
     Vec3 axisY = glm::cross(normal, axisX);
     float diameter = placement->Radius * 2.0f;
     // Lifted a little off the surface so it never fights the floor's depth.
-    AddSprite(placement->Point + normal * 0.02f, axisX * diameter, axisY * diameter,
+    AddSprite(_shadows, placement->Point + normal * 0.02f, axisX * diameter, axisY * diameter,
               Vec4(shadowColour, placement->Opacity));
   }
-  DrawSprites(0.15f);
 }
 
-void SceneRenderer::DrawParticles(Scene& scene, const ViewSetup& view) {
+void SceneRenderer::CollectParticles(Scene& scene, const ViewSetup& view) {
+  _particles.clear();
   for (ParticleEffect* effect : scene.FindAll<ParticleEffect>()) {
     if (!effect->Enabled() || effect->Lifetime <= 0.0f) continue;
     for (const auto& particle : effect->Particles()) {
       float life = std::clamp(1.0f - particle.Age / effect->Lifetime, 0.0f, 1.0f);
       float size = effect->Size * (0.5f + 0.5f * life);
       Vec4 colour(Vec3(effect->Colour), effect->Colour.a * life);
-      AddSprite(effect->WorldPosition(particle), view.Right * size, view.Up * size, colour);
+      AddSprite(_particles, effect->WorldPosition(particle), view.Right * size, view.Up * size, colour);
     }
   }
-  // Added on top of what lies behind: bursts glow against the night.
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-  DrawSprites(0.35f);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 }  // namespace engine

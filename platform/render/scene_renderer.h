@@ -18,7 +18,11 @@ class Scene;
 class SceneRenderer {
  public:
   bool Build(std::string& error);
-  void Draw(Scene& scene, Vec2 drawablePixels);
+  // Gathers what the frame draws (meshes, shadows, particles, the view and the light) and returns
+  // a key of all of it: two frames with the same key and window size show the same pixels.
+  std::uint64_t Prepare(Scene& scene, Vec2 drawablePixels);
+  // Draws what the last Prepare gathered.
+  void Draw();
   // The kept sky is shaded again every frame: the yardstick what is kept must match.
   void SetRedrawWhole(bool whole) { _redrawWhole = whole; }
   // Compiles one program no frame has needed yet; false once there is none left.
@@ -48,10 +52,11 @@ class SceneRenderer {
   void CollectMeshes(Scene& scene, const Camera* camera, const ViewSetup& view);
   void GatherFrameUniforms(Scene& scene, const ViewSetup& view);
   void DrawMesh(const MeshItem& item);
-  void DrawShadows(Scene& scene);
-  void DrawParticles(Scene& scene, const ViewSetup& view);
-  void DrawSprites(float core);
-  void AddSprite(Vec3 centre, Vec3 axisX, Vec3 axisY, Vec4 colour);
+  void CollectShadows(Scene& scene);
+  void CollectParticles(Scene& scene, const ViewSetup& view);
+  std::uint64_t FrameKey() const;
+  void DrawSprites(const std::vector<SpriteVertex>& sprites, float core);
+  static void AddSprite(std::vector<SpriteVertex>& sprites, Vec3 centre, Vec3 axisX, Vec3 axisY, Vec4 colour);
 
   // One lit program a material, its uniform locations looked up once it is built; the frame's
   // own uniforms (view, light) are set when the frame first draws with it.
@@ -80,7 +85,10 @@ class SceneRenderer {
   MeshLibrary _meshes;
   GLuint _spriteVao = 0;
   GLuint _spriteBuffer = 0;
-  std::vector<SpriteVertex> _sprites;
+  std::vector<SpriteVertex> _shadows;
+  std::vector<SpriteVertex> _particles;
+  const Camera* _camera = nullptr;
+  Vec2 _drawablePixels{0.0f};
   std::vector<MeshItem> _opaque;
   std::vector<MeshItem> _translucent;
   Mat4 _viewProjection{1.0f};
