@@ -22,6 +22,10 @@ namespace {
 // Boxes thinner than this (world units) are panes: drawn with their outer faces only.
 constexpr float ThinPaneWidth = 0.25f;
 constexpr float MinVisibleAlpha = 0.03f;
+// A pane folded into what lies behind it: at most this thick and at least this wide and tall
+// (world units), so that its edges, which the fold leaves out, are under a pixel.
+constexpr float MaxFoldedPaneWidth = 0.06f;
+constexpr float MinFoldedPaneSide = 4.0f;
 
 }  // namespace
 
@@ -29,18 +33,21 @@ bool SceneRenderer::Build(std::string& error) {
   (void)error;
   // Compiled when first drawn (a menu over the night sky needs one program), the rest one a frame
   // after the first (BuildOneAhead).
-  _backgroundProgram.SetSources("background", SceneShaders::BackgroundVertex, SceneShaders::BackgroundFragment);
-  _keptSkyProgram.SetSources("kept sky", SceneShaders::BackgroundVertex, PixelCopyFragment);
+  using namespace SceneShaders;
+  const std::string glass = std::string(GlassLight) + GlassOver;
+  _backgroundProgram.SetSources("background", BackgroundVertex, BackgroundFragment);
+  _keptSkyProgram.SetSources("kept sky", SkyUnderGlassVertex, SkyUnderGlassHead + glass + SkyKeptMain);
+  _skyUnderGlassProgram.SetSources("sky under glass", SkyUnderGlassVertex, SkyUnderGlassHead + glass + SkyShadedMain);
   for (int material = 0; material < 3; ++material) {
     for (int stripe = 0; stripe < StripeKinds; ++stripe) {
       std::string defines =
           "#define MATERIAL " + std::to_string(material) + "\n#define STRIPE " + std::to_string(stripe);
       _meshPrograms[material * StripeKinds + stripe].program.SetSources(
-          "mesh (" + defines + ")", SceneShaders::MeshVertex,
-          "#version 300 es\n" + defines + "\n" + SceneShaders::MeshFragmentBody);
+          "mesh (" + defines + ")", MeshVertex,
+          "#version 300 es\n" + defines + "\n" + MeshFragmentHead + glass + MeshFragmentMain);
     }
   }
-  _spriteProgram.SetSources("sprite", SceneShaders::SpriteVertex, SceneShaders::SpriteFragment);
+  _spriteProgram.SetSources("sprite", SceneShaders::SpriteVertex, SpriteFragmentHead + glass + SpriteFragmentMain);
   _meshes.Build();
   glGenVertexArrays(1, &_spriteVao);
   glGenBuffers(1, &_spriteBuffer);
@@ -70,7 +77,55 @@ std::uint64_t SceneRenderer::Prepare(Scene& scene, Vec2 drawablePixels) {
   GatherFrameUniforms(scene, view);
   CollectShadows(scene);
   CollectParticles(scene, view);
+  // Near to far, so the depth test rejects hidden fragments before shading them; the blended
+  // ones far to near.
+  std::sort(_opaque.begin(), _opaque.end(), [](const MeshItem& a, const MeshItem& b) { return a.depth < b.depth; });
+  std::sort(_translucent.begin(), _translucent.end(),
+            [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
+  FindGlassPane();
   return FrameKey();
+}
+
+void SceneRenderer::FindGlassPane() {
+  _glass = GlassPane{};
+  if (!_foldGlass) return;
+  // The nearest glass pane: everything blended before it lies behind it, so all of that, the
+  // opaque meshes, the sky and the shadows can take its colour in their own pass. Only a pane
+  // whose edges are too thin to see (under a pixel at play distance) is folded: its front face
+  // is all that shows of it.
+  for (int i = static_cast<int>(_translucent.size()) - 1; i >= 0; --i) {
+    const MeshItem& item = _translucent[static_cast<size_t>(i)];
+    if (item.material != MaterialKind::Translucent || item.mesh != MeshKind::Box || item.stripeKind != 0) continue;
+    Vec3 axes[3] = {Vec3(item.model[0]), Vec3(item.model[1]), Vec3(item.model[2])};
+    float lengths[3] = {glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2])};
+    int thin = static_cast<int>(std::min_element(lengths, lengths + 3) - lengths);
+    int across = (thin + 1) % 3, up = (thin + 2) % 3;
+    if (lengths[thin] > MaxFoldedPaneWidth || std::min(lengths[across], lengths[up]) < MinFoldedPaneSide) continue;
+    Vec3 centre = Vec3(item.model * Vec4(0, 0, 0, 1));
+    Vec3 normal = axes[thin] / lengths[thin];
+    if (glm::dot(_cameraPosition - centre, normal) < 0.0f) normal = -normal;
+    _glass.index = i;
+    _glass.colour = item.colour;
+    _glass.centre = centre + normal * (lengths[thin] * 0.5f);
+    _glass.normal = normal;
+    _glass.halfWidth = axes[across] * 0.5f;
+    _glass.halfHeight = axes[up] * 0.5f;
+    return;
+  }
+}
+
+void SceneRenderer::SetGlassUniforms(const GlProgram& program, bool fold) const {
+  glUniform3fv(program.Uniform("uLightDirection"), 1, glm::value_ptr(_towardLight));
+  glUniform3fv(program.Uniform("uLightColor"), 1, glm::value_ptr(_lightColour));
+  glUniform1f(program.Uniform("uAmbient"), _ambient);
+  glUniform3fv(program.Uniform("uCameraPosition"), 1, glm::value_ptr(_cameraPosition));
+  Vec4 colour = fold && _glass.index >= 0 ? _glass.colour : Vec4(0.0f);
+  glUniform4fv(program.Uniform("uGlassColor"), 1, glm::value_ptr(colour));
+  glUniform1i(program.Uniform("uGlassBehindOnly"), 1);
+  glUniform3fv(program.Uniform("uGlassCentre"), 1, glm::value_ptr(_glass.centre));
+  glUniform3fv(program.Uniform("uGlassNormal"), 1, glm::value_ptr(_glass.normal));
+  glUniform3fv(program.Uniform("uGlassHalfWidth"), 1, glm::value_ptr(_glass.halfWidth));
+  glUniform3fv(program.Uniform("uGlassHalfHeight"), 1, glm::value_ptr(_glass.halfHeight));
 }
 
 std::uint64_t SceneRenderer::FrameKey() const {
@@ -104,9 +159,7 @@ void SceneRenderer::Draw() {
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  // Near to far, so the depth test rejects hidden fragments before shading them.
-  std::sort(_opaque.begin(), _opaque.end(), [](const MeshItem& a, const MeshItem& b) { return a.depth < b.depth; });
-  for (const auto& item : _opaque) DrawMesh(item);
+  for (const auto& item : _opaque) DrawMesh(item, true);
 
   // The sky only where nothing opaque stands: it lies on the far plane, behind every depth drawn.
   glDisable(GL_CULL_FACE);
@@ -117,25 +170,27 @@ void SceneRenderer::Draw() {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  DrawSprites(_shadows, 0.15f);
+  DrawSprites(_shadows, 0.15f, true);
 
-  std::sort(_translucent.begin(), _translucent.end(),
-            [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
-  for (const auto& item : _translucent) {
+  for (int i = 0; i < static_cast<int>(_translucent.size()); ++i) {
+    const MeshItem& item = _translucent[static_cast<size_t>(i)];
+    // The folded pane is in what was drawn before it; what comes after lies in front of it.
+    if (i == _glass.index) continue;
+    bool underGlass = i < _glass.index;
     // Inner faces first, so a glass box shows its far wall through its near one; a thin pane
     // has no inside worth the second pass over its whole area.
     if (!item.thin) {
       glCullFace(GL_FRONT);
-      DrawMesh(item);
+      DrawMesh(item, underGlass);
       glCullFace(GL_BACK);
     }
-    DrawMesh(item);
+    DrawMesh(item, underGlass);
   }
 
   glDisable(GL_CULL_FACE);
   // Added on top of what lies behind: bursts glow against the night.
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-  DrawSprites(_particles, 0.35f);
+  DrawSprites(_particles, 0.35f, false);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -145,11 +200,27 @@ void SceneRenderer::DrawSky(const Camera* camera, Vec2 drawablePixels) {
   // The first frame shades only what it shows, and is up sooner; the sky is kept from the second.
   const GlProgram* kept = _frame > 1 ? _keptSkyProgram.Get() : nullptr;
   if (!kept || !KeepSky(camera, drawablePixels)) {
-    DrawBackground(camera);
+    if (_glass.index < 0) {
+      DrawBackground(camera);
+      return;
+    }
+    const GlProgram* shaded = _skyUnderGlassProgram.Get();
+    if (!shaded) return;
+    glm::mat2x4 colours = SkyColours(camera);
+    shaded->Use();
+    glUniform4fv(shaded->Uniform("uTop"), 1, glm::value_ptr(colours[0]));
+    glUniform4fv(shaded->Uniform("uBottom"), 1, glm::value_ptr(colours[1]));
+    glUniformMatrix4fv(shaded->Uniform("uInverseViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(glm::inverse(_viewProjection)));
+    SetGlassUniforms(*shaded, true);
+    _meshes.DrawQuad2D();
     return;
   }
   kept->Use();
   glUniform1i(kept->Uniform("uPixels"), 0);
+  glUniformMatrix4fv(kept->Uniform("uInverseViewProjection"), 1, GL_FALSE,
+                     glm::value_ptr(glm::inverse(_viewProjection)));
+  SetGlassUniforms(*kept, true);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, _keptSky.Texture());
   _meshes.DrawQuad2D();
@@ -251,6 +322,12 @@ SceneRenderer::MeshProgram* SceneRenderer::LitProgram(MaterialKind material, int
     lit.lightColour = program->Uniform("uLightColor");
     lit.ambient = program->Uniform("uAmbient");
     lit.cameraPosition = program->Uniform("uCameraPosition");
+    lit.glassColour = program->Uniform("uGlassColor");
+    lit.glassBehindOnly = program->Uniform("uGlassBehindOnly");
+    lit.glassCentre = program->Uniform("uGlassCentre");
+    lit.glassNormal = program->Uniform("uGlassNormal");
+    lit.glassHalfWidth = program->Uniform("uGlassHalfWidth");
+    lit.glassHalfHeight = program->Uniform("uGlassHalfHeight");
     lit.located = true;
   }
   program->Use();
@@ -261,12 +338,17 @@ SceneRenderer::MeshProgram* SceneRenderer::LitProgram(MaterialKind material, int
     glUniform3fv(lit.lightColour, 1, glm::value_ptr(_lightColour));
     glUniform1f(lit.ambient, _ambient);
     glUniform3fv(lit.cameraPosition, 1, glm::value_ptr(_cameraPosition));
+    glUniform3fv(lit.glassCentre, 1, glm::value_ptr(_glass.centre));
+    glUniform3fv(lit.glassNormal, 1, glm::value_ptr(_glass.normal));
+    glUniform3fv(lit.glassHalfWidth, 1, glm::value_ptr(_glass.halfWidth));
+    glUniform3fv(lit.glassHalfHeight, 1, glm::value_ptr(_glass.halfHeight));
   }
   return &lit;
 }
 
 bool SceneRenderer::BuildOneAhead() {
-  std::vector<DeferredProgram*> programs{&_backgroundProgram, &_keptSkyProgram, &_spriteProgram};
+  std::vector<DeferredProgram*> programs{&_backgroundProgram, &_keptSkyProgram, &_spriteProgram,
+                                         &_skyUnderGlassProgram};
   for (auto& lit : _meshPrograms) programs.push_back(&lit.program);
   for (auto* program : programs) {
     if (program->Attempted()) continue;
@@ -276,7 +358,7 @@ bool SceneRenderer::BuildOneAhead() {
   return false;
 }
 
-void SceneRenderer::DrawMesh(const MeshItem& item) {
+void SceneRenderer::DrawMesh(const MeshItem& item, bool underGlass) {
   const MeshProgram* found = LitProgram(item.material, item.stripeKind);
   if (!found) return;
   const MeshProgram& lit = *found;
@@ -286,6 +368,10 @@ void SceneRenderer::DrawMesh(const MeshItem& item) {
   glUniform4fv(lit.colour, 1, glm::value_ptr(item.colour));
   glUniform4fv(lit.stripe, 1, glm::value_ptr(item.stripe));
   glUniform1f(lit.shininess, item.mesh == MeshKind::Sphere ? 48.0f : 18.0f);
+  Vec4 glass = underGlass && _glass.index >= 0 ? _glass.colour : Vec4(0.0f);
+  glUniform4fv(lit.glassColour, 1, glm::value_ptr(glass));
+  bool writesDepth = item.material != MaterialKind::Translucent && item.colour.a >= 1.0f;
+  glUniform1i(lit.glassBehindOnly, writesDepth ? 1 : 0);
   _meshes.Draw(item.mesh);
 }
 
@@ -294,11 +380,12 @@ void SceneRenderer::AddSprite(std::vector<SpriteVertex>& sprites, Vec3 centre, V
   for (Vec2 corner : corners) sprites.push_back({centre + axisX * corner.x + axisY * corner.y, corner, colour});
 }
 
-void SceneRenderer::DrawSprites(const std::vector<SpriteVertex>& sprites, float core) {
+void SceneRenderer::DrawSprites(const std::vector<SpriteVertex>& sprites, float core, bool underGlass) {
   if (sprites.empty()) return;
   const GlProgram* program = _spriteProgram.Get();
   if (!program) return;
   program->Use();
+  SetGlassUniforms(*program, underGlass);
   glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(_viewProjection));
   glUniform1f(program->Uniform("uCore"), core);
   glBindVertexArray(_spriteVao);

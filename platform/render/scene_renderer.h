@@ -25,6 +25,9 @@ class SceneRenderer {
   void Draw();
   // The kept sky is shaded again every frame: the yardstick what is kept must match.
   void SetRedrawWhole(bool whole) { _redrawWhole = whole; }
+  // The framed face's glass pane is shaded into what lies behind it (false: blended over the
+  // frame as a layer of its own, the yardstick of the fold).
+  void SetFoldGlass(bool fold) { _foldGlass = fold; }
   // Compiles one program no frame has needed yet; false once there is none left.
   bool BuildOneAhead();
 
@@ -45,17 +48,28 @@ class SceneRenderer {
     Vec4 colour;
   };
 
+  // The framed face's glass pane, folded into what lies behind it (SceneShaders::GlassOver).
+  struct GlassPane {
+    int index = -1;  // in _translucent, back to front; -1: none this frame
+    Vec4 colour{0.0f};
+    Vec3 centre{0.0f}, normal{0.0f}, halfWidth{0.0f}, halfHeight{0.0f};
+  };
+  void FindGlassPane();
+  // The pane's uniforms and the light's, for the sky and sprite programs; `fold` false leaves
+  // what the program draws without the pane.
+  void SetGlassUniforms(const GlProgram& program, bool fold) const;
+
   void DrawSky(const Camera* camera, Vec2 drawablePixels);
   bool KeepSky(const Camera* camera, Vec2 drawablePixels);
   static glm::mat2x4 SkyColours(const Camera* camera);  // top, bottom
   void DrawBackground(const Camera* camera);
   void CollectMeshes(Scene& scene, const Camera* camera, const ViewSetup& view);
   void GatherFrameUniforms(Scene& scene, const ViewSetup& view);
-  void DrawMesh(const MeshItem& item);
+  void DrawMesh(const MeshItem& item, bool underGlass);
   void CollectShadows(Scene& scene);
   void CollectParticles(Scene& scene, const ViewSetup& view);
   std::uint64_t FrameKey() const;
-  void DrawSprites(const std::vector<SpriteVertex>& sprites, float core);
+  void DrawSprites(const std::vector<SpriteVertex>& sprites, float core, bool underGlass);
   static void AddSprite(std::vector<SpriteVertex>& sprites, Vec3 centre, Vec3 axisX, Vec3 axisY, Vec4 colour);
 
   // One lit program a material, its uniform locations looked up once it is built; the frame's
@@ -66,6 +80,8 @@ class SceneRenderer {
     long frameSet = -1;
     GLint model = -1, normalMatrix = -1, colour = -1, stripe = -1, shininess = -1;
     GLint viewProjection = -1, lightDirection = -1, lightColour = -1, ambient = -1, cameraPosition = -1;
+    GLint glassColour = -1, glassBehindOnly = -1, glassCentre = -1, glassNormal = -1, glassHalfWidth = -1,
+          glassHalfHeight = -1;
   };
   static constexpr int StripeKinds = 3;
   MeshProgram* LitProgram(MaterialKind material, int stripeKind);
@@ -74,9 +90,12 @@ class SceneRenderer {
   // The night gradient at the window's size, the same every frame until the size or its colours
   // change: copying its pixels costs a fraction of shading them.
   DeferredProgram _keptSkyProgram;
+  // The sky shaded straight into the window (the first frame) with the glass folded in.
+  DeferredProgram _skyUnderGlassProgram;
   OffscreenTarget _keptSky;
   std::uint64_t _keptSkyKey = 0;
   bool _redrawWhole = false;
+  bool _foldGlass = true;
   MeshProgram _meshPrograms[3 * StripeKinds];
   DeferredProgram _spriteProgram;
   long _frame = 0;
@@ -92,6 +111,7 @@ class SceneRenderer {
   std::vector<MeshItem> _opaque;
   std::vector<MeshItem> _translucent;
   Mat4 _viewProjection{1.0f};
+  GlassPane _glass;
 };
 
 }  // namespace engine

@@ -49,21 +49,22 @@ void main() {
 // panes read as glass, and for emissive materials an unlit glow. uStripe draws a band around the
 // local equator (spheres: the ball's roll shows), or with uHazard diagonal world-space stripes
 // 0.35 units wide, anti-aliased by their screen-space rate of change.
-// After "#version 300 es", "#define MATERIAL n" (the MaterialKind's number) and "#define STRIPE
+// Put together as "#version 300 es", "#define MATERIAL n" (the MaterialKind's number) and "#define STRIPE
 // n" (0 none, 1 band, 2 hazard): a software renderer runs both sides of every branch, so each
-// material and stripe gets its own program, and most meshes, having no stripe, skip its cost.
-inline constexpr const char* MeshFragmentBody = R"(
+// material and stripe gets its own program, and most meshes, having no stripe, skip its cost;
+// then MeshFragmentHead, GlassLight, GlassOver and MeshFragmentMain.
+inline constexpr const char* MeshFragmentHead = R"(
 precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
 uniform vec4 uColor;
 uniform vec4 uStripe;
-uniform vec3 uLightDirection;  // towards the light
-uniform vec3 uLightColor;
-uniform float uAmbient;
-uniform vec3 uCameraPosition;
 uniform float uShininess;
+)";
+
+// After MeshFragmentHead, GlassLight and GlassOver.
+inline constexpr const char* MeshFragmentMain = R"(
 out vec4 fragColor;
 void main() {
   vec3 base = uColor.rgb;
@@ -101,6 +102,123 @@ void main() {
 #endif
   fragColor = vec4(lit + uLightColor * specular, alpha);
 #endif
+  fragColor.rgb = UnderGlass(fragColor.rgb, vWorld);
+}
+)";
+
+// The light every lit shader shares, declared once for GlassOver.
+inline constexpr const char* GlassLight = R"(
+uniform vec3 uLightDirection;  // towards the light
+uniform vec3 uLightColor;
+uniform float uAmbient;
+uniform vec3 uCameraPosition;
+)";
+
+// The framed face's glass pane, shaded into what lies behind it rather than blended over the
+// frame as a layer of its own: a pixel is shaded once instead of twice where the pane covers it.
+// Blending the pane's colour g with its cover a over a surface t of alpha at gives
+// g a + (t at + d (1 - at)) (1 - a) over whatever d lay behind, which is the surface
+// mix(t, g, a) blended with its own alpha at over d shaded the same way; so every surface the pane
+// would cover takes mix(t, g, a) and keeps its alpha, and the pane itself is not drawn.
+// uGlassColor.a 0: no pane to fold (surfaces drawn after it, or a frame without one). The pane
+// is the outer face of a thin box: its centre, its normal towards the eye, and half its width
+// and height as vectors, in world units. The shading is the glass material's (MeshFragmentMain,
+// MATERIAL 1, shininess 18) at the point where the ray from the eye meets the face.
+inline constexpr const char* GlassOver = R"(
+uniform vec4 uGlassColor;
+uniform vec3 uGlassCentre;
+uniform vec3 uGlassNormal;
+uniform vec3 uGlassHalfWidth;
+uniform vec3 uGlassHalfHeight;
+// Whether only what lies behind the pane takes its colour: so for what writes depth, whose
+// fragments in front of the pane hid it; blended surfaces drawn before the pane had it laid over
+// them wherever it was drawn, in front of them or not.
+uniform bool uGlassBehindOnly;
+// The pane's colour (rgb, clamped as the frame would store it) and cover (a) in front of `world`;
+// cover 0 where the ray from the eye through `world` does not meet the pane (or meets it only
+// beyond `world`, with uGlassBehindOnly).
+vec4 GlassCover(vec3 world) {
+  if (uGlassColor.a <= 0.0) return vec4(0.0);
+  vec3 ray = world - uCameraPosition;
+  float along = dot(ray, uGlassNormal);
+  if (along >= 0.0) return vec4(0.0);
+  float t = dot(uCameraPosition - uGlassCentre, uGlassNormal) / -along;
+  if (t <= 0.0 || (t >= 1.0 && uGlassBehindOnly)) return vec4(0.0);
+  vec3 p = uCameraPosition + ray * t;
+  vec3 d = p - uGlassCentre;
+  if (abs(dot(d, uGlassHalfWidth)) > dot(uGlassHalfWidth, uGlassHalfWidth) ||
+      abs(dot(d, uGlassHalfHeight)) > dot(uGlassHalfHeight, uGlassHalfHeight)) {
+    return vec4(0.0);
+  }
+  vec3 n = uGlassNormal;
+  vec3 toEye = normalize(uCameraPosition - p);
+  float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0);
+  float diffuse = clamp(dot(n, uLightDirection) * 0.6 + 0.4, 0.0, 1.0);
+  float sky = 0.5 + 0.5 * n.y;
+  vec3 lit = uGlassColor.rgb * (uAmbient * (0.8 + 0.2 * sky) + (1.0 - uAmbient) * diffuse * uLightColor);
+  vec3 halfway = normalize(uLightDirection + toEye);
+  float specular = pow(clamp(dot(n, halfway), 0.0, 1.0), 18.0) * 0.55;
+  float streak = sin((p.x + p.y * 0.6 + p.z * 0.6) * 0.32);
+  float sheen = smoothstep(0.82, 1.0, streak) * 0.07 + smoothstep(0.97, 1.0, streak) * 0.05;
+  float alpha = uGlassColor.a;
+  lit += vec3(0.75, 0.85, 1.0) * rim * 0.35;
+  lit = mix(lit, vec3(0.92, 0.97, 1.0), sheen / max(alpha + sheen, 1e-3));
+  alpha = clamp(alpha + rim * 0.25 + specular * 0.5 + sheen, 0.0, 1.0);
+  return vec4(clamp(lit + uLightColor * specular, 0.0, 1.0), alpha);
+}
+vec3 UnderGlass(vec3 colour, vec3 world) {
+  vec4 glass = GlassCover(world);
+  return mix(clamp(colour, 0.0, 1.0), glass.rgb, glass.a);
+}
+)";
+
+// The sky on the far plane with the glass folded in: a full-window quad that also gives each
+// fragment its point on the far plane in world units (uInverseViewProjection).
+inline constexpr const char* SkyUnderGlassVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+out float vHeight;
+out vec2 vDevice;
+void main() {
+  vHeight = aCorner.y + 0.5;
+  vDevice = aCorner * 2.0;
+  gl_Position = vec4(aCorner * 2.0, 1.0, 1.0);
+}
+)";
+
+// Before GlassLight and GlassOver; then SkyKeptMain (the kept sky's pixels) or SkyShadedMain (the
+// night gradient shaded as BackgroundFragment shades it).
+inline constexpr const char* SkyUnderGlassHead = R"(#version 300 es
+precision highp float;
+in float vHeight;
+in vec2 vDevice;
+uniform mat4 uInverseViewProjection;
+)";
+
+inline constexpr const char* SkyKeptMain = R"(
+uniform sampler2D uPixels;
+out vec4 fragColor;
+vec3 FarPoint() {
+  vec4 far = uInverseViewProjection * vec4(vDevice, 1.0, 1.0);
+  return far.xyz / far.w;
+}
+void main() {
+  vec4 sky = texelFetch(uPixels, ivec2(gl_FragCoord.xy), 0);
+  fragColor = vec4(UnderGlass(sky.rgb, FarPoint()), sky.a);
+}
+)";
+
+inline constexpr const char* SkyShadedMain = R"(
+uniform vec4 uTop;
+uniform vec4 uBottom;
+out vec4 fragColor;
+vec3 FarPoint() {
+  vec4 far = uInverseViewProjection * vec4(vDevice, 1.0, 1.0);
+  return far.xyz / far.w;
+}
+void main() {
+  vec3 colour = mix(uBottom.rgb, uTop.rgb, smoothstep(0.0, 1.0, vHeight));
+  float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+  fragColor = vec4(UnderGlass(colour + (noise - 0.5) / 255.0, FarPoint()), 1.0);
 }
 )";
 
@@ -112,23 +230,30 @@ layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
 out vec2 vCorner;
 out vec4 vColor;
+out vec3 vWorld;
 void main() {
   vCorner = aCorner;
   vColor = aColor;
+  vWorld = aPosition;
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
-inline constexpr const char* SpriteFragment = R"(#version 300 es
-precision mediump float;
+// SpriteFragmentHead, GlassLight, GlassOver and SpriteFragmentMain.
+inline constexpr const char* SpriteFragmentHead = R"(#version 300 es
+precision highp float;
 in vec2 vCorner;
 in vec4 vColor;
+in vec3 vWorld;
 uniform float uCore;  // radius of the solid middle, 0..1
+)";
+
+inline constexpr const char* SpriteFragmentMain = R"(
 out vec4 fragColor;
 void main() {
   float r = length(vCorner) * 2.0;
   float fade = 1.0 - smoothstep(uCore, 1.0, r);
-  fragColor = vec4(vColor.rgb, vColor.a * fade);
+  fragColor = vec4(UnderGlass(vColor.rgb, vWorld), vColor.a * fade);
 }
 )";
 

@@ -34,10 +34,10 @@ class UnchangedFrames : public ProcessFixture, public ::testing::WithParamInterf
   // Frames presented by a run of `frames` frames (the --stats line's count), or -1.
   long Presented(const std::string& arguments, int frames, const std::string& prefs) {
     std::string output;
-    int status = RunCommand(DisplayPrefix() + QUILLMERE_BINARY + " " + arguments + " --frames " +
-                                std::to_string(frames) + " --stats --window 540x960 --prefs " +
-                                (_folder / prefs).string(),
-                            output);
+    int status =
+        RunCommand(DisplayPrefix() + QUILLMERE_BINARY + " " + arguments + " --frames " + std::to_string(frames) +
+                       " --stats --window 540x960 --prefs " + (_folder / prefs).string(),
+                   output);
     std::smatch match;
     if (status != 0 || !std::regex_search(output, match, std::regex("frames_presented=([0-9]+)"))) {
       ADD_FAILURE() << output;
@@ -63,12 +63,12 @@ TEST_P(UnchangedFrames, PresentsOnlyFramesThatShowSomethingNew) {
 // rests; while the ball rolls every frame is new; a counted run that keeps every frame.
 INSTANTIATE_TEST_SUITE_P(
     Screens, UnchangedFrames,
-    ::testing::Values(
-        UnchangedFramesCase{"MainMenuAtRest", "--scene Scenes/MainMenu --dt 0.0166667 --leave-out-unchanged", 120,
-                            240, 0},
-        UnchangedFramesCase{"ResultPanelAtRest", Level1Solution, 900, 960, 0},
-        UnchangedFramesCase{"BallRolling", Level1Solution, 100, 130, 30},
-        UnchangedFramesCase{"CountedRunKeepsEveryFrame", "--scene Scenes/MainMenu --dt 0.0166667", 120, 240, 120}),
+    ::testing::Values(UnchangedFramesCase{"MainMenuAtRest",
+                                          "--scene Scenes/MainMenu --dt 0.0166667 --leave-out-unchanged", 120, 240, 0},
+                      UnchangedFramesCase{"ResultPanelAtRest", Level1Solution, 900, 960, 0},
+                      UnchangedFramesCase{"BallRolling", Level1Solution, 100, 130, 30},
+                      UnchangedFramesCase{"CountedRunKeepsEveryFrame", "--scene Scenes/MainMenu --dt 0.0166667", 120,
+                                          240, 120}),
     CaseName());
 
 }  // namespace
