@@ -133,7 +133,7 @@ bool DesktopBackend::Open(std::string& error) {
   if (SDL_GL_SetSwapInterval(1) != 0) Log::Debug(std::string("no vsync: ") + SDL_GetError());
   if (!_scene->Build(error) || !_ui->Build(error)) return false;
   _scene->SetRedrawWhole(_settings.FullRedraw);
-  _scene->SetFoldGlass(!_settings.GlassLayer);
+  _scene->SetFoldLayers(!_settings.Layered);
   _ui->SetRedrawWhole(_settings.FullRedraw);
   UpdateSizes();
   return true;

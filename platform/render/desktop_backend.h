@@ -14,9 +14,9 @@ struct WindowSettings {
   // A frame that would show what the screen shows already is not drawn or presented. Off for
   // counted runs (--frames, --dt, replays), which draw every frame as they always have.
   bool LeaveOutUnchangedFrames = false;
-  // The glass pane blended over the frame as its own layer rather than shaded into what lies
-  // behind it.
-  bool GlassLayer = false;
+  // The glass pane and blended boxes' inner faces drawn as layers of their own rather than shaded
+  // into what lies behind them (the folds' yardstick).
+  bool Layered = false;
 };
 
 // The SDL2 window with an OpenGL ES 3.0 context, its events and the renderer.

@@ -88,7 +88,7 @@ std::uint64_t SceneRenderer::Prepare(Scene& scene, Vec2 drawablePixels) {
 
 void SceneRenderer::FindGlassPane() {
   _glass = GlassPane{};
-  if (!_foldGlass) return;
+  if (!_foldLayers) return;
   // The nearest glass pane: everything blended before it lies behind it, so all of that, the
   // opaque meshes, the sky and the shadows can take its colour in their own pass. Only a pane
   // whose edges are too thin to see (under a pixel at play distance) is folded: its front face
@@ -178,13 +178,15 @@ void SceneRenderer::Draw() {
     if (i == _glass.index) continue;
     bool underGlass = i < _glass.index;
     // Inner faces first, so a glass box shows its far wall through its near one; a thin pane
-    // has no inside worth the second pass over its whole area.
-    if (!item.thin) {
+    // has no inside worth the second pass over its whole area. A box's inner faces are shaded in
+    // the pass of its outer ones, each pixel once.
+    bool innerFacesFolded = _foldLayers && item.mesh == MeshKind::Box;
+    if (!item.thin && !innerFacesFolded) {
       glCullFace(GL_FRONT);
       DrawMesh(item, underGlass);
       glCullFace(GL_BACK);
     }
-    DrawMesh(item, underGlass);
+    DrawMesh(item, underGlass, !item.thin && innerFacesFolded);
   }
 
   glDisable(GL_CULL_FACE);
@@ -324,6 +326,10 @@ SceneRenderer::MeshProgram* SceneRenderer::LitProgram(MaterialKind material, int
     lit.cameraPosition = program->Uniform("uCameraPosition");
     lit.glassColour = program->Uniform("uGlassColor");
     lit.glassBehindOnly = program->Uniform("uGlassBehindOnly");
+    lit.innerFaces = program->Uniform("uInnerFaces");
+    lit.cameraLocal = program->Uniform("uCameraLocal");
+    lit.modelFragment = program->Uniform("uModelMatrix");
+    lit.normalMatrixFragment = program->Uniform("uNormalMatrixFragment");
     lit.glassCentre = program->Uniform("uGlassCentre");
     lit.glassNormal = program->Uniform("uGlassNormal");
     lit.glassHalfWidth = program->Uniform("uGlassHalfWidth");
@@ -358,7 +364,7 @@ bool SceneRenderer::BuildOneAhead() {
   return false;
 }
 
-void SceneRenderer::DrawMesh(const MeshItem& item, bool underGlass) {
+void SceneRenderer::DrawMesh(const MeshItem& item, bool underGlass, bool innerFaces) {
   const MeshProgram* found = LitProgram(item.material, item.stripeKind);
   if (!found) return;
   const MeshProgram& lit = *found;
@@ -372,6 +378,13 @@ void SceneRenderer::DrawMesh(const MeshItem& item, bool underGlass) {
   glUniform4fv(lit.glassColour, 1, glm::value_ptr(glass));
   bool writesDepth = item.material != MaterialKind::Translucent && item.colour.a >= 1.0f;
   glUniform1i(lit.glassBehindOnly, writesDepth ? 1 : 0);
+  glUniform1i(lit.innerFaces, innerFaces ? 1 : 0);
+  if (innerFaces) {
+    Vec3 cameraLocal = Vec3(glm::inverse(item.model) * Vec4(_cameraPosition, 1.0f));
+    glUniform3fv(lit.cameraLocal, 1, glm::value_ptr(cameraLocal));
+    glUniformMatrix4fv(lit.modelFragment, 1, GL_FALSE, glm::value_ptr(item.model));
+    glUniformMatrix3fv(lit.normalMatrixFragment, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  }
   _meshes.Draw(item.mesh);
 }
 

@@ -25,9 +25,9 @@ class SceneRenderer {
   void Draw();
   // The kept sky is shaded again every frame: the yardstick what is kept must match.
   void SetRedrawWhole(bool whole) { _redrawWhole = whole; }
-  // The framed face's glass pane is shaded into what lies behind it (false: blended over the
-  // frame as a layer of its own, the yardstick of the fold).
-  void SetFoldGlass(bool fold) { _foldGlass = fold; }
+  // The framed face's glass pane is shaded into what lies behind it, and a blended box's inner
+  // faces into its outer ones (false: each drawn as a layer of its own, the folds' yardstick).
+  void SetFoldLayers(bool fold) { _foldLayers = fold; }
   // Compiles one program no frame has needed yet; false once there is none left.
   bool BuildOneAhead();
 
@@ -65,7 +65,7 @@ class SceneRenderer {
   void DrawBackground(const Camera* camera);
   void CollectMeshes(Scene& scene, const Camera* camera, const ViewSetup& view);
   void GatherFrameUniforms(Scene& scene, const ViewSetup& view);
-  void DrawMesh(const MeshItem& item, bool underGlass);
+  void DrawMesh(const MeshItem& item, bool underGlass, bool innerFaces = false);
   void CollectShadows(Scene& scene);
   void CollectParticles(Scene& scene, const ViewSetup& view);
   std::uint64_t FrameKey() const;
@@ -80,6 +80,7 @@ class SceneRenderer {
     long frameSet = -1;
     GLint model = -1, normalMatrix = -1, colour = -1, stripe = -1, shininess = -1;
     GLint viewProjection = -1, lightDirection = -1, lightColour = -1, ambient = -1, cameraPosition = -1;
+    GLint innerFaces = -1, cameraLocal = -1, modelFragment = -1, normalMatrixFragment = -1;
     GLint glassColour = -1, glassBehindOnly = -1, glassCentre = -1, glassNormal = -1, glassHalfWidth = -1,
           glassHalfHeight = -1;
   };
@@ -95,7 +96,7 @@ class SceneRenderer {
   OffscreenTarget _keptSky;
   std::uint64_t _keptSkyKey = 0;
   bool _redrawWhole = false;
-  bool _foldGlass = true;
+  bool _foldLayers = true;
   MeshProgram _meshPrograms[3 * StripeKinds];
   DeferredProgram _spriteProgram;
   long _frame = 0;

@@ -65,25 +65,32 @@ uniform float uShininess;
 
 // After MeshFragmentHead, GlassLight and GlassOver.
 inline constexpr const char* MeshFragmentMain = R"(
+// A blended box's inner faces, shaded in the same pass as its outer ones (uInnerFaces): in the
+// box's own unit space, the ray from the eye through this fragment leaves the box through the
+// inner face the pass of inner faces would have drawn here.
+uniform bool uInnerFaces;
+uniform vec3 uCameraLocal;
+uniform mat4 uModelMatrix;
+uniform mat3 uNormalMatrixFragment;
 out vec4 fragColor;
-void main() {
+// The surface's colour and alpha at `world` (`local` in the mesh's unit space), its normal `n`
+// turned towards the eye.
+vec4 Shade(vec3 world, vec3 local, vec3 n) {
   vec3 base = uColor.rgb;
   float alpha = uColor.a;
 #if STRIPE == 1
-  float band = 1.0 - smoothstep(0.055, 0.075, abs(vLocal.y));
+  float band = 1.0 - smoothstep(0.055, 0.075, abs(local.y));
   base = mix(base, uStripe.rgb, band * uStripe.a);
 #elif STRIPE == 2
-  float diagonal = (vWorld.x + vWorld.y + vWorld.z) / 0.7;
+  float diagonal = (world.x + world.y + world.z) / 0.7;
   float edge = max(fwidth(diagonal) * 2.0, 0.02);
   float band = smoothstep(0.5 - edge, 0.5 + edge, abs(fract(diagonal) - 0.5) * 2.0);
   base = mix(base, uStripe.rgb, band * uStripe.a);
 #endif
-  vec3 n = normalize(vNormal);
-  vec3 toEye = normalize(uCameraPosition - vWorld);
-  if (!gl_FrontFacing) n = -n;
+  vec3 toEye = normalize(uCameraPosition - world);
   float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0);
 #if MATERIAL == 2
-  fragColor = vec4(base * (1.05 + 0.35 * rim), alpha);
+  return vec4(base * (1.05 + 0.35 * rim), alpha);
 #else
   float diffuse = clamp(dot(n, uLightDirection) * 0.6 + 0.4, 0.0, 1.0);
   float sky = 0.5 + 0.5 * n.y;  // a touch brighter on top
@@ -93,16 +100,37 @@ void main() {
 #if MATERIAL == 1
   {
     // Glass: a cool rim, and two broad diagonal sheens that catch the eye as a pane.
-    float streak = sin((vWorld.x + vWorld.y * 0.6 + vWorld.z * 0.6) * 0.32);
+    float streak = sin((world.x + world.y * 0.6 + world.z * 0.6) * 0.32);
     float sheen = smoothstep(0.82, 1.0, streak) * 0.07 + smoothstep(0.97, 1.0, streak) * 0.05;
     lit += vec3(0.75, 0.85, 1.0) * rim * 0.35;
     lit = mix(lit, vec3(0.92, 0.97, 1.0), sheen / max(alpha + sheen, 1e-3));
     alpha = clamp(alpha + rim * 0.25 + specular * 0.5 + sheen, 0.0, 1.0);
   }
 #endif
-  fragColor = vec4(lit + uLightColor * specular, alpha);
+  return vec4(lit + uLightColor * specular, alpha);
 #endif
-  fragColor.rgb = UnderGlass(fragColor.rgb, vWorld);
+}
+// The outer face over the inner face behind it, as blending one over the other would give:
+// alpha a + b (1 - a), colour the two weighted by what each adds.
+vec4 OverInnerFace(vec4 outer) {
+  vec3 direction = vLocal - uCameraLocal;
+  vec3 leave = max((vec3(-0.5) - uCameraLocal) / direction, (vec3(0.5) - uCameraLocal) / direction);
+  float t = min(leave.x, min(leave.y, leave.z));
+  vec3 exitLocal = uCameraLocal + direction * t;
+  vec3 axis = t == leave.x ? vec3(1.0, 0.0, 0.0) : t == leave.y ? vec3(0.0, 1.0, 0.0) : vec3(0.0, 0.0, 1.0);
+  vec3 outward = axis * sign(direction);
+  vec4 inner = Shade((uModelMatrix * vec4(exitLocal, 1.0)).xyz, exitLocal, -normalize(uNormalMatrixFragment * outward));
+  float alpha = outer.a + inner.a * (1.0 - outer.a);
+  if (alpha <= 0.0) return outer;
+  vec3 colour = clamp(outer.rgb, 0.0, 1.0) * outer.a + clamp(inner.rgb, 0.0, 1.0) * inner.a * (1.0 - outer.a);
+  return vec4(colour / alpha, alpha);
+}
+void main() {
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec4 colour = Shade(vWorld, vLocal, n);
+  if (uInnerFaces) colour = OverInnerFace(colour);
+  fragColor = vec4(UnderGlass(colour.rgb, vWorld), colour.a);
 }
 )";
 

@@ -141,7 +141,7 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
     run.backend = std::make_unique<HeadlessBackend>();
   } else {
     run.backend = makeBackend({options.WindowWidth, options.WindowHeight, options.Fullscreen, options.FullRedraw,
-                               options.LeaveOutUnchanged || !CountsFrames(options), options.GlassLayer});
+                               options.LeaveOutUnchanged || !CountsFrames(options), options.Layered});
   }
   if (!run.backend->Open(error)) {
     status = Fail(error);

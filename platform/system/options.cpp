@@ -44,7 +44,7 @@ std::string UsageText() {
          "  --fullscreen       start in full screen (F11 toggles)\n"
          "  --full-redraw      shade the kept sky and UI again every frame\n"
          "  --leave-out-unchanged  leave out frames that show nothing new in a counted run too\n"
-         "  --glass-layer      blend the glass pane over the frame instead of shading it in\n"
+         "  --layered          draw the glass pane and blended boxes' inner faces as layers of their own\n"
          "  --player NAME      the game-services player's name\n"
          "  --services MODE    online, offline or post-fails\n"
          "  --ads MODE         on, no-fill or off (the local ads stand-in)\n"
@@ -75,8 +75,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       options.Fullscreen = true;
     } else if (arg == "--full-redraw") {
       options.FullRedraw = true;
-    } else if (arg == "--glass-layer") {
-      options.GlassLayer = true;
+    } else if (arg == "--layered") {
+      options.Layered = true;
     } else if (arg == "--leave-out-unchanged") {
       options.LeaveOutUnchanged = true;
     } else if (arg == "--scene") {

@@ -1,8 +1,9 @@
 // The framed face's glass pane is shaded into what lies behind it instead of blended over the
-// frame: in a real window, such a frame must be the frame with the pane as its own layer
-// (--glass-layer) up to rounding, which the fold does in floating point where the blend stored
-// each layer in 8 bits, and a few pixels along the pane's edges, whose 0.04-unit sides the fold
-// leaves out.
+// frame, and a blended box's inner faces in the pass of its outer ones: in a real window, such a
+// frame must be the frame with each as a layer of its own (--layered) up to rounding, which the
+// folds do in floating point where the blend stored each layer in 8 bits, and a few pixels along
+// the pane's edges, whose 0.04-unit sides the fold leaves out, and where an opaque bar runs
+// inside a faded box.
 #include "tests/support/case_name.h"
 #include "tests/support/process_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -24,9 +25,14 @@ using window_run::Image;
 using window_run::ReadPng;
 using window_run::RunCommand;
 
-// Of 255 a channel.
+// Of 255 a channel: rounding, which the folds do in floating point where the blend stored each
+// layer in 8 bits.
 constexpr int RoundingTolerance = 4;
-// Pixels an image allowed beyond it: the pane's edges.
+// Beyond rounding, up to this difference on at most 1 in 200 pixels: where an opaque bar of the
+// framed face runs inside a faded box (its inner faces were hidden there) and along the pane's
+// edges; a handful of pixels on the pane's very edge beyond that.
+constexpr int CornerTolerance = 40;
+constexpr double CornerShare = 0.005;
 constexpr size_t EdgePixels = 8;
 
 struct GlassFoldCase {
@@ -52,14 +58,14 @@ class GlassFold : public ProcessFixture, public ::testing::WithParamInterface<Gl
              " --ads off --window " + c.window + " --prefs " + (_folder / prefs).string() + " --screenshot " +
              file.string() + extra;
     };
-    return RunCommand(
-        "(" + run(folded, "folded", "") + ") & (" + run(layered, "layered", " --glass-layer") + "); wait $!", output);
+    return RunCommand("(" + run(folded, "folded", "") + ") & (" + run(layered, "layered", " --layered") + "); wait $!",
+                      output);
   }
 
   TempFolder _folder{"glass"};
 };
 
-TEST_P(GlassFold, FrameIsThePaneBlendedOverIt) {
+TEST_P(GlassFold, FrameIsItsLayersBlendedOneOverAnother) {
   if (DisplayPrefix() == "none") GTEST_SKIP() << "no DISPLAY and no xvfb-run";
   fs::path folded = _folder / "folded.png", layered = _folder / "layered.png";
   std::string output;
@@ -68,7 +74,7 @@ TEST_P(GlassFold, FrameIsThePaneBlendedOverIt) {
   ASSERT_TRUE(ReadPng(folded, foldedImage)) << output;
   ASSERT_TRUE(ReadPng(layered, layeredImage)) << output;
   ASSERT_EQ(foldedImage.rgba.size(), layeredImage.rgba.size());
-  size_t beyond = 0, changed = 0;
+  size_t beyondRounding = 0, beyondCorners = 0, changed = 0;
   for (size_t pixel = 0; pixel < foldedImage.rgba.size() / 4; ++pixel) {
     int largest = 0;
     for (size_t channel = 0; channel < 3; ++channel) {
@@ -76,20 +82,24 @@ TEST_P(GlassFold, FrameIsThePaneBlendedOverIt) {
       largest = std::max(largest, std::abs(foldedImage.rgba[i] - layeredImage.rgba[i]));
     }
     changed += largest > 0;
-    beyond += largest > RoundingTolerance;
+    beyondRounding += largest > RoundingTolerance;
+    beyondCorners += largest > CornerTolerance;
   }
-  EXPECT_LE(beyond, EdgePixels) << changed << " pixels differ at all";
+  size_t pixels = foldedImage.rgba.size() / 4;
+  EXPECT_LE(static_cast<double>(beyondRounding), CornerShare * static_cast<double>(pixels))
+      << changed << " pixels differ at all";
+  EXPECT_LE(beyondCorners, EdgePixels);
 }
 
 // The front in play at both orientations, a view turning between two faces (the pane seen at a
 // slant, its edges in view), the right side, and the Sandbox's camera that fades no face.
-INSTANTIATE_TEST_SUITE_P(
-    Frames, GlassFold,
-    ::testing::Values(GlassFoldCase{"Level1Rolling", Solution(1), 120, "540x960"},
-                      GlassFoldCase{"Level1Landscape", Solution(1), 120, "960x540"},
-                      GlassFoldCase{"Level19Turning", Solution(19), 112, "540x960"},
-                      GlassFoldCase{"Level12RightSide", Solution(12), 300, "960x540"},
-                      GlassFoldCase{"Sandbox", "--scene Scenes/Sandbox --dt 0.0166667", 20, "540x960"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Frames, GlassFold,
+                         ::testing::Values(GlassFoldCase{"Level1Rolling", Solution(1), 120, "540x960"},
+                                           GlassFoldCase{"Level1Landscape", Solution(1), 120, "960x540"},
+                                           GlassFoldCase{"Level19Turning", Solution(19), 112, "540x960"},
+                                           GlassFoldCase{"Level12RightSide", Solution(12), 300, "960x540"},
+                                           GlassFoldCase{"Sandbox", "--scene Scenes/Sandbox --dt 0.0166667", 20,
+                                                         "540x960"}),
+                         CaseName());
 
 }  // namespace
