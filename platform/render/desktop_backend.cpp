@@ -75,6 +75,39 @@ class DesktopBackend final : public Backend {
   std::vector<UiDrawCommand> _uiCommands;
 };
 
+// Takes the rectangles that cover the whole canvas (a dialog's dimmer, a fade) out of the UI and
+// returns their colour as one tint for the view, which shades it in its own pass: otherwise each
+// is a layer over every pixel of the window, and the kept UI layer is laid over all of it. What
+// the UI draws before such a rectangle lay under it, so takes its colour as the view does
+// (mix(colour, tint, its alpha), the alpha kept, which is what blending the rectangle over both
+// gives); what comes after it stays as it is.
+Color FoldScreenTints(std::vector<UiDrawCommand>& commands, Vec2 canvasSize) {
+  Color tint(0.0f);
+  size_t kept = 0;
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const UiDrawCommand& command = commands[i];
+    bool wholeCanvas = command.Type == UiDrawCommand::Kind::Shape && command.Shape == ImageShape::Rectangle &&
+                       command.RotationDegrees == 0.0f && command.Area.Min.x <= 0.0f && command.Area.Min.y <= 0.0f &&
+                       command.Area.Max.x >= canvasSize.x && command.Area.Max.y >= canvasSize.y;
+    if (!wholeCanvas) {
+      commands[kept++] = command;
+      continue;
+    }
+    Color over = command.Colour;
+    if (over.a <= 0.0f) continue;
+    for (size_t j = 0; j < kept; ++j) {
+      Color& under = commands[j].Colour;
+      under = Color(glm::mix(Vec3(under), Vec3(over), over.a), under.a);
+    }
+    // Two tints one over the other are one: alpha a + b (1 - a) over, colours weighted by what each adds.
+    float alpha = over.a + tint.a * (1.0f - over.a);
+    Vec3 colour = (Vec3(over) * over.a + Vec3(tint) * tint.a * (1.0f - over.a)) / alpha;
+    tint = Color(colour, alpha);
+  }
+  commands.resize(kept);
+  return tint;
+}
+
 // All that decides the UI's pixels, command by command.
 std::uint64_t UiKey(const std::vector<UiDrawCommand>& commands) {
   DrawKey key;
@@ -252,8 +285,11 @@ void DesktopBackend::HandleFinger(const SDL_TouchFingerEvent& event, Input& inpu
 
 std::uint64_t DesktopBackend::PrepareFrame(Scene& scene) {
   std::uint64_t sceneKey = _scene->Prepare(scene, _drawablePixels);
-  _uiCommands = CollectUiDrawCommands(scene, CanvasMetrics::ForWindow(_drawablePixels));
-  return DrawKey().Add(sceneKey).Add(UiKey(_uiCommands)).Add(_drawablePixels).Value();
+  CanvasMetrics metrics = CanvasMetrics::ForWindow(_drawablePixels);
+  _uiCommands = CollectUiDrawCommands(scene, metrics);
+  std::uint64_t uiKey = UiKey(_uiCommands);
+  _scene->SetScreenTint(_settings.Layered ? Color(0.0f) : FoldScreenTints(_uiCommands, metrics.CanvasSize));
+  return DrawKey().Add(sceneKey).Add(uiKey).Add(_drawablePixels).Value();
 }
 
 void DesktopBackend::DrawPrepared() {

@@ -14,8 +14,8 @@ struct WindowSettings {
   // A frame that would show what the screen shows already is not drawn or presented. Off for
   // counted runs (--frames, --dt, replays), which draw every frame as they always have.
   bool LeaveOutUnchangedFrames = false;
-  // The glass pane and blended boxes' inner faces drawn as layers of their own rather than shaded
-  // into what lies behind them (the folds' yardstick).
+  // The glass pane, blended boxes' inner faces and window-wide UI rectangles drawn as layers of
+  // their own rather than shaded into what lies behind them (the folds' yardstick).
   bool Layered = false;
 };
 

@@ -119,6 +119,7 @@ void SceneRenderer::SetGlassUniforms(const GlProgram& program, bool fold) const 
   glUniform3fv(program.Uniform("uLightColor"), 1, glm::value_ptr(_lightColour));
   glUniform1f(program.Uniform("uAmbient"), _ambient);
   glUniform3fv(program.Uniform("uCameraPosition"), 1, glm::value_ptr(_cameraPosition));
+  glUniform4fv(program.Uniform("uScreenTint"), 1, glm::value_ptr(_screenTint));
   Vec4 colour = fold && _glass.index >= 0 ? _glass.colour : Vec4(0.0f);
   glUniform4fv(program.Uniform("uGlassColor"), 1, glm::value_ptr(colour));
   glUniform1i(program.Uniform("uGlassBehindOnly"), 1);
@@ -170,7 +171,7 @@ void SceneRenderer::Draw() {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  DrawSprites(_shadows, 0.15f, true);
+  DrawSprites(_shadows, 0.15f, true, false);
 
   for (int i = 0; i < static_cast<int>(_translucent.size()); ++i) {
     const MeshItem& item = _translucent[static_cast<size_t>(i)];
@@ -192,7 +193,7 @@ void SceneRenderer::Draw() {
   glDisable(GL_CULL_FACE);
   // Added on top of what lies behind: bursts glow against the night.
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-  DrawSprites(_particles, 0.35f, false);
+  DrawSprites(_particles, 0.35f, false, true);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -202,7 +203,7 @@ void SceneRenderer::DrawSky(const Camera* camera, Vec2 drawablePixels) {
   // The first frame shades only what it shows, and is up sooner; the sky is kept from the second.
   const GlProgram* kept = _frame > 1 ? _keptSkyProgram.Get() : nullptr;
   if (!kept || !KeepSky(camera, drawablePixels)) {
-    if (_glass.index < 0) {
+    if (_glass.index < 0 && _screenTint.a <= 0.0f) {
       DrawBackground(camera);
       return;
     }
@@ -327,6 +328,7 @@ SceneRenderer::MeshProgram* SceneRenderer::LitProgram(MaterialKind material, int
     lit.glassColour = program->Uniform("uGlassColor");
     lit.glassBehindOnly = program->Uniform("uGlassBehindOnly");
     lit.innerFaces = program->Uniform("uInnerFaces");
+    lit.screenTint = program->Uniform("uScreenTint");
     lit.cameraLocal = program->Uniform("uCameraLocal");
     lit.modelFragment = program->Uniform("uModelMatrix");
     lit.normalMatrixFragment = program->Uniform("uNormalMatrixFragment");
@@ -344,6 +346,7 @@ SceneRenderer::MeshProgram* SceneRenderer::LitProgram(MaterialKind material, int
     glUniform3fv(lit.lightColour, 1, glm::value_ptr(_lightColour));
     glUniform1f(lit.ambient, _ambient);
     glUniform3fv(lit.cameraPosition, 1, glm::value_ptr(_cameraPosition));
+    glUniform4fv(lit.screenTint, 1, glm::value_ptr(_screenTint));
     glUniform3fv(lit.glassCentre, 1, glm::value_ptr(_glass.centre));
     glUniform3fv(lit.glassNormal, 1, glm::value_ptr(_glass.normal));
     glUniform3fv(lit.glassHalfWidth, 1, glm::value_ptr(_glass.halfWidth));
@@ -393,12 +396,13 @@ void SceneRenderer::AddSprite(std::vector<SpriteVertex>& sprites, Vec3 centre, V
   for (Vec2 corner : corners) sprites.push_back({centre + axisX * corner.x + axisY * corner.y, corner, colour});
 }
 
-void SceneRenderer::DrawSprites(const std::vector<SpriteVertex>& sprites, float core, bool underGlass) {
+void SceneRenderer::DrawSprites(const std::vector<SpriteVertex>& sprites, float core, bool underGlass, bool additive) {
   if (sprites.empty()) return;
   const GlProgram* program = _spriteProgram.Get();
   if (!program) return;
   program->Use();
   SetGlassUniforms(*program, underGlass);
+  glUniform1i(program->Uniform("uAdditive"), additive ? 1 : 0);
   glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(_viewProjection));
   glUniform1f(program->Uniform("uCore"), core);
   glBindVertexArray(_spriteVao);

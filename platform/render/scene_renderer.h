@@ -28,6 +28,8 @@ class SceneRenderer {
   // The framed face's glass pane is shaded into what lies behind it, and a blended box's inner
   // faces into its outer ones (false: each drawn as a layer of its own, the folds' yardstick).
   void SetFoldLayers(bool fold) { _foldLayers = fold; }
+  // A window-wide colour laid over the whole view this frame (alpha 0: none), shaded into it.
+  void SetScreenTint(Color tint) { _screenTint = tint; }
   // Compiles one program no frame has needed yet; false once there is none left.
   bool BuildOneAhead();
 
@@ -69,7 +71,7 @@ class SceneRenderer {
   void CollectShadows(Scene& scene);
   void CollectParticles(Scene& scene, const ViewSetup& view);
   std::uint64_t FrameKey() const;
-  void DrawSprites(const std::vector<SpriteVertex>& sprites, float core, bool underGlass);
+  void DrawSprites(const std::vector<SpriteVertex>& sprites, float core, bool underGlass, bool additive);
   static void AddSprite(std::vector<SpriteVertex>& sprites, Vec3 centre, Vec3 axisX, Vec3 axisY, Vec4 colour);
 
   // One lit program a material, its uniform locations looked up once it is built; the frame's
@@ -80,6 +82,7 @@ class SceneRenderer {
     long frameSet = -1;
     GLint model = -1, normalMatrix = -1, colour = -1, stripe = -1, shininess = -1;
     GLint viewProjection = -1, lightDirection = -1, lightColour = -1, ambient = -1, cameraPosition = -1;
+    GLint screenTint = -1;
     GLint innerFaces = -1, cameraLocal = -1, modelFragment = -1, normalMatrixFragment = -1;
     GLint glassColour = -1, glassBehindOnly = -1, glassCentre = -1, glassNormal = -1, glassHalfWidth = -1,
           glassHalfHeight = -1;
@@ -97,6 +100,7 @@ class SceneRenderer {
   std::uint64_t _keptSkyKey = 0;
   bool _redrawWhole = false;
   bool _foldLayers = true;
+  Color _screenTint{0.0f};
   MeshProgram _meshPrograms[3 * StripeKinds];
   DeferredProgram _spriteProgram;
   long _frame = 0;

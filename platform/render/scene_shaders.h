@@ -130,16 +130,20 @@ void main() {
   if (!gl_FrontFacing) n = -n;
   vec4 colour = Shade(vWorld, vLocal, n);
   if (uInnerFaces) colour = OverInnerFace(colour);
-  fragColor = vec4(UnderGlass(colour.rgb, vWorld), colour.a);
+  fragColor = vec4(UnderTint(UnderGlass(colour.rgb, vWorld)), colour.a);
 }
 )";
 
-// The light every lit shader shares, declared once for GlassOver.
+// The light every lit shader shares, declared once for GlassOver, and the screen's tint: a
+// window-wide UI rectangle (a dialog's dimmer, a fade) laid over the view, shaded into it rather
+// than over it by the UI, as mix(colour, tint, its alpha) (alpha 0: none).
 inline constexpr const char* GlassLight = R"(
 uniform vec3 uLightDirection;  // towards the light
 uniform vec3 uLightColor;
 uniform float uAmbient;
 uniform vec3 uCameraPosition;
+uniform vec4 uScreenTint;
+vec3 UnderTint(vec3 colour) { return mix(colour, uScreenTint.rgb, uScreenTint.a); }
 )";
 
 // The framed face's glass pane, shaded into what lies behind it rather than blended over the
@@ -231,7 +235,7 @@ vec3 FarPoint() {
 }
 void main() {
   vec4 sky = texelFetch(uPixels, ivec2(gl_FragCoord.xy), 0);
-  fragColor = vec4(UnderGlass(sky.rgb, FarPoint()), sky.a);
+  fragColor = vec4(UnderTint(UnderGlass(sky.rgb, FarPoint())), sky.a);
 }
 )";
 
@@ -246,7 +250,7 @@ vec3 FarPoint() {
 void main() {
   vec3 colour = mix(uBottom.rgb, uTop.rgb, smoothstep(0.0, 1.0, vHeight));
   float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
-  fragColor = vec4(UnderGlass(colour + (noise - 0.5) / 255.0, FarPoint()), 1.0);
+  fragColor = vec4(UnderTint(UnderGlass(colour + (noise - 0.5) / 255.0, FarPoint())), 1.0);
 }
 )";
 
@@ -274,6 +278,7 @@ in vec2 vCorner;
 in vec4 vColor;
 in vec3 vWorld;
 uniform float uCore;  // radius of the solid middle, 0..1
+uniform bool uAdditive;
 )";
 
 inline constexpr const char* SpriteFragmentMain = R"(
@@ -281,7 +286,10 @@ out vec4 fragColor;
 void main() {
   float r = length(vCorner) * 2.0;
   float fade = 1.0 - smoothstep(uCore, 1.0, r);
-  fragColor = vec4(UnderGlass(vColor.rgb, vWorld), vColor.a * fade);
+  vec3 colour = UnderGlass(vColor.rgb, vWorld);
+  // Added light (particles) is dimmed by the tint; blended sprites take its colour.
+  colour = uAdditive ? colour * (1.0 - uScreenTint.a) : UnderTint(colour);
+  fragColor = vec4(colour, vColor.a * fade);
 }
 )";
 

@@ -1,5 +1,6 @@
 // The framed face's glass pane is shaded into what lies behind it instead of blended over the
-// frame, and a blended box's inner faces in the pass of its outer ones: in a real window, such a
+// frame, a blended box's inner faces in the pass of its outer ones, and a window-wide UI
+// rectangle (a dimmer, a fade) into the view under it: in a real window, such a
 // frame must be the frame with each as a layer of its own (--layered) up to rounding, which the
 // folds do in floating point where the blend stored each layer in 8 bits, and a few pixels along
 // the pane's edges, whose 0.04-unit sides the fold leaves out, and where an opaque bar runs
@@ -91,14 +92,18 @@ TEST_P(GlassFold, FrameIsItsLayersBlendedOneOverAnother) {
   EXPECT_LE(beyondCorners, EdgePixels);
 }
 
-// The front in play at both orientations, a view turning between two faces (the pane seen at a
-// slant, its edges in view), the right side, and the Sandbox's camera that fades no face.
+// The front in play at both orientations, the level fading in under its first hint, the result
+// panel's dimmer, a view turning between two faces (the pane seen at a slant, its edges in view),
+// the right side, and the Sandbox's camera that fades no face (once its own fade is over: bright
+// bursts under a fade saturate where the fade lay over them).
 INSTANTIATE_TEST_SUITE_P(Frames, GlassFold,
-                         ::testing::Values(GlassFoldCase{"Level1Rolling", Solution(1), 120, "540x960"},
+                         ::testing::Values(GlassFoldCase{"Level1FadingIn", "--level 1 --dt 0.0166667", 20, "540x960"},
+                                           GlassFoldCase{"Level1Rolling", Solution(1), 120, "540x960"},
+                                           GlassFoldCase{"Level1ResultPanel", Solution(1), 400, "540x960"},
                                            GlassFoldCase{"Level1Landscape", Solution(1), 120, "960x540"},
                                            GlassFoldCase{"Level19Turning", Solution(19), 112, "540x960"},
                                            GlassFoldCase{"Level12RightSide", Solution(12), 300, "960x540"},
-                                           GlassFoldCase{"Sandbox", "--scene Scenes/Sandbox --dt 0.0166667", 20,
+                                           GlassFoldCase{"Sandbox", "--scene Scenes/Sandbox --dt 0.0166667", 90,
                                                          "540x960"}),
                          CaseName());
 
