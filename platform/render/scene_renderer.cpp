@@ -5,7 +5,6 @@
 #include "platform/render/frame_damage.h"
 #include "platform/render/light.h"
 #include "platform/render/particle_effect.h"
-#include "platform/render/pixel_copy_shader.h"
 #include "platform/render/scene_shaders.h"
 #include "platform/scene/scene.h"
 
@@ -35,9 +34,8 @@ bool SceneRenderer::Build(std::string& error) {
   // after the first (BuildOneAhead).
   using namespace SceneShaders;
   const std::string glass = std::string(GlassLight) + GlassOver;
-  _backgroundProgram.SetSources("background", BackgroundVertex, BackgroundFragment);
-  _keptSkyProgram.SetSources("kept sky", SkyUnderGlassVertex, SkyUnderGlassHead + glass + SkyKeptMain);
-  _skyUnderGlassProgram.SetSources("sky under glass", SkyUnderGlassVertex, SkyUnderGlassHead + glass + SkyShadedMain);
+  _backgroundProgram.SetSources("background", SkyVertex, SkyUnderGlassHead + glass + SkyShadedMain);
+  _keptSkyProgram.SetSources("kept sky", SkyVertex, SkyUnderGlassHead + glass + SkyKeptMain);
   for (int material = 0; material < 3; ++material) {
     for (int stripe = 0; stripe < StripeKinds; ++stripe) {
       std::string defines =
@@ -114,13 +112,13 @@ void SceneRenderer::FindGlassPane() {
   }
 }
 
-void SceneRenderer::SetGlassUniforms(const GlProgram& program, bool fold) const {
+void SceneRenderer::SetGlassUniforms(const GlProgram& program, bool glass, bool tint) const {
   glUniform3fv(program.Uniform("uLightDirection"), 1, glm::value_ptr(_towardLight));
   glUniform3fv(program.Uniform("uLightColor"), 1, glm::value_ptr(_lightColour));
   glUniform1f(program.Uniform("uAmbient"), _ambient);
   glUniform3fv(program.Uniform("uCameraPosition"), 1, glm::value_ptr(_cameraPosition));
-  glUniform4fv(program.Uniform("uScreenTint"), 1, glm::value_ptr(_screenTint));
-  Vec4 colour = fold && _glass.index >= 0 ? _glass.colour : Vec4(0.0f);
+  glUniform4fv(program.Uniform("uScreenTint"), 1, glm::value_ptr(tint ? _screenTint : Color(0.0f)));
+  Vec4 colour = glass && _glass.index >= 0 ? _glass.colour : Vec4(0.0f);
   glUniform4fv(program.Uniform("uGlassColor"), 1, glm::value_ptr(colour));
   glUniform1i(program.Uniform("uGlassBehindOnly"), 1);
   glUniform3fv(program.Uniform("uGlassCentre"), 1, glm::value_ptr(_glass.centre));
@@ -203,27 +201,14 @@ void SceneRenderer::DrawSky(const Camera* camera, Vec2 drawablePixels) {
   // The first frame shades only what it shows, and is up sooner; the sky is kept from the second.
   const GlProgram* kept = _frame > 1 ? _keptSkyProgram.Get() : nullptr;
   if (!kept || !KeepSky(camera, drawablePixels)) {
-    if (_glass.index < 0 && _screenTint.a <= 0.0f) {
-      DrawBackground(camera);
-      return;
-    }
-    const GlProgram* shaded = _skyUnderGlassProgram.Get();
-    if (!shaded) return;
-    glm::mat2x4 colours = SkyColours(camera);
-    shaded->Use();
-    glUniform4fv(shaded->Uniform("uTop"), 1, glm::value_ptr(colours[0]));
-    glUniform4fv(shaded->Uniform("uBottom"), 1, glm::value_ptr(colours[1]));
-    glUniformMatrix4fv(shaded->Uniform("uInverseViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(glm::inverse(_viewProjection)));
-    SetGlassUniforms(*shaded, true);
-    _meshes.DrawQuad2D();
+    DrawBackground(camera, true);
     return;
   }
   kept->Use();
   glUniform1i(kept->Uniform("uPixels"), 0);
   glUniformMatrix4fv(kept->Uniform("uInverseViewProjection"), 1, GL_FALSE,
                      glm::value_ptr(glm::inverse(_viewProjection)));
-  SetGlassUniforms(*kept, true);
+  SetGlassUniforms(*kept, true, true);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, _keptSky.Texture());
   _meshes.DrawQuad2D();
@@ -239,7 +224,7 @@ bool SceneRenderer::KeepSky(const Camera* camera, Vec2 drawablePixels) {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
     _keptSky.BindForDrawing();
     glDisable(GL_DEPTH_TEST);
-    DrawBackground(camera);
+    DrawBackground(camera, false);
     glEnable(GL_DEPTH_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window));
     _keptSkyKey = key;
@@ -253,13 +238,16 @@ glm::mat2x4 SceneRenderer::SkyColours(const Camera* camera) {
   return {top, bottom};
 }
 
-void SceneRenderer::DrawBackground(const Camera* camera) {
+void SceneRenderer::DrawBackground(const Camera* camera, bool folds) {
   glm::mat2x4 colours = SkyColours(camera);
   const GlProgram* program = _backgroundProgram.Get();
   if (!program) return;
   program->Use();
   glUniform4fv(program->Uniform("uTop"), 1, glm::value_ptr(colours[0]));
   glUniform4fv(program->Uniform("uBottom"), 1, glm::value_ptr(colours[1]));
+  glUniformMatrix4fv(program->Uniform("uInverseViewProjection"), 1, GL_FALSE,
+                     glm::value_ptr(glm::inverse(_viewProjection)));
+  SetGlassUniforms(*program, folds, folds);
   _meshes.DrawQuad2D();
 }
 
@@ -356,8 +344,7 @@ SceneRenderer::MeshProgram* SceneRenderer::LitProgram(MaterialKind material, int
 }
 
 bool SceneRenderer::BuildOneAhead() {
-  std::vector<DeferredProgram*> programs{&_backgroundProgram, &_keptSkyProgram, &_spriteProgram,
-                                         &_skyUnderGlassProgram};
+  std::vector<DeferredProgram*> programs{&_backgroundProgram, &_keptSkyProgram, &_spriteProgram};
   for (auto& lit : _meshPrograms) programs.push_back(&lit.program);
   for (auto* program : programs) {
     if (program->Attempted()) continue;
@@ -401,7 +388,7 @@ void SceneRenderer::DrawSprites(const std::vector<SpriteVertex>& sprites, float 
   const GlProgram* program = _spriteProgram.Get();
   if (!program) return;
   program->Use();
-  SetGlassUniforms(*program, underGlass);
+  SetGlassUniforms(*program, underGlass, true);
   glUniform1i(program->Uniform("uAdditive"), additive ? 1 : 0);
   glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(_viewProjection));
   glUniform1f(program->Uniform("uCore"), core);

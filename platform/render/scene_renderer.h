@@ -57,14 +57,16 @@ class SceneRenderer {
     Vec3 centre{0.0f}, normal{0.0f}, halfWidth{0.0f}, halfHeight{0.0f};
   };
   void FindGlassPane();
-  // The pane's uniforms and the light's, for the sky and sprite programs; `fold` false leaves
-  // what the program draws without the pane.
-  void SetGlassUniforms(const GlProgram& program, bool fold) const;
+  // The pane's uniforms, the screen's tint and the light's, for the sky and sprite programs;
+  // `glass` or `tint` false leaves what the program draws without the pane or the tint.
+  void SetGlassUniforms(const GlProgram& program, bool glass, bool tint) const;
 
   void DrawSky(const Camera* camera, Vec2 drawablePixels);
   bool KeepSky(const Camera* camera, Vec2 drawablePixels);
   static glm::mat2x4 SkyColours(const Camera* camera);  // top, bottom
-  void DrawBackground(const Camera* camera);
+  // The night gradient; `folds`: with the glass pane and the screen's tint shaded in (false for
+  // the kept copy, which takes them when it is laid on the frame).
+  void DrawBackground(const Camera* camera, bool folds);
   void CollectMeshes(Scene& scene, const Camera* camera, const ViewSetup& view);
   void GatherFrameUniforms(Scene& scene, const ViewSetup& view);
   void DrawMesh(const MeshItem& item, bool underGlass, bool innerFaces = false);
@@ -94,8 +96,6 @@ class SceneRenderer {
   // The night gradient at the window's size, the same every frame until the size or its colours
   // change: copying its pixels costs a fraction of shading them.
   DeferredProgram _keptSkyProgram;
-  // The sky shaded straight into the window (the first frame) with the glass folded in.
-  DeferredProgram _skyUnderGlassProgram;
   OffscreenTarget _keptSky;
   std::uint64_t _keptSkyKey = 0;
   bool _redrawWhole = false;

@@ -3,30 +3,6 @@
 // GLSL ES 3.00 sources of the 3D pass.
 namespace engine::SceneShaders {
 
-inline constexpr const char* BackgroundVertex = R"(#version 300 es
-layout(location = 0) in vec2 aCorner;
-out float vHeight;
-void main() {
-  vHeight = aCorner.y + 0.5;
-  gl_Position = vec4(aCorner * 2.0, 1.0, 1.0);
-}
-)";
-
-// The night gradient on the far plane (drawn where nothing opaque stands), dithered by a pixel's worth of noise so its
-// steps do not band.
-inline constexpr const char* BackgroundFragment = R"(#version 300 es
-precision mediump float;
-in float vHeight;
-uniform vec4 uTop;
-uniform vec4 uBottom;
-out vec4 fragColor;
-void main() {
-  vec3 colour = mix(uBottom.rgb, uTop.rgb, smoothstep(0.0, 1.0, vHeight));
-  float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
-  fragColor = vec4(colour + (noise - 0.5) / 255.0, 1.0);
-}
-)";
-
 inline constexpr const char* MeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -204,9 +180,9 @@ vec3 UnderGlass(vec3 colour, vec3 world) {
 }
 )";
 
-// The sky on the far plane with the glass folded in: a full-window quad that also gives each
-// fragment its point on the far plane in world units (uInverseViewProjection).
-inline constexpr const char* SkyUnderGlassVertex = R"(#version 300 es
+// The sky's full-window quad on the far plane, which also gives each fragment its place on the
+// window in device units (vDevice), for the point on the far plane behind it.
+inline constexpr const char* SkyVertex = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
 out float vHeight;
 out vec2 vDevice;
@@ -218,21 +194,22 @@ void main() {
 )";
 
 // Before GlassLight and GlassOver; then SkyKeptMain (the kept sky's pixels) or SkyShadedMain (the
-// night gradient shaded as BackgroundFragment shades it).
+// night gradient, dithered by a pixel's worth of noise so its steps do not band).
 inline constexpr const char* SkyUnderGlassHead = R"(#version 300 es
 precision highp float;
 in float vHeight;
 in vec2 vDevice;
 uniform mat4 uInverseViewProjection;
+// The point on the far plane behind this fragment, in world units.
+vec3 FarPoint() {
+  vec4 far = uInverseViewProjection * vec4(vDevice, 1.0, 1.0);
+  return far.xyz / far.w;
+}
 )";
 
 inline constexpr const char* SkyKeptMain = R"(
 uniform sampler2D uPixels;
 out vec4 fragColor;
-vec3 FarPoint() {
-  vec4 far = uInverseViewProjection * vec4(vDevice, 1.0, 1.0);
-  return far.xyz / far.w;
-}
 void main() {
   vec4 sky = texelFetch(uPixels, ivec2(gl_FragCoord.xy), 0);
   fragColor = vec4(UnderTint(UnderGlass(sky.rgb, FarPoint())), sky.a);
@@ -243,10 +220,6 @@ inline constexpr const char* SkyShadedMain = R"(
 uniform vec4 uTop;
 uniform vec4 uBottom;
 out vec4 fragColor;
-vec3 FarPoint() {
-  vec4 far = uInverseViewProjection * vec4(vDevice, 1.0, 1.0);
-  return far.xyz / far.w;
-}
 void main() {
   vec3 colour = mix(uBottom.rgb, uTop.rgb, smoothstep(0.0, 1.0, vHeight));
   float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));

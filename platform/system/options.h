@@ -26,7 +26,7 @@ struct Options {
   // Frames that would show nothing new are left out of runs that count frames too (a player's run
   // always leaves them out); measures and tests count the frames presented.
   bool LeaveOutUnchanged = false;
-  bool Layered = false;             // the glass pane and blended boxes' inner faces as layers of their own
+  bool Layered = false;             // glass pane, boxes' inner faces, window-wide UI rectangles as layers
   std::string Player;               // empty: the OS user's name
   std::string Services = "online";  // online, offline, post-fails
   std::string Ads = "on";           // on, no-fill, off

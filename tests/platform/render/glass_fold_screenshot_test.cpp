@@ -14,17 +14,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
 using window_run::DisplayPrefix;
 using window_run::Image;
-using window_run::ReadPng;
-using window_run::RunCommand;
+using window_run::ShootTwoWays;
 
 // Of 255 a channel: rounding, which the folds do in floating point where the blend stored each
 // layer in 8 bits.
@@ -52,29 +48,17 @@ std::string Solution(int level) {
 
 class GlassFold : public ProcessFixture, public ::testing::WithParamInterface<GlassFoldCase> {
  protected:
-  int ShootBothWays(const fs::path& folded, const fs::path& layered, std::string& output) {
-    const auto& c = GetParam();
-    auto run = [&](const fs::path& file, const std::string& prefs, const std::string& extra) {
-      return DisplayPrefix() + QUILLMERE_BINARY + " " + c.arguments + " --frames " + std::to_string(c.frames) +
-             " --ads off --window " + c.window + " --prefs " + (_folder / prefs).string() + " --screenshot " +
-             file.string() + extra;
-    };
-    return RunCommand("(" + run(folded, "folded", "") + ") & (" + run(layered, "layered", " --layered") + "); wait $!",
-                      output);
-  }
-
   TempFolder _folder{"glass"};
 };
 
 TEST_P(GlassFold, FrameIsItsLayersBlendedOneOverAnother) {
   if (DisplayPrefix() == "none") GTEST_SKIP() << "no DISPLAY and no xvfb-run";
-  fs::path folded = _folder / "folded.png", layered = _folder / "layered.png";
-  std::string output;
-  ASSERT_EQ(ShootBothWays(folded, layered, output), 0) << output;
+  const auto& c = GetParam();
   Image foldedImage, layeredImage;
-  ASSERT_TRUE(ReadPng(folded, foldedImage)) << output;
-  ASSERT_TRUE(ReadPng(layered, layeredImage)) << output;
-  ASSERT_EQ(foldedImage.rgba.size(), layeredImage.rgba.size());
+  std::string output;
+  ASSERT_TRUE(ShootTwoWays(c.arguments + " --frames " + std::to_string(c.frames) + " --window " + c.window,
+                           _folder.Path(), "--layered", foldedImage, layeredImage, output))
+      << output;
   size_t beyondRounding = 0, beyondCorners = 0, changed = 0;
   for (size_t pixel = 0; pixel < foldedImage.rgba.size() / 4; ++pixel) {
     int largest = 0;
