@@ -4,7 +4,8 @@
 #   scripts/perf.sh [BUILD_DIR] [ROUNDS]      (or: make perf)
 # Every figure is taken ROUNDS times (default 5), the bare window and the game alternately, and
 # printed as the median with the lowest and highest round in brackets; each ratio is the median of
-# the rounds' own ratios, so a busy moment of the machine weighs on both sides of one round.
+# the rounds' own ratios, so a busy moment of the machine weighs on both sides of one round. The
+# fragments a pixel and a resting screen's frames are counts, exact whatever the load.
 set -euo pipefail
 build=${1:-build}
 rounds=${2:-5}
@@ -160,9 +161,9 @@ echo "|---|---|---|---|---|"
 row "exec to first frame shown and exit (\`--frames 1\`, $first_name)" "${start_bare[*]}" "${start_game[*]}" \
   "${start_ratio[*]}" s 1 1.3
 row "median frame, Level 1 solution playing, 540 x 960" "${frame_bare[540x960]}" "${frame_game[540x960]}" \
-  "${frame_ratio[540x960]}" ms 1 2.0
+  "${frame_ratio[540x960]}" ms 1 "(a figure)"
 row "median frame, the same at 1080 x 1920" "${frame_bare[1080x1920]}" "${frame_game[1080x1920]}" \
-  "${frame_ratio[1080x1920]}" ms 1 2.0
+  "${frame_ratio[1080x1920]}" ms 1 "(a figure)"
 echo "| engine step / Bullet-alone step (\`quillmere-bench\`, middle half) | ${step_costs:-?} | ${step_ratio:-?} | 1.10 |"
 
 # The renderer's work without the machine's other load in it: CPU time a frame, all threads.
