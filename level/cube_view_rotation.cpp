@@ -1,5 +1,6 @@
 #include "level/cube_view_rotation.h"
 
+#include "platform/render/camera.h"
 #include "platform/scene/transform.h"
 #include "platform/system/trace.h"
 
@@ -33,6 +34,17 @@ const char* SideName(CubeSide side) {
 }
 
 Vec3 Lerp(Vec3 from, Vec3 to, float f) { return from + (to - from) * std::clamp(f, 0.0f, 1.0f); }
+
+// The old side's view stays whole over the first part of a turn and the new side's over the
+// last, so the fade itself is quick: fractions of the turn's angle.
+constexpr float CrossFadeBegin = 0.2f;
+constexpr float CrossFadeEnd = 0.8f;
+
+// A pose turned about the cube's vertical axis, as Transform::RotateAround turns the camera.
+engine::Camera::Pose TurnedAboutAxis(const engine::Camera::Pose& pose, float degrees) {
+  engine::Quat turn = glm::angleAxis(glm::radians(degrees), Vec3(0.0f, 1.0f, 0.0f));
+  return {CubeAxisPoint + turn * (pose.Position - CubeAxisPoint), glm::normalize(turn * pose.Rotation)};
+}
 
 }  // namespace
 
@@ -105,6 +117,15 @@ void CubeViewRotation::RotateTo(CubeSide side) {
   _isAnimatingLight = true;
   _currentLightAngle = _endLightRotation.y;
   _lightLerpTime = sideCount * LightLerpTime;
+  _turnTravel = 0.0f;
+  _turnTotal = 90.0f * sideCount;
+  _turnSign = left ? 1.0f : -1.0f;
+  if (_reduceMotion) {
+    // From what the player sees now to the new side seen from the same height.
+    _correctionAtTurnStart = ShownCorrection();
+    _fadeFrom = TurnedAboutAxis(CameraPose(), _correctionAtTurnStart);
+    _fadeTo = TurnedAboutAxis(_fadeFrom, _turnSign * _turnTotal);
+  }
   engine::Trace::Emit("view-turn", {{"from", SideName(_currentCubeSide)},
                                     {"to", SideName(side)},
                                     {"direction", left ? "left" : "right"},
@@ -131,6 +152,7 @@ bool CubeViewRotation::UpdateRotation(float dt) {
   } else {
     return false;
   }
+  _turnTravel += _currentRotateSpeed * dt;
   float yaw = _camera->EulerAngles().y;
   if (!HasArrived(yaw)) return false;
   return FinishTurn(yaw);
@@ -155,6 +177,8 @@ bool CubeViewRotation::FinishTurn(float yaw) {
   _isRotatingLeft = false;
   _isRotatingRight = false;
   _currentCubeSide = _nextCubeSide;
+  // What the camera went past the side's angle, kept out of sight until the glide takes it away.
+  _shownCorrection = _correctionAtTurnStart + _turnSign * (_turnTotal - _turnTravel);
   engine::Trace::Emit("view-turn-arrived", {{"side", SideName(_currentCubeSide)}, {"yaw", yaw}});
   if (_waitingSide) return StartWaitingTurn(!_isRotatingToReset);
   if (!_isRotatingToReset) return true;
@@ -200,6 +224,7 @@ void CubeViewRotation::UpdateLight(float dt) {
 // ---- Camera glide and follow pose --------------------------------------------------------------
 
 void CubeViewRotation::StartAnimateCameraToBall() {
+  _shownCorrection = ShownCorrection();
   _animateCameraToBallStartPosition = _camera->Position();
   Vec3 angles = _camera->EulerAngles();
   // A front camera read back just below 360 glides from a small negative yaw.
@@ -220,47 +245,92 @@ void CubeViewRotation::UpdateCameraToBall(float dt, Vec3 ballPosition) {
     // The frame tick puts the camera at the follow pose this very frame.
     _isAnimatingCameraToBall = false;
     _currentAnimateCameraToBallLerpTime = 0.0f;
+    _shownCorrection = 0.0f;
     return;
   }
   _camera->SetEulerAngles(Lerp(_animateCameraToBallStartAngle, _animateCameraToBallEndAngle, f));
   _camera->SetPosition(Lerp(_animateCameraToBallStartPosition, _animateCameraToBallEndPosition, f));
 }
 
-// The camera pitches by by / 2.5 degrees and yaws toward the ball by one degree per world unit
-// of its sideways offset from the cube's axis.
+float CubeViewRotation::FramedFaceDistance() const {
+  float faceOffset = CubeAxisPoint.z;  // each face stands 6 from the axis
+  return OrbitRadius - faceOffset + (_isWideWindow ? WideExtraDistance : 0.0f);
+}
+
+// The camera pitches by by / 2.5 degrees (none in a wide window) and yaws toward the ball by one
+// degree per world unit of its sideways offset from the cube's axis.
 Vec3 CubeViewRotation::GetAngleForCameraToBall(Vec3 b) const {
+  float pitch = _isWideWindow ? 0.0f : b.y / 2.5f;
   switch (_currentCubeSide) {
     case CubeSide::Front:
-      return {b.y / 2.5f, b.x, 0.0f};
+      return {pitch, b.x, 0.0f};
     case CubeSide::Right:
-      return {b.y / 2.5f, (b.z + 270.0f) - 6.0f, 0.0f};
+      return {pitch, (b.z + 270.0f) - 6.0f, 0.0f};
     case CubeSide::Back:
-      return {b.y / 2.5f, 180.0f - b.x, 0.0f};
+      return {pitch, 180.0f - b.x, 0.0f};
     case CubeSide::Left:
-      return {b.y / 2.5f, 90.0f - (b.z - 6.0f), 0.0f};
+      return {pitch, 90.0f - (b.z - 6.0f), 0.0f};
   }
   return Vec3(0.0f);
 }
 
-// On its side's line at 27.5 from the cube's axis, shifted by -0.4 of the ball's sideways offset,
-// at a height of 0.7 Y + 0.3 by.
+// On its side's line at OrbitRadius from the cube's axis (further in a wide window), shifted by
+// -0.4 of the ball's sideways offset, at a height of 0.7 Y + 0.3 by (the face's middle in a wide
+// window).
 Vec3 CubeViewRotation::GetPositionForCameraToBall(Vec3 b) const {
   const float Y = CameraReferenceYPos;
-  float height = Y + (Y - b.y) * -0.3f;
+  float height = _isWideWindow ? WideCameraHeight : Y + (Y - b.y) * -0.3f;
+  float radius = OrbitRadius + (_isWideWindow ? WideExtraDistance : 0.0f);
+  const float axisZ = CubeAxisPoint.z;
   switch (_currentCubeSide) {
     case CubeSide::Front:
-      return {b.x * -0.4f, height, -21.5f};
+      return {b.x * -0.4f, height, axisZ - radius};
     case CubeSide::Right:
-      return {27.5f, height, (b.z - 6.0f) * -0.4f + 6.0f};
+      return {radius, height, (b.z - 6.0f) * -0.4f + 6.0f};
     case CubeSide::Back:
-      return {b.x * -0.4f, height, 33.5f};
+      return {b.x * -0.4f, height, axisZ + radius};
     case CubeSide::Left:
-      return {-27.5f, height, (b.z - 6.0f) * -0.4f + 6.0f};
+      return {-radius, height, (b.z - 6.0f) * -0.4f + 6.0f};
   }
   return Vec3(0.0f);
 }
 
 void CubeViewRotation::PlaceCameraAtFollowPose(Vec3 ballPosition) {
+  _shownCorrection = 0.0f;
   _camera->SetEulerAngles(GetAngleForCameraToBall(ballPosition));
   _camera->SetPosition(GetPositionForCameraToBall(ballPosition));
+}
+
+// ---- Reduce motion -----------------------------------------------------------------------------
+
+void CubeViewRotation::SetReduceMotion(bool on, engine::Camera* lens) {
+  _reduceMotion = on;
+  _lens = lens;
+}
+
+CubeViewRotation::Pose CubeViewRotation::CameraPose() const { return {_camera->Position(), _camera->Rotation()}; }
+
+float CubeViewRotation::ShownCorrection() const {
+  if (!_isAnimatingCameraToBall) return _shownCorrection;
+  float f = std::clamp(GlideRate * _currentAnimateCameraToBallLerpTime, 0.0f, 1.0f);
+  return _shownCorrection * (1.0f - f);
+}
+
+void CubeViewRotation::ShowView() {
+  if (!_lens) return;
+  _lens->CrossFadePose.reset();
+  _lens->CrossFadeWeight = 0.0f;
+  _lens->ShownPose.reset();
+  if (!_reduceMotion) return;
+  if (IsRotating()) {
+    float p = std::clamp((_turnTravel / _turnTotal - CrossFadeBegin) / (CrossFadeEnd - CrossFadeBegin), 0.0f, 1.0f);
+    float towardNewSide = p * p * (3.0f - 2.0f * p);
+    _lens->ShownPose = _fadeTo;
+    _lens->CrossFadePose = _fadeFrom;
+    _lens->CrossFadeWeight = 1.0f - towardNewSide;
+    return;
+  }
+  float correction = ShownCorrection();
+  if (correction == 0.0f) return;
+  _lens->ShownPose = TurnedAboutAxis(CameraPose(), correction);
 }

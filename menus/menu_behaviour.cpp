@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <exception>
 #include <iterator>
+#include <limits>
 
 void MenuBehaviour::Reflect(engine::FieldBinder& f) {
   SceneLoaderBehaviour::Reflect(f);
@@ -72,7 +73,8 @@ void MenuBehaviour::RenewAdObject() {
 void MenuBehaviour::RateNag() {
   if (AppSettings::HasRated()) return;
   int starts = AppSettings::RateNagCounter();
-  AppSettings::SetRateNagCounter(starts + 1);
+  // The stored count comes from a file: at the top of the range it stays there.
+  if (starts < std::numeric_limits<int>::max()) AppSettings::SetRateNagCounter(starts + 1);
   if (std::find(std::begin(RateNagStarts), std::end(RateNagStarts), starts) != std::end(RateNagStarts)) {
     _rateNagDialog->Open();
   }
@@ -131,10 +133,16 @@ void MenuBehaviour::SignInClicked() {
   if (services.IsAuthenticated()) return;
   try {
     services.Activate();
-    services.SignIn(WhileAlive([this](bool success) { ShowSignInState(success); }));
+    services.SignIn(WhileAlive([this](bool success) { SignInClickedFinished(success); }));
   } catch (const std::exception&) {
     // A platform that cannot start a sign-in leaves the buttons as they are.
   }
+}
+
+// A sign-in the player asked for says when it fails; the one made at start stays quiet.
+void MenuBehaviour::SignInClickedFinished(bool success) {
+  ShowSignInState(success);
+  if (!success && !IsDialogOpen()) _messageDialog->Open(SignInFailedHeader, SignInFailedMessage);
 }
 
 void MenuBehaviour::AboutClicked() { _aboutDialog->Open(); }

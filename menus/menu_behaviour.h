@@ -19,6 +19,9 @@ class MenuBehaviour : public SceneLoaderBehaviour {
   static constexpr const char* StageSelectScene = "Scenes/StageSelect";
   // The starts of the main menu (counted from 0) at which the rate prompt opens.
   static constexpr int RateNagStarts[] = {13, 27, 55, 111};
+  // What the message dialog says when a sign-in the player asked for fails.
+  static constexpr const char* SignInFailedHeader = "Not signed in";
+  static constexpr const char* SignInFailedMessage = "Could not sign in. Check the connection and try again.";
 
   // Designer-set: the objects carrying the four dialogs, and the two sign-in state buttons.
   engine::SceneObject* AboutDialog = nullptr;
@@ -51,6 +54,7 @@ class MenuBehaviour : public SceneLoaderBehaviour {
   void RenewAdObject();
   void RateNag();
   void SignInAtStart();
+  void SignInClickedFinished(bool success);
 
   AboutDialogBehaviour* _aboutDialog = nullptr;
   RateNagDialogBehaviour* _rateNagDialog = nullptr;

@@ -9,9 +9,11 @@
 void OptionsDialogBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("PostScoreToggle", PostScoreToggle, engine::Require<>());
   f.Field("SoundToggle", SoundToggle, engine::Require<>());
+  f.Field("ReduceMotionToggle", ReduceMotionToggle, engine::Require<>());
   f.Handler("CloseClicked", [this] { CloseClicked(); });
   f.Handler("TogglePostScoreChanged", [this] { TogglePostScoreChanged(); });
   f.Handler("ToggleSoundChanged", [this] { ToggleSoundChanged(); });
+  f.Handler("ToggleReduceMotionChanged", [this] { ToggleReduceMotionChanged(); });
 }
 
 void OptionsDialogBehaviour::FrameTick() {
@@ -22,6 +24,7 @@ void OptionsDialogBehaviour::FrameTick() {
 void OptionsDialogBehaviour::Open() {
   PostScoreToggle->SetIsOnWithoutNotify(AppSettings::PostScores());
   SoundToggle->SetIsOnWithoutNotify(AppSettings::Sound());
+  ReduceMotionToggle->SetIsOnWithoutNotify(AppSettings::ReduceMotion());
   Object().SetActive(true);
   _isOpen = true;
 }
@@ -36,3 +39,5 @@ void OptionsDialogBehaviour::CloseClicked() { Close(); }
 void OptionsDialogBehaviour::TogglePostScoreChanged() { AppSettings::SetPostScores(PostScoreToggle->IsOn); }
 
 void OptionsDialogBehaviour::ToggleSoundChanged() { AppSettings::SetSound(SoundToggle->IsOn); }
+
+void OptionsDialogBehaviour::ToggleReduceMotionChanged() { AppSettings::SetReduceMotion(ReduceMotionToggle->IsOn); }

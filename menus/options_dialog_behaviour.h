@@ -5,22 +5,26 @@ namespace engine {
 class Toggle;
 }
 
-// The options dialog: two toggles for the PostScores and Sound settings, written as they change.
+// The options dialog: toggles for the PostScores, Sound and ReduceMotion settings, written as they
+// change.
 class OptionsDialogBehaviour : public engine::Component {
  public:
   engine::Toggle* PostScoreToggle = nullptr;
   engine::Toggle* SoundToggle = nullptr;
+  engine::Toggle* ReduceMotionToggle = nullptr;
 
   void Reflect(engine::FieldBinder& f) override;
   void FrameTick() override;
 
-  // Shows the stored settings on the toggles (post scores first, then sound), then opens.
+  // Shows the stored settings on the toggles (post scores first, then sound, then reduce motion),
+  // then opens.
   void Open();
   void Close();
   void CloseClicked();
   // Bound to the toggles' value-changed events.
   void TogglePostScoreChanged();
   void ToggleSoundChanged();
+  void ToggleReduceMotionChanged();
 
   bool IsOpen() const { return _isOpen; }
 

@@ -8,10 +8,13 @@
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene_object.h"
 #include "platform/system/game_services.h"
+#include "platform/system/preferences.h"
 #include "platform/system/trace.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/vertical_stack.h"
 #include "services/highscore_manager.h"
 
 #include <cstdio>
@@ -21,6 +24,7 @@ namespace {
 constexpr const char* LevelSelectScene = "Scenes/LevelSelect";
 constexpr const char* SigningInText = "Signing in...";
 constexpr const char* SignInOfferText = "Sign in to post scores";
+constexpr const char* SignInFailedText = "Could not sign in";
 constexpr int StarSlots = 3;
 
 void Show(engine::SceneObject* object, bool shown) { object->SetActive(shown); }
@@ -65,6 +69,7 @@ void GameOverBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("GameFinishedCallout", GameFinishedCallout, engine::Require<>());
   f.Field("ScorePostedPanel", ScorePostedPanel, engine::Require<>());
   f.Field("SignInPanel", SignInPanel, engine::Require<engine::InChildren<engine::Text>>());
+  f.Field("Card", Card, engine::Require<engine::VerticalStack>());
   f.Handler("ButtonListClicked", [this] { ButtonListClicked(); });
   f.Handler("ButtonRestartClicked", [this] { ButtonRestartClicked(); });
   f.Handler("ButtonNextClicked", [this] { ButtonNextClicked(); });
@@ -95,7 +100,9 @@ void GameOverBehaviour::ShowGameOver(const Game& game) {
                                                    if (success) StartScorePostedAnimation();
                                                  }),
                                                  false);
-  TraceAttempt(game, result, isNewBest);
+  // A best kept in memory alone (a full or read-only disk) is not stored yet: a retry may still
+  // save it, an exit would lose it.
+  TraceAttempt(game, result, isNewBest && engine::Preferences::Store().IsKeptOnDisk());
 
   ShowBestScore(currentScore, isNewBest);
   Show(SignInPanel, isNewBest && !engine::GameServices::Current().IsAuthenticated() && AppSettings::PostScores());
@@ -124,6 +131,19 @@ void GameOverBehaviour::ShowGameOver(const Game& game) {
   if (stagesOpenedAfter > stagesOpenedBefore) {
     StageUnlocked->GetComponent<StageUnlockedBehaviour>()->ShowStageOpened(stagesOpenedAfter);
   }
+  LayOutCard();
+}
+
+void GameOverBehaviour::LayOutCard() {
+  // Opened before its first start: the card's stack is found here, not in Start.
+  if (auto* stack = Card->GetComponent<engine::VerticalStack>()) stack->Arrange();
+  auto* card = Card->GetComponent<engine::RectTransform>();
+  auto* strip = ScorePostedPanel->GetComponent<engine::RectTransform>();
+  if (!card || !strip) return;
+  // Both hang from the panel's middle; the strip's slide is its object's local position on top.
+  float cardTop = card->AnchoredPosition.y + (1.0f - card->Pivot.y) * card->SizeDelta.y;
+  float stripHeight = strip->SizeDelta.y;
+  strip->AnchoredPosition.y = cardTop - ScorePostedTuck - (1.0f - strip->Pivot.y) * stripHeight;
 }
 
 // One line a finished attempt, so that tools outside the game (the designer's scripts, tests) read
@@ -188,7 +208,12 @@ void GameOverBehaviour::SignInClicked() {
 void GameOverBehaviour::OnSignedIn() {
   bool signedIn = engine::GameServices::Current().IsAuthenticated();
   Show(SignInPanel, !signedIn);
-  if (!signedIn) return;  // the label keeps "Signing in..."; another tap tries again
+  LayOutCard();
+  if (!signedIn) {
+    // Another tap tries again.
+    _signInText->SetText(SignInFailedText);
+    return;
+  }
   int currentScore = 0;
   HighscoreManager::HandleScore(_level, _score, currentScore, WhileAlive([this](bool scoreSuccess) {
                                   if (scoreSuccess) StartScorePostedAnimation();

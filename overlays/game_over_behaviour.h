@@ -44,11 +44,16 @@ class GameOverBehaviour : public engine::Component {
   engine::SceneObject* GameFinishedCallout = nullptr;
   engine::SceneObject* ScorePostedPanel = nullptr;
   engine::SceneObject* SignInPanel = nullptr;
+  // Stacks the rows shown (VerticalStack) and fits its height to them.
+  engine::SceneObject* Card = nullptr;
 
-  // Local y of the score-posted strip at the top and bottom of its slide, UI units.
-  static constexpr float ScorePostPanelTop = 160.0f;
-  static constexpr float ScorePostPanelBottom = 70.0f;
-  static constexpr float ScorePostedUnitsPerSecond = 50.0f;
+  // Local y of the score-posted strip at the top and bottom of its slide, UI units. At the
+  // bottom it waits wholly behind the card, its top edge ScorePostedTuck below the card's; at
+  // the top it stands clear above the card.
+  static constexpr float ScorePostPanelTop = 120.0f;
+  static constexpr float ScorePostPanelBottom = 0.0f;
+  static constexpr float ScorePostedTuck = 12.0f;
+  static constexpr float ScorePostedUnitsPerSecond = 120.0f;
   // Frame ticks after opening during which closing is refused.
   static constexpr int CloseDisabledFrames = 30;
   static constexpr int LastLevel = 48;
@@ -90,6 +95,8 @@ class GameOverBehaviour : public engine::Component {
   void ShowBestScore(int currentScore, bool isNewBest);
   void TraceAttempt(const Game& game, const ScoreResult& result, bool stored);
   void OnSignedIn();
+  // Stacks the card's rows shown and puts the score-posted strip behind the card's top edge.
+  void LayOutCard();
 
   engine::Text* _signInText = nullptr;
   bool _isOpen = false;

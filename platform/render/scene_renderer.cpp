@@ -5,6 +5,7 @@
 #include "platform/render/frame_damage.h"
 #include "platform/render/light.h"
 #include "platform/render/particle_effect.h"
+#include "platform/render/pixel_copy_shader.h"
 #include "platform/render/scene_shaders.h"
 #include "platform/scene/scene.h"
 
@@ -36,6 +37,7 @@ bool SceneRenderer::Build(std::string& error) {
   const std::string glass = std::string(GlassLight) + GlassOver;
   _backgroundProgram.SetSources("background", SkyVertex, SkyUnderGlassHead + glass + SkyShadedMain);
   _keptSkyProgram.SetSources("kept sky", SkyVertex, SkyUnderGlassHead + glass + SkyKeptMain);
+  _crossFadeProgram.SetSources("cross-fade", SkyVertex, PixelCopyFragment);
   for (int material = 0; material < 3; ++material) {
     for (int stripe = 0; stripe < StripeKinds; ++stripe) {
       std::string defines =
@@ -67,32 +69,49 @@ bool SceneRenderer::Build(std::string& error) {
 std::uint64_t SceneRenderer::Prepare(Scene& scene, Vec2 drawablePixels) {
   const Camera* camera = scene.FindFirst<Camera>();
   float aspect = drawablePixels.y > 0 ? drawablePixels.x / drawablePixels.y : 1.0f;
-  ViewSetup view = ViewSetup::For(camera, aspect);
-  _viewProjection = view.Projection * view.View;
   _camera = camera;
   _drawablePixels = drawablePixels;
-  CollectMeshes(scene, camera, view);
-  GatherFrameUniforms(scene, view);
+  GatherLight(scene);
   CollectShadows(scene);
-  CollectParticles(scene, view);
-  // Near to far, so the depth test rejects hidden fragments before shading them; the blended
-  // ones far to near.
-  std::sort(_opaque.begin(), _opaque.end(), [](const MeshItem& a, const MeshItem& b) { return a.depth < b.depth; });
-  std::sort(_translucent.begin(), _translucent.end(),
-            [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
-  FindGlassPane();
-  return FrameKey();
+  GatherView(scene, camera, ViewSetup::For(camera, aspect), _view);
+  DrawKey key;
+  key.Add(_drawablePixels).Add(SkyColours(_camera)).Add(_towardLight).Add(_lightColour).Add(_ambient);
+  key.Add(_shadows.size());
+  if (!_shadows.empty()) key.Add(_shadows.data(), _shadows.size() * sizeof(SpriteVertex));
+  AddToKey(key, _view);
+  _crossFadeWeight = 0.0f;
+  if (camera && camera->CrossFadePose && camera->CrossFadeWeight > 0.0f) {
+    _crossFadeWeight = std::min(camera->CrossFadeWeight, 1.0f);
+    const Camera::Pose& pose = *camera->CrossFadePose;
+    GatherView(scene, camera, ViewSetup::From(*camera, pose.Position, pose.Rotation, aspect), _crossFadeView);
+    key.Add(_crossFadeWeight);
+    AddToKey(key, _crossFadeView);
+  }
+  return key.Value();
 }
 
-void SceneRenderer::FindGlassPane() {
-  _glass = GlassPane{};
-  if (!_foldLayers) return;
+void SceneRenderer::GatherView(Scene& scene, const Camera* camera, const ViewSetup& setup, ViewFrame& view) {
+  view.viewProjection = setup.Projection * setup.View;
+  view.cameraPosition = setup.Position;
+  CollectMeshes(scene, camera, setup, view);
+  CollectParticles(scene, setup, view);
+  // Near to far, so the depth test rejects hidden fragments before shading them; the blended
+  // ones far to near.
+  std::sort(view.opaque.begin(), view.opaque.end(),
+            [](const MeshItem& a, const MeshItem& b) { return a.depth < b.depth; });
+  std::sort(view.translucent.begin(), view.translucent.end(),
+            [](const MeshItem& a, const MeshItem& b) { return a.depth > b.depth; });
+  view.glass = GlassPane{};
+  if (_foldLayers) FindGlassPane(view);
+}
+
+void SceneRenderer::FindGlassPane(ViewFrame& view) {
   // The nearest glass pane: everything blended before it lies behind it, so all of that, the
   // opaque meshes, the sky and the shadows can take its colour in their own pass. Only a pane
   // whose edges are too thin to see (under a pixel at play distance) is folded: its front face
   // is all that shows of it.
-  for (int i = static_cast<int>(_translucent.size()) - 1; i >= 0; --i) {
-    const MeshItem& item = _translucent[static_cast<size_t>(i)];
+  for (int i = static_cast<int>(view.translucent.size()) - 1; i >= 0; --i) {
+    const MeshItem& item = view.translucent[static_cast<size_t>(i)];
     if (item.material != MaterialKind::Translucent || item.mesh != MeshKind::Box || item.stripeKind != 0) continue;
     Vec3 axes[3] = {Vec3(item.model[0]), Vec3(item.model[1]), Vec3(item.model[2])};
     float lengths[3] = {glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2])};
@@ -101,53 +120,84 @@ void SceneRenderer::FindGlassPane() {
     if (lengths[thin] > MaxFoldedPaneWidth || std::min(lengths[across], lengths[up]) < MinFoldedPaneSide) continue;
     Vec3 centre = Vec3(item.model * Vec4(0, 0, 0, 1));
     Vec3 normal = axes[thin] / lengths[thin];
-    if (glm::dot(_cameraPosition - centre, normal) < 0.0f) normal = -normal;
-    _glass.index = i;
-    _glass.colour = item.colour;
-    _glass.centre = centre + normal * (lengths[thin] * 0.5f);
-    _glass.normal = normal;
-    _glass.halfWidth = axes[across] * 0.5f;
-    _glass.halfHeight = axes[up] * 0.5f;
+    if (glm::dot(view.cameraPosition - centre, normal) < 0.0f) normal = -normal;
+    view.glass.index = i;
+    view.glass.colour = item.colour;
+    view.glass.centre = centre + normal * (lengths[thin] * 0.5f);
+    view.glass.normal = normal;
+    view.glass.halfWidth = axes[across] * 0.5f;
+    view.glass.halfHeight = axes[up] * 0.5f;
     return;
   }
 }
 
-void SceneRenderer::SetGlassUniforms(const GlProgram& program, bool glass, bool tint) const {
+void SceneRenderer::SetGlassUniforms(const GlProgram& program, const ViewFrame& view, bool glass, bool tint) const {
   glUniform3fv(program.Uniform("uLightDirection"), 1, glm::value_ptr(_towardLight));
   glUniform3fv(program.Uniform("uLightColor"), 1, glm::value_ptr(_lightColour));
   glUniform1f(program.Uniform("uAmbient"), _ambient);
-  glUniform3fv(program.Uniform("uCameraPosition"), 1, glm::value_ptr(_cameraPosition));
+  glUniform3fv(program.Uniform("uCameraPosition"), 1, glm::value_ptr(view.cameraPosition));
   glUniform4fv(program.Uniform("uScreenTint"), 1, glm::value_ptr(tint ? _screenTint : Color(0.0f)));
-  Vec4 colour = glass && _glass.index >= 0 ? _glass.colour : Vec4(0.0f);
+  Vec4 colour = glass && view.glass.index >= 0 ? view.glass.colour : Vec4(0.0f);
   glUniform4fv(program.Uniform("uGlassColor"), 1, glm::value_ptr(colour));
   glUniform1i(program.Uniform("uGlassBehindOnly"), 1);
-  glUniform3fv(program.Uniform("uGlassCentre"), 1, glm::value_ptr(_glass.centre));
-  glUniform3fv(program.Uniform("uGlassNormal"), 1, glm::value_ptr(_glass.normal));
-  glUniform3fv(program.Uniform("uGlassHalfWidth"), 1, glm::value_ptr(_glass.halfWidth));
-  glUniform3fv(program.Uniform("uGlassHalfHeight"), 1, glm::value_ptr(_glass.halfHeight));
+  glUniform3fv(program.Uniform("uGlassCentre"), 1, glm::value_ptr(view.glass.centre));
+  glUniform3fv(program.Uniform("uGlassNormal"), 1, glm::value_ptr(view.glass.normal));
+  glUniform3fv(program.Uniform("uGlassHalfWidth"), 1, glm::value_ptr(view.glass.halfWidth));
+  glUniform3fv(program.Uniform("uGlassHalfHeight"), 1, glm::value_ptr(view.glass.halfHeight));
 }
 
-std::uint64_t SceneRenderer::FrameKey() const {
-  DrawKey key;
-  key.Add(_drawablePixels).Add(_viewProjection).Add(SkyColours(_camera));
-  key.Add(_towardLight).Add(_lightColour).Add(_ambient).Add(_cameraPosition);
-  for (const auto* list : {&_opaque, &_translucent}) {
+void SceneRenderer::AddToKey(DrawKey& key, const ViewFrame& view) const {
+  key.Add(view.viewProjection).Add(view.cameraPosition);
+  for (const auto* list : {&view.opaque, &view.translucent}) {
     key.Add(list->size());
     for (const MeshItem& item : *list) {
       key.Add(item.model).Add(item.mesh).Add(item.material).Add(item.colour).Add(item.stripe).Add(item.stripeKind);
       key.Add(item.thin);
     }
   }
-  for (const auto* sprites : {&_shadows, &_particles}) {
-    key.Add(sprites->size());
-    if (!sprites->empty()) key.Add(sprites->data(), sprites->size() * sizeof(SpriteVertex));
-  }
-  return key.Value();
+  key.Add(view.particles.size());
+  if (!view.particles.empty()) key.Add(view.particles.data(), view.particles.size() * sizeof(SpriteVertex));
 }
 
 void SceneRenderer::Draw() {
-  const Camera* camera = _camera;
   ++_frame;
+  DrawView(_view);
+  if (_crossFadeWeight > 0.0f) DrawCrossFade();
+}
+
+// The second view is drawn whole into a target of its own and laid over the first at its
+// weight: only while a cross-fade runs does a frame pay for two views.
+void SceneRenderer::DrawCrossFade() {
+  const GlProgram* copy = _crossFadeProgram.Get();
+  bool resized = false;
+  if (!copy ||
+      !_crossFadeTarget.Resize(static_cast<int>(_drawablePixels.x), static_cast<int>(_drawablePixels.y), resized)) {
+    return;
+  }
+  GLint window = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
+  _crossFadeTarget.BindForDrawing();
+  glDepthMask(GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  DrawView(_crossFadeView);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window));
+
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendColor(0.0f, 0.0f, 0.0f, _crossFadeWeight);
+  glBlendFuncSeparate(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA, GL_ZERO, GL_ONE);
+  copy->Use();
+  glUniform1i(copy->Uniform("uPixels"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, _crossFadeTarget.Texture());
+  _meshes.DrawQuad2D();
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::DrawView(const ViewFrame& view) {
+  ++_viewsDrawn;
   glDisable(GL_BLEND);
 
   // Outward triangles are counter-clockwise in world terms; the left-handed view turns them
@@ -158,73 +208,73 @@ void SceneRenderer::Draw() {
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  for (const auto& item : _opaque) DrawMesh(item, true);
+  for (const auto& item : view.opaque) DrawMesh(view, item, true);
 
   // The sky only where nothing opaque stands: it lies on the far plane, behind every depth drawn.
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
-  DrawSky(camera, _drawablePixels);
+  DrawSky(view);
   glEnable(GL_CULL_FACE);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  DrawSprites(_shadows, 0.15f, true, false);
+  DrawSprites(view, _shadows, 0.15f, true, false);
 
-  for (int i = 0; i < static_cast<int>(_translucent.size()); ++i) {
-    const MeshItem& item = _translucent[static_cast<size_t>(i)];
+  for (int i = 0; i < static_cast<int>(view.translucent.size()); ++i) {
+    const MeshItem& item = view.translucent[static_cast<size_t>(i)];
     // The folded pane is in what was drawn before it; what comes after lies in front of it.
-    if (i == _glass.index) continue;
-    bool underGlass = i < _glass.index;
+    if (i == view.glass.index) continue;
+    bool underGlass = i < view.glass.index;
     // Inner faces first, so a glass box shows its far wall through its near one; a thin pane
     // has no inside worth the second pass over its whole area. A box's inner faces are shaded in
     // the pass of its outer ones, each pixel once.
     bool innerFacesFolded = _foldLayers && item.mesh == MeshKind::Box;
     if (!item.thin && !innerFacesFolded) {
       glCullFace(GL_FRONT);
-      DrawMesh(item, underGlass);
+      DrawMesh(view, item, underGlass);
       glCullFace(GL_BACK);
     }
-    DrawMesh(item, underGlass, !item.thin && innerFacesFolded);
+    DrawMesh(view, item, underGlass, !item.thin && innerFacesFolded);
   }
 
   glDisable(GL_CULL_FACE);
   // Added on top of what lies behind: bursts glow against the night.
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-  DrawSprites(_particles, 0.35f, false, true);
+  DrawSprites(view, view.particles, 0.35f, false, true);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
 
-void SceneRenderer::DrawSky(const Camera* camera, Vec2 drawablePixels) {
+void SceneRenderer::DrawSky(const ViewFrame& view) {
   // The first frame shades only what it shows, and is up sooner; the sky is kept from the second.
   const GlProgram* kept = _frame > 1 ? _keptSkyProgram.Get() : nullptr;
-  if (!kept || !KeepSky(camera, drawablePixels)) {
-    DrawBackground(camera, true);
+  if (!kept || !KeepSky()) {
+    DrawBackground(view, true);
     return;
   }
   kept->Use();
   glUniform1i(kept->Uniform("uPixels"), 0);
   glUniformMatrix4fv(kept->Uniform("uInverseViewProjection"), 1, GL_FALSE,
-                     glm::value_ptr(glm::inverse(_viewProjection)));
-  SetGlassUniforms(*kept, true, true);
+                     glm::value_ptr(glm::inverse(view.viewProjection)));
+  SetGlassUniforms(*kept, view, true, true);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, _keptSky.Texture());
   _meshes.DrawQuad2D();
 }
 
-bool SceneRenderer::KeepSky(const Camera* camera, Vec2 drawablePixels) {
-  int width = static_cast<int>(drawablePixels.x), height = static_cast<int>(drawablePixels.y);
+bool SceneRenderer::KeepSky() {
+  int width = static_cast<int>(_drawablePixels.x), height = static_cast<int>(_drawablePixels.y);
   bool resized = false;
   if (!_keptSky.Resize(width, height, resized)) return false;
-  std::uint64_t key = DrawKey().Add(SkyColours(camera)).Value();
+  std::uint64_t key = DrawKey().Add(SkyColours(_camera)).Value();
   if (resized || key != _keptSkyKey || _redrawWhole) {
     GLint window = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
     _keptSky.BindForDrawing();
     glDisable(GL_DEPTH_TEST);
-    DrawBackground(camera, false);
+    DrawBackground(_view, false);
     glEnable(GL_DEPTH_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window));
     _keptSkyKey = key;
@@ -238,22 +288,22 @@ glm::mat2x4 SceneRenderer::SkyColours(const Camera* camera) {
   return {top, bottom};
 }
 
-void SceneRenderer::DrawBackground(const Camera* camera, bool folds) {
-  glm::mat2x4 colours = SkyColours(camera);
+void SceneRenderer::DrawBackground(const ViewFrame& view, bool folds) {
+  glm::mat2x4 colours = SkyColours(_camera);
   const GlProgram* program = _backgroundProgram.Get();
   if (!program) return;
   program->Use();
   glUniform4fv(program->Uniform("uTop"), 1, glm::value_ptr(colours[0]));
   glUniform4fv(program->Uniform("uBottom"), 1, glm::value_ptr(colours[1]));
   glUniformMatrix4fv(program->Uniform("uInverseViewProjection"), 1, GL_FALSE,
-                     glm::value_ptr(glm::inverse(_viewProjection)));
-  SetGlassUniforms(*program, folds, folds);
+                     glm::value_ptr(glm::inverse(view.viewProjection)));
+  SetGlassUniforms(*program, view, folds, folds);
   _meshes.DrawQuad2D();
 }
 
-void SceneRenderer::CollectMeshes(Scene& scene, const Camera* camera, const ViewSetup& view) {
-  _opaque.clear();
-  _translucent.clear();
+void SceneRenderer::CollectMeshes(Scene& scene, const Camera* camera, const ViewSetup& setup, ViewFrame& view) {
+  view.opaque.clear();
+  view.translucent.clear();
   bool fadeOtherFaces = camera && camera->FadeOtherFaces;
   for (MeshRenderer* renderer : scene.FindAll<MeshRenderer>()) {
     if (!renderer->Enabled() || !renderer->Visible) continue;
@@ -269,21 +319,21 @@ void SceneRenderer::CollectMeshes(Scene& scene, const Camera* camera, const View
     item.stripe = renderer->StripeColour;
     if (item.stripe.a > 0.0f) item.stripeKind = renderer->Stripe == StripeKind::Hazard ? 2 : 1;
     Vec3 centre = Vec3(item.model * Vec4(0, 0, 0, 1));
-    item.depth = glm::dot(centre - view.Position, view.Forward);
+    item.depth = glm::dot(centre - setup.Position, setup.Forward);
     Vec3 size = glm::abs(transform.LossyScale() * renderer->Size);
     item.thin = std::min({size.x, size.y, size.z}) < ThinPaneWidth;
-    if (fadeOtherFaces && view.IsOffTheFramedFace(position, camera->FitDistance)) {
+    if (fadeOtherFaces && setup.IsOffTheFramedFace(position, camera->FitDistance)) {
       item.colour.a *= ViewSetup::OtherFaceAlpha;
       if (item.material == MaterialKind::Opaque) item.material = MaterialKind::Translucent;
     }
     // Too faint to see (the far glass panes): not worth a pass over their area.
     if (item.colour.a < MinVisibleAlpha) continue;
     bool blended = item.material == MaterialKind::Translucent || item.colour.a < 1.0f;
-    (blended ? _translucent : _opaque).push_back(item);
+    (blended ? view.translucent : view.opaque).push_back(item);
   }
 }
 
-void SceneRenderer::GatherFrameUniforms(Scene& scene, const ViewSetup& view) {
+void SceneRenderer::GatherLight(Scene& scene) {
   Vec3 towardLight = glm::normalize(Vec3(-0.35f, 0.8f, -0.5f));
   Vec3 colour(1.0f);
   float ambient = 0.45f;
@@ -295,10 +345,9 @@ void SceneRenderer::GatherFrameUniforms(Scene& scene, const ViewSetup& view) {
   _towardLight = towardLight;
   _lightColour = colour;
   _ambient = std::clamp(ambient, 0.0f, 1.0f);
-  _cameraPosition = view.Position;
 }
 
-SceneRenderer::MeshProgram* SceneRenderer::LitProgram(MaterialKind material, int stripeKind) {
+SceneRenderer::MeshProgram* SceneRenderer::LitProgram(const ViewFrame& view, MaterialKind material, int stripeKind) {
   MeshProgram& lit = _meshPrograms[static_cast<int>(material) * StripeKinds + stripeKind];
   const GlProgram* program = lit.program.Get();
   if (!program) return nullptr;
@@ -327,24 +376,24 @@ SceneRenderer::MeshProgram* SceneRenderer::LitProgram(MaterialKind material, int
     lit.located = true;
   }
   program->Use();
-  if (lit.frameSet != _frame) {
-    lit.frameSet = _frame;
-    glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, glm::value_ptr(_viewProjection));
+  if (lit.frameSet != _viewsDrawn) {
+    lit.frameSet = _viewsDrawn;
+    glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     glUniform3fv(lit.lightDirection, 1, glm::value_ptr(_towardLight));
     glUniform3fv(lit.lightColour, 1, glm::value_ptr(_lightColour));
     glUniform1f(lit.ambient, _ambient);
-    glUniform3fv(lit.cameraPosition, 1, glm::value_ptr(_cameraPosition));
+    glUniform3fv(lit.cameraPosition, 1, glm::value_ptr(view.cameraPosition));
     glUniform4fv(lit.screenTint, 1, glm::value_ptr(_screenTint));
-    glUniform3fv(lit.glassCentre, 1, glm::value_ptr(_glass.centre));
-    glUniform3fv(lit.glassNormal, 1, glm::value_ptr(_glass.normal));
-    glUniform3fv(lit.glassHalfWidth, 1, glm::value_ptr(_glass.halfWidth));
-    glUniform3fv(lit.glassHalfHeight, 1, glm::value_ptr(_glass.halfHeight));
+    glUniform3fv(lit.glassCentre, 1, glm::value_ptr(view.glass.centre));
+    glUniform3fv(lit.glassNormal, 1, glm::value_ptr(view.glass.normal));
+    glUniform3fv(lit.glassHalfWidth, 1, glm::value_ptr(view.glass.halfWidth));
+    glUniform3fv(lit.glassHalfHeight, 1, glm::value_ptr(view.glass.halfHeight));
   }
   return &lit;
 }
 
 bool SceneRenderer::BuildOneAhead() {
-  std::vector<DeferredProgram*> programs{&_backgroundProgram, &_keptSkyProgram, &_spriteProgram};
+  std::vector<DeferredProgram*> programs{&_backgroundProgram, &_keptSkyProgram, &_crossFadeProgram, &_spriteProgram};
   for (auto& lit : _meshPrograms) programs.push_back(&lit.program);
   for (auto* program : programs) {
     if (program->Attempted()) continue;
@@ -354,8 +403,8 @@ bool SceneRenderer::BuildOneAhead() {
   return false;
 }
 
-void SceneRenderer::DrawMesh(const MeshItem& item, bool underGlass, bool innerFaces) {
-  const MeshProgram* found = LitProgram(item.material, item.stripeKind);
+void SceneRenderer::DrawMesh(const ViewFrame& view, const MeshItem& item, bool underGlass, bool innerFaces) {
+  const MeshProgram* found = LitProgram(view, item.material, item.stripeKind);
   if (!found) return;
   const MeshProgram& lit = *found;
   glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
@@ -364,13 +413,13 @@ void SceneRenderer::DrawMesh(const MeshItem& item, bool underGlass, bool innerFa
   glUniform4fv(lit.colour, 1, glm::value_ptr(item.colour));
   glUniform4fv(lit.stripe, 1, glm::value_ptr(item.stripe));
   glUniform1f(lit.shininess, item.mesh == MeshKind::Sphere ? 48.0f : 18.0f);
-  Vec4 glass = underGlass && _glass.index >= 0 ? _glass.colour : Vec4(0.0f);
+  Vec4 glass = underGlass && view.glass.index >= 0 ? view.glass.colour : Vec4(0.0f);
   glUniform4fv(lit.glassColour, 1, glm::value_ptr(glass));
   bool writesDepth = item.material != MaterialKind::Translucent && item.colour.a >= 1.0f;
   glUniform1i(lit.glassBehindOnly, writesDepth ? 1 : 0);
   glUniform1i(lit.innerFaces, innerFaces ? 1 : 0);
   if (innerFaces) {
-    Vec3 cameraLocal = Vec3(glm::inverse(item.model) * Vec4(_cameraPosition, 1.0f));
+    Vec3 cameraLocal = Vec3(glm::inverse(item.model) * Vec4(view.cameraPosition, 1.0f));
     glUniform3fv(lit.cameraLocal, 1, glm::value_ptr(cameraLocal));
     glUniformMatrix4fv(lit.modelFragment, 1, GL_FALSE, glm::value_ptr(item.model));
     glUniformMatrix3fv(lit.normalMatrixFragment, 1, GL_FALSE, glm::value_ptr(normalMatrix));
@@ -383,14 +432,15 @@ void SceneRenderer::AddSprite(std::vector<SpriteVertex>& sprites, Vec3 centre, V
   for (Vec2 corner : corners) sprites.push_back({centre + axisX * corner.x + axisY * corner.y, corner, colour});
 }
 
-void SceneRenderer::DrawSprites(const std::vector<SpriteVertex>& sprites, float core, bool underGlass, bool additive) {
+void SceneRenderer::DrawSprites(const ViewFrame& view, const std::vector<SpriteVertex>& sprites, float core,
+                                bool underGlass, bool additive) {
   if (sprites.empty()) return;
   const GlProgram* program = _spriteProgram.Get();
   if (!program) return;
   program->Use();
-  SetGlassUniforms(*program, underGlass, true);
+  SetGlassUniforms(*program, view, underGlass, true);
   glUniform1i(program->Uniform("uAdditive"), additive ? 1 : 0);
-  glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(_viewProjection));
+  glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
   glUniform1f(program->Uniform("uCore"), core);
   glBindVertexArray(_spriteVao);
   glBindBuffer(GL_ARRAY_BUFFER, _spriteBuffer);
@@ -417,15 +467,15 @@ void SceneRenderer::CollectShadows(Scene& scene) {
   }
 }
 
-void SceneRenderer::CollectParticles(Scene& scene, const ViewSetup& view) {
-  _particles.clear();
+void SceneRenderer::CollectParticles(Scene& scene, const ViewSetup& setup, ViewFrame& view) {
+  view.particles.clear();
   for (ParticleEffect* effect : scene.FindAll<ParticleEffect>()) {
     if (!effect->Enabled() || effect->Lifetime <= 0.0f) continue;
     for (const auto& particle : effect->Particles()) {
       float life = std::clamp(1.0f - particle.Age / effect->Lifetime, 0.0f, 1.0f);
       float size = effect->Size * (0.5f + 0.5f * life);
       Vec4 colour(Vec3(effect->Colour), effect->Colour.a * life);
-      AddSprite(_particles, effect->WorldPosition(particle), view.Right * size, view.Up * size, colour);
+      AddSprite(view.particles, effect->WorldPosition(particle), setup.Right * size, setup.Up * size, colour);
     }
   }
 }

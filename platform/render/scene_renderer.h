@@ -11,6 +11,7 @@
 namespace engine {
 
 class Camera;
+class DrawKey;
 class Scene;
 
 // The 3D pass: the night gradient, lit meshes (opaque, then shadows, then translucent back to
@@ -52,28 +53,41 @@ class SceneRenderer {
 
   // The framed face's glass pane, folded into what lies behind it (SceneShaders::GlassOver).
   struct GlassPane {
-    int index = -1;  // in _translucent, back to front; -1: none this frame
+    int index = -1;  // in the view's translucent list, back to front; -1: none this frame
     Vec4 colour{0.0f};
     Vec3 centre{0.0f}, normal{0.0f}, halfWidth{0.0f}, halfHeight{0.0f};
   };
-  void FindGlassPane();
+  // What one view of the frame draws, as Prepare gathers it: a cross-fade gathers two.
+  struct ViewFrame {
+    Mat4 viewProjection{1.0f};
+    Vec3 cameraPosition{0.0f};
+    std::vector<MeshItem> opaque;
+    std::vector<MeshItem> translucent;  // back to front
+    std::vector<SpriteVertex> particles;
+    GlassPane glass;
+  };
+  void GatherView(Scene& scene, const Camera* camera, const ViewSetup& setup, ViewFrame& view);
+  static void FindGlassPane(ViewFrame& view);
+  void AddToKey(DrawKey& key, const ViewFrame& view) const;
   // The pane's uniforms, the screen's tint and the light's, for the sky and sprite programs;
   // `glass` or `tint` false leaves what the program draws without the pane or the tint.
-  void SetGlassUniforms(const GlProgram& program, bool glass, bool tint) const;
+  void SetGlassUniforms(const GlProgram& program, const ViewFrame& view, bool glass, bool tint) const;
 
-  void DrawSky(const Camera* camera, Vec2 drawablePixels);
-  bool KeepSky(const Camera* camera, Vec2 drawablePixels);
+  void DrawView(const ViewFrame& view);
+  void DrawCrossFade();
+  void DrawSky(const ViewFrame& view);
+  bool KeepSky();
   static glm::mat2x4 SkyColours(const Camera* camera);  // top, bottom
   // The night gradient; `folds`: with the glass pane and the screen's tint shaded in (false for
   // the kept copy, which takes them when it is laid on the frame).
-  void DrawBackground(const Camera* camera, bool folds);
-  void CollectMeshes(Scene& scene, const Camera* camera, const ViewSetup& view);
-  void GatherFrameUniforms(Scene& scene, const ViewSetup& view);
-  void DrawMesh(const MeshItem& item, bool underGlass, bool innerFaces = false);
+  void DrawBackground(const ViewFrame& view, bool folds);
+  static void CollectMeshes(Scene& scene, const Camera* camera, const ViewSetup& setup, ViewFrame& view);
+  void GatherLight(Scene& scene);
+  void DrawMesh(const ViewFrame& view, const MeshItem& item, bool underGlass, bool innerFaces = false);
   void CollectShadows(Scene& scene);
-  void CollectParticles(Scene& scene, const ViewSetup& view);
-  std::uint64_t FrameKey() const;
-  void DrawSprites(const std::vector<SpriteVertex>& sprites, float core, bool underGlass, bool additive);
+  static void CollectParticles(Scene& scene, const ViewSetup& setup, ViewFrame& view);
+  void DrawSprites(const ViewFrame& view, const std::vector<SpriteVertex>& sprites, float core, bool underGlass,
+                   bool additive);
   static void AddSprite(std::vector<SpriteVertex>& sprites, Vec3 centre, Vec3 axisX, Vec3 axisY, Vec4 colour);
 
   // One lit program a material, its uniform locations looked up once it is built; the frame's
@@ -90,7 +104,7 @@ class SceneRenderer {
           glassHalfHeight = -1;
   };
   static constexpr int StripeKinds = 3;
-  MeshProgram* LitProgram(MaterialKind material, int stripeKind);
+  MeshProgram* LitProgram(const ViewFrame& view, MaterialKind material, int stripeKind);
 
   DeferredProgram _backgroundProgram;
   // The night gradient at the window's size, the same every frame until the size or its colours
@@ -101,22 +115,25 @@ class SceneRenderer {
   bool _redrawWhole = false;
   bool _foldLayers = true;
   Color _screenTint{0.0f};
+  // The second view of a camera's cross-fade, with a depth buffer of its own, laid over the
+  // first at _crossFadeWeight (0: no cross-fade this frame).
+  DeferredProgram _crossFadeProgram;
+  OffscreenTarget _crossFadeTarget{OffscreenTarget::WithDepth};
+  float _crossFadeWeight = 0.0f;
   MeshProgram _meshPrograms[3 * StripeKinds];
   DeferredProgram _spriteProgram;
   long _frame = 0;
-  Vec3 _towardLight{0.0f}, _lightColour{1.0f}, _cameraPosition{0.0f};
+  long _viewsDrawn = 0;  // a frame's uniforms are set once a view drawn
+  Vec3 _towardLight{0.0f}, _lightColour{1.0f};
   float _ambient = 0.45f;
   MeshLibrary _meshes;
   GLuint _spriteVao = 0;
   GLuint _spriteBuffer = 0;
   std::vector<SpriteVertex> _shadows;
-  std::vector<SpriteVertex> _particles;
   const Camera* _camera = nullptr;
   Vec2 _drawablePixels{0.0f};
-  std::vector<MeshItem> _opaque;
-  std::vector<MeshItem> _translucent;
-  Mat4 _viewProjection{1.0f};
-  GlassPane _glass;
+  ViewFrame _view;
+  ViewFrame _crossFadeView;
 };
 
 }  // namespace engine

@@ -1,67 +1,29 @@
 #include "platform/render/text_cache.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
-
-#include <filesystem>
 
 namespace engine {
 namespace {
 
-constexpr const char* FontFolder = "/usr/share/fonts/truetype/dejavu/";
 constexpr long FramesKeptUnused = 180;
 
 }  // namespace
 
 TextCache::~TextCache() {
   for (auto& [key, entry] : _textures) glDeleteTextures(1, &entry.texture.id);
-  for (auto& [key, font] : _fonts) TTF_CloseFont(font);
-  if (_open) TTF_Quit();
 }
 
-bool TextCache::Open(std::string& error) {
-  _regularPath = std::string(FontFolder) + "DejaVuSans.ttf";
-  _boldPath = std::string(FontFolder) + "DejaVuSans-Bold.ttf";
-  if (!std::filesystem::exists(_regularPath) || !std::filesystem::exists(_boldPath)) {
-    error = "the DejaVu Sans fonts are missing from " + std::string(FontFolder) + " (package fonts-dejavu-core)";
-    return false;
-  }
-  if (TTF_Init() != 0) {
-    error = std::string("SDL_ttf: ") + TTF_GetError();
-    return false;
-  }
-  _open = true;
-  return true;
-}
-
-TTF_Font* TextCache::Font(int pixelSize, bool bold) {
-  auto key = std::make_pair(pixelSize, bold);
-  if (auto found = _fonts.find(key); found != _fonts.end()) return found->second;
-  TTF_Font* font = TTF_OpenFont((bold ? _boldPath : _regularPath).c_str(), pixelSize);
-  _fonts[key] = font;
-  return font;
-}
+bool TextCache::Open(std::string& error) { return _fonts.Open(error); }
 
 const TextCache::Texture* TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth,
                                          TextAlignment alignment) {
-  if (!_open || text.empty() || pixelSize <= 0) return nullptr;
+  if (!_fonts.IsOpen() || text.empty() || pixelSize <= 0) return nullptr;
   Key key{text, pixelSize, bold, wrapWidth, static_cast<int>(alignment)};
   if (auto found = _textures.find(key); found != _textures.end()) {
     found->second.lastUsed = _frame;
     return &found->second.texture;
   }
-  TTF_Font* font = Font(pixelSize, bold);
-  if (!font) return nullptr;
-  SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* rendered = nullptr;
-  if (wrapWidth > 0) {
-    TTF_SetFontWrappedAlign(font, alignment == TextAlignment::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                                  : alignment == TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                      : TTF_WRAPPED_ALIGN_CENTER);
-    rendered = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth));
-  } else {
-    rendered = TTF_RenderUTF8_Blended(font, text.c_str(), white);
-  }
+  SDL_Surface* rendered = _fonts.Render(text, pixelSize, bold, wrapWidth, alignment);
   if (!rendered) return nullptr;
   // Bytes R, G, B, A in memory, as GL_RGBA reads them.
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/render/font_set.h"
 #include "platform/ui/text.h"
 
 #include <GLES3/gl3.h>
@@ -6,8 +7,6 @@
 #include <map>
 #include <string>
 #include <tuple>
-
-typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
@@ -35,19 +34,14 @@ class TextCache {
   void EndFrame();
 
  private:
-  TTF_Font* Font(int pixelSize, bool bold);
-
   using Key = std::tuple<std::string, int, bool, int, int>;
   struct Entry {
     Texture texture;
     long lastUsed = 0;
   };
   std::map<Key, Entry> _textures;
-  std::map<std::pair<int, bool>, TTF_Font*> _fonts;
-  std::string _regularPath;
-  std::string _boldPath;
+  FontSet _fonts;
   long _frame = 0;
-  bool _open = false;
 };
 
 }  // namespace engine

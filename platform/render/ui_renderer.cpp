@@ -192,14 +192,10 @@ void UiRenderer::PrepareLabel(const UiDrawCommand& command) {
   if (!_hasText || command.Text.empty()) return;
   const CanvasMetrics& metrics = _metrics;
   int pixelSize = static_cast<int>(std::lround(command.FontSize * metrics.Scale));
-  int areaWidth = static_cast<int>(std::abs(command.Area.Size().x) * metrics.Scale);
-  int wrapWidth = 0;
   const TextCache::Texture* texture = _text.Get(command.Text, pixelSize, command.Bold, 0, command.Alignment);
-  bool multiLine = command.Text.find('\n') != std::string::npos;
-  if ((multiLine || (texture && texture->width > areaWidth + 1)) && areaWidth > pixelSize) {
-    wrapWidth = areaWidth;
-    texture = _text.Get(command.Text, pixelSize, command.Bold, wrapWidth, command.Alignment);
-  }
+  if (!texture) return;
+  int wrapWidth = SetLabel(command, metrics.Scale, texture->width).WrapWidth;
+  if (wrapWidth > 0) texture = _text.Get(command.Text, pixelSize, command.Bold, wrapWidth, command.Alignment);
   Quad quad;
   quad.program = texture ? _labelProgram.Get() : nullptr;
   if (!quad.program) return;

@@ -3,7 +3,7 @@
 // GLSL ES 3.00 sources of the UI pass: every shape is a signed distance in the element's own
 // pixels, so edges are anti-aliased at any size and nothing is an image file. The shape fragment
 // shader is built once per shape with SHAPE defined to the ImageShape's number: a software
-// renderer runs every branch of a shader, so one program that picks its shape costs 19 of them.
+// renderer runs every branch of a shader, so one program that picks its shape costs 22 of them.
 namespace engine::UiShaders {
 
 inline constexpr const char* QuadVertex = R"(#version 300 es
@@ -173,6 +173,26 @@ float shape(vec2 p, float s) {
 #if SHAPE == 18  // next: a play triangle against a bar
     float tri = triangle(p, vec2(-0.65, -0.65) * s, vec2(0.4, 0.0) * s, vec2(-0.65, 0.65) * s);
     return min(tri, box(p - vec2(0.55 * s, 0.0), vec2(0.13 * s, 0.65 * s), 0.04 * s));
+#endif
+#if SHAPE == 19  // envelope: an outlined letter with its flap folded down to the middle
+    float outline = abs(box(p, vec2(0.85, 0.6) * s, 0.1 * s)) - 0.08 * s;
+    float flap = min(segment(p, vec2(-0.72, 0.47) * s, vec2(0.0, -0.08) * s, 0.08 * s),
+                     segment(p, vec2(0.0, -0.08) * s, vec2(0.72, 0.47) * s, 0.08 * s));
+    return min(outline, flap);
+#endif
+#if SHAPE == 20  // globe: an outline with a meridian, the equator and two parallels
+    float r = 0.82 * s, w = 0.07 * s;
+    float outline = abs(circle(p, r)) - w;
+    vec2 axes = vec2(0.38, 0.82) * s;
+    float meridian = abs(length(p / axes) - 1.0) * min(axes.x, axes.y) - w;
+    float lines = min(abs(p.y) - w, abs(abs(p.y) - 0.42 * s) - w);
+    lines = min(lines, abs(p.x) - w);
+    return min(outline, max(min(meridian, lines), circle(p, r)));
+#endif
+#if SHAPE == 21  // person: a head above rounded shoulders
+    float head = circle(p - vec2(0.0, 0.42 * s), 0.3 * s);
+    float shoulders = max(circle(p - vec2(0.0, -0.8 * s), 0.68 * s), -p.y - 0.88 * s);
+    return min(head, shoulders);
 #endif
   return box(p, half_, 0.0);
 }

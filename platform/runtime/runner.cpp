@@ -219,7 +219,7 @@ int RunSession::Finish() {
                 run.stats.Line(run.engine->FrameCount(), run.engine->PhysicsStepCount()).c_str(),
                 run.backend->FramesPresented());
   }
-  Trace::Close();
+  if (!Trace::Close()) return Fail("cannot write the trace to " + run.options.TraceFile);
   return 0;
 }
 

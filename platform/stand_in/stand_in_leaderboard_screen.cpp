@@ -13,8 +13,20 @@
 namespace engine {
 namespace {
 
-std::string FormatValue(const std::optional<int64_t>& value) {
-  return value ? std::to_string(*value) : "no score posted yet";
+// A posted best in large gold figures; a board with none in small grey print, which fits beside
+// its title at every window size.
+void ShowValue(Text& label, const std::optional<int64_t>& value) {
+  if (value) {
+    label.SetText(std::to_string(*value));
+    label.FontSize = 48.0f;
+    label.Bold = true;
+    label.Colour = Color(1.0f, 0.820f, 0.400f, 1.0f);  // #ffd166
+    return;
+  }
+  label.SetText("no score posted yet");
+  label.FontSize = 34.0f;
+  label.Bold = false;
+  label.Colour = Color(0.604f, 0.639f, 0.780f, 1.0f);  // #9aa3c7
 }
 
 }  // namespace
@@ -74,7 +86,7 @@ void StandInLeaderboardScreen::Show(const std::vector<GameServicesStandIn::Leade
       if (auto* label = title->GetComponent<Text>()) label->SetText(rows[i].Title);
     }
     if (auto* value = row->FindChild("Value")) {
-      if (auto* label = value->GetComponent<Text>()) label->SetText(FormatValue(rows[i].BestValue));
+      if (auto* label = value->GetComponent<Text>()) ShowValue(*label, rows[i].BestValue);
     }
   }
 }

@@ -27,11 +27,14 @@ enum class ImageShape {
   Trophy,
   List,
   Next,
+  Envelope,  // mail, feedback
+  Globe,     // a web page
+  Person,    // the player's account, sign-in
 };
 inline constexpr std::initializer_list<const char*> ImageShapeNames = {
     "Rectangle", "RoundedRectangle", "Circle", "Ring",  "Star",  "Lock",  "Hand", "ArrowUp", "ArrowDown",
     "ArrowLeft", "ArrowRight",       "Play",   "Reset", "Check", "Cross", "Gear", "Trophy",  "List",
-    "Next"};
+    "Next",      "Envelope",         "Globe",  "Person"};
 
 // A coloured shape filling its RectTransform. Its colour (alpha included) is what a fade animates.
 class Image : public Component {

@@ -46,6 +46,9 @@ void LandscapeLayout::Awake() {
       SizeDelta.value_or(_portrait.sizeDelta), Scale.value_or(_portrait.scale)};
 }
 
+// An element shown by code in the middle of a frame is drawn in that frame's orientation already.
+void LandscapeLayout::OnEnable() { ApplyForCanvas(); }
+
 void LandscapeLayout::Start() { ApplyForCanvas(); }
 
 void LandscapeLayout::FrameTick() { ApplyForCanvas(); }

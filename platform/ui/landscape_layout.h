@@ -16,8 +16,8 @@ class RectTransform;
 // scales the element (and so everything in it) to use the width instead.
 //
 // Each field left out keeps the element's portrait value (AnchorMax follows AnchorMin when only that
-// is given, for an element anchored at a point). Applied at start and whenever the
-// orientation changes, before the frame is drawn.
+// is given, for an element anchored at a point). Applied when the element is enabled (shown), at
+// start and whenever the orientation changes, before the frame is drawn.
 class LandscapeLayout : public Component {
  public:
   std::optional<Vec2> AnchorMin;
@@ -29,6 +29,7 @@ class LandscapeLayout : public Component {
 
   void Reflect(FieldBinder& f) override;
   void Awake() override;
+  void OnEnable() override;
   void Start() override;
   void FrameTick() override;
 

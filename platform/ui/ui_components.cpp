@@ -6,6 +6,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/vertical_stack.h"
 
 namespace engine {
 
@@ -17,6 +18,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
   registry.Register<Button>();
   registry.Register<Toggle>();
   registry.Register<LandscapeLayout>();
+  registry.Register<VerticalStack>();
 }
 
 }  // namespace engine

@@ -3,9 +3,14 @@
 
 #include "level/cube_view_rotation.h"
 
+#include "level/camera_behaviour.h"
+#include "platform/render/camera.h"
+#include "platform/render/view_setup.h"
 #include "platform/scene/transform.h"
+#include "platform/ui/ui_layout.h"
 #include "tests/support/case_name.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/level_fixture.h"
 
 #include <cmath>
 #include <string>
@@ -285,6 +290,140 @@ TEST(CubeViewArithmetic, SideAnglesCountsAndLightTargets) {
   CubeViewRotation view;
   EXPECT_EQ(view.GetNextSideLightRotation(335.0f, true, false, 2.0f), Vec3(32.0f, 515.0f, 0.0f));
   EXPECT_EQ(view.GetNextSideLightRotation(335.0f, false, true, 1.0f), Vec3(32.0f, 245.0f, 0.0f));
+}
+
+// A wide window, through the real loop: in every frame the camera is not turning, the face it
+// frames shows whole, floor (y 0) to ceiling (y 22) and side to side with the frame's bars, inside
+// a margin of the window; the faded faces are measured from that face. A portrait window keeps
+// the pose that follows the ball and the camera's own fit distance.
+class WideFraming : public LevelFixture {
+ protected:
+  // The four corners of the face shown, frame bars (half a unit) included.
+  static std::vector<Vec3> FaceCorners(CubeSide side) {
+    std::vector<Vec3> corners;
+    for (float across : {-0.5f, 12.5f}) {
+      for (float y : {-0.5f, 22.5f}) {
+        switch (side) {
+          case CubeSide::Front:
+            corners.push_back({across - 6.0f, y, 0.0f});
+            break;
+          case CubeSide::Back:
+            corners.push_back({across - 6.0f, y, 12.0f});
+            break;
+          case CubeSide::Right:
+            corners.push_back({6.0f, y, across});
+            break;
+          case CubeSide::Left:
+            corners.push_back({-6.0f, y, across});
+            break;
+        }
+      }
+    }
+    return corners;
+  }
+  // The face's corners' bounds on the UI canvas.
+  engine::Rect FaceOnCanvas(CubeSide side) {
+    engine::Vec2 canvas = Engine().Canvas().CanvasSize;
+    auto& camera = Get<engine::Camera>("Main Camera");
+    engine::ViewSetup view = engine::ViewSetup::For(&camera, canvas.x / canvas.y);
+    engine::Rect bounds{engine::Vec2(1e9f), engine::Vec2(-1e9f)};
+    for (Vec3 corner : FaceCorners(side)) {
+      glm::vec4 clip = view.Projection * view.View * glm::vec4(corner, 1.0f);
+      engine::Vec2 onCanvas = (engine::Vec2(clip.x, clip.y) / clip.w + 1.0f) * 0.5f * canvas;
+      bounds.Min = glm::min(bounds.Min, onCanvas);
+      bounds.Max = glm::max(bounds.Max, onCanvas);
+    }
+    return bounds;
+  }
+  // The largest |x| or |y| of the face's corners on screen, -1 to 1 across the window.
+  float FaceExtent(CubeSide side) {
+    engine::Vec2 canvas = Engine().Canvas().CanvasSize;
+    auto& camera = Get<engine::Camera>("Main Camera");
+    engine::ViewSetup view = engine::ViewSetup::For(&camera, canvas.x / canvas.y);
+    float extent = 0.0f;
+    for (Vec3 corner : FaceCorners(side)) {
+      glm::vec4 clip = view.Projection * view.View * glm::vec4(corner, 1.0f);
+      extent = std::max({extent, std::abs(clip.x / clip.w), std::abs(clip.y / clip.w)});
+    }
+    return extent;
+  }
+};
+
+struct WideCase {
+  const char* name;
+  engine::Vec2 window;
+  const char* scene;
+  const char* replay;
+  int frames;
+  size_t sides;  // the sides the view stands on in turn
+};
+void PrintTo(const WideCase& c, std::ostream* os) { *os << c.name; }
+
+class WideFramingOf : public WideFraming, public ::testing::WithParamInterface<WideCase> {};
+
+TEST_P(WideFramingOf, TheWholeFaceStaysInViewOnEverySideAsTheBallMoves) {
+  const WideCase& c = GetParam();
+  Engine().SetCanvasMetrics(engine::CanvasMetrics::ForWindow(c.window));
+  LoadNamed(c.scene);
+  UseReplay(c.replay);
+  std::vector<CubeSide> sidesSeen;
+  float widest = 0.0f;
+  for (int frame = 0; frame < c.frames; ++frame) {
+    Frames(1);
+    const CubeViewRotation& view = Controller().View();
+    if (view.IsRotating() || view.IsAnimatingCameraToBall()) continue;
+    widest = std::max(widest, FaceExtent(view.CurrentCubeSide()));
+    if (sidesSeen.empty() || sidesSeen.back() != view.CurrentCubeSide()) sidesSeen.push_back(view.CurrentCubeSide());
+    auto& camera = Get<engine::Camera>("Main Camera");
+    engine::ViewSetup setup = engine::ViewSetup::For(&camera, c.window.x / c.window.y);
+    for (Vec3 corner : FaceCorners(view.CurrentCubeSide())) {
+      ASSERT_FALSE(setup.IsOffTheFramedFace(corner, camera.FitDistance)) << "the framed face drawn faded";
+    }
+  }
+  EXPECT_LT(widest, 0.97f) << "the face's frame reaches the window's edge";
+  EXPECT_GT(widest, 0.75f) << "the face is framed, not lost in the window";
+  EXPECT_EQ(sidesSeen.size(), c.sides);
+  // The HUD's corner panels stand beside the face, not over it, and the banner's band at the top
+  // (150 reference pixels, shown after a death) stays clear of it.
+  engine::Rect face = FaceOnCanvas(Controller().View().CurrentCubeSide());
+  EXPECT_LT(face.Max.y, Engine().Canvas().CanvasSize.y - 150.0f);
+  for (const char* corner : {"LevelPanel", "GravityPanel", "ResetButton"}) {
+    engine::Rect hud = engine::FrameOf(Object(corner), Engine().Canvas().CanvasSize).CanvasRect();
+    EXPECT_TRUE(hud.Max.x <= face.Min.x || hud.Min.x >= face.Max.x) << corner << " stands over the face";
+  }
+  Engine().SetCanvasMetrics(engine::CanvasMetrics::Reference());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, WideFramingOf,
+    ::testing::Values(WideCase{"Level 1 at 960x540", {960, 540}, "Scenes/Levels/Level1", "replays/Level1.json", 340, 1},
+                      WideCase{
+                          "Level 1 at 1000x960", {1000, 960}, "Scenes/Levels/Level1", "replays/Level1.json", 340, 1},
+                      WideCase{"a journey to the right side at 960x540",
+                               {960, 540},
+                               "Scenes/Tests/PortalCrossSide",
+                               "replays/Tests/PortalCrossSide.json",
+                               600,
+                               2},
+                      WideCase{"a journey to the right side at 1920x1080",
+                               {1920, 1080},
+                               "Scenes/Tests/PortalCrossSide",
+                               "replays/Tests/PortalCrossSide.json",
+                               600,
+                               2}),
+    CaseName{});
+
+TEST_F(WideFraming, APortraitWindowKeepsTheBallFollowingPose) {
+  Engine().SetCanvasMetrics(engine::CanvasMetrics::ForWindow({540, 960}));
+  LoadNamed("Scenes/Levels/Level1");
+  Frames(2);
+  EXPECT_FALSE(Controller().View().IsWideWindow());
+  EXPECT_EQ(Get<engine::Camera>("Main Camera").FitDistance, 21.5f);
+  Vec3 ball = BallBody().Position();
+  Vec3 position = Object("Main Camera").GetTransform().Position();
+  EXPECT_NEAR(position.y, 12.5f + (ball.y - 12.5f) * 0.3f, 1e-4f);
+  EXPECT_NEAR(position.z, -21.5f, 1e-4f);
+  Engine().SetCanvasMetrics(engine::CanvasMetrics::Reference());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_layout.h"
 
 namespace {
 
@@ -126,6 +127,30 @@ TEST_F(LevelSelectTest, ALevelWithoutItsSceneIsComingSoonAndStaysHere) {
   EXPECT_TRUE(Screen().ComingSoonNote->Object().ActiveInHierarchy());
   Frames(130);
   EXPECT_FALSE(Screen().ComingSoonNote->Object().ActiveInHierarchy());
+}
+
+TEST_F(LevelSelectTest, TheComingSoonNoteStandsClearOfTheLevelButtonsAtEveryWindowShape) {
+  Game::GlobalTestMode = true;
+  for (engine::Vec2 window : {engine::Vec2(540, 960), engine::Vec2(960, 540), engine::Vec2(1080, 1920)}) {
+    SCOPED_TRACE(std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)));
+    Engine().SetCanvasMetrics(engine::CanvasMetrics::ForWindow(window));
+    Open(LevelSelect);
+    Frames(1);
+    // Shown by code, as a click shows it: laid out for the window's shape at once.
+    Screen().ComingSoonNote->Object().SetActive(true);
+    engine::Vec2 canvas = Engine().Canvas().CanvasSize;
+    auto rectOf = [&](const std::string& name) { return engine::FrameOf(Object(name), canvas).CanvasRect(); };
+    engine::Rect note = rectOf("ComingSoonNote");
+    auto clear = [&](const engine::Rect& other) {
+      return note.Max.x <= other.Min.x || other.Max.x <= note.Min.x || note.Max.y <= other.Min.y ||
+             other.Max.y <= note.Min.y;
+    };
+    for (int slot = 1; slot <= Game::LevelsPerStage; ++slot) {
+      EXPECT_TRUE(clear(rectOf("LevelButton" + std::to_string(slot)))) << "LevelButton" << slot;
+    }
+    EXPECT_TRUE(clear(rectOf("StagesButton")));
+  }
+  Engine().SetCanvasMetrics(engine::CanvasMetrics::Reference());
 }
 
 TEST_F(LevelSelectTest, TheStagesButtonAndTheBackKeyLeadToTheStageScreen) {

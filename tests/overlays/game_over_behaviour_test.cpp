@@ -9,6 +9,9 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_layout.h"
+#include "platform/ui/vertical_stack.h"
+#include "tests/support/finished_game.h"
 #include "tests/support/level_ui_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -63,21 +66,16 @@ class GameOverBehaviourTest : public LevelUiFixture {
     return repository.GetLevelScoreForNumber(level)->Score;
   }
 
-  // A finished attempt: `seconds` taken with `inversions` against targets of 20 s and 4.
   static Game Finished(int level, double seconds, int inversions = 4) {
-    Game game;
-    game.Level = level;
-    game.TargetGravity = 4;
-    game.TargetTimeSeconds = 20;
-    game.GravityCount = inversions;
-    game.StartTime = engine::Clock::Now();
-    game.EndTime = game.StartTime + TimeSpan::FromSeconds(seconds);
-    return game;
+    return FinishedGame(level, seconds, inversions);
   }
 
   bool Shown(const std::string& name) { return Object(name).ActiveInHierarchy(); }
   std::string TextOf(const std::string& name) { return Get<engine::Text>(name).GetText(); }
   float StripY() { return Panel->ScorePostedPanel->GetTransform().LocalPosition().y; }
+  engine::Rect RectOf(const std::string& name) {
+    return engine::FrameOf(Object(name), Engine().Canvas().CanvasSize).CanvasRect();
+  }
 
   GameOverBehaviour* Panel = nullptr;
   int Restarts = 0;
@@ -296,22 +294,92 @@ TEST_F(GameOverBehaviourTest, TheScorePostedStripRisesWaitsAndFallsAfterASuccess
   UseServices(GameServicesStandIn::Mode::Online, true);
   Panel->ShowGameOver(Finished(1, 20));
   EXPECT_EQ(StripY(), GameOverBehaviour::ScorePostPanelBottom);
-  // 50 units a second: 90 units up take 1.8 s, then about a second's wait, then 1.8 s down.
+  // 120 units a second: 120 units up take 1 s, then about a second's wait, then 1 s down.
   int frames = 0;
   float top = 0;
   while (!Panel->IsAnimatingScorePosted() && frames < 10) Frames(1), ++frames;
   ASSERT_TRUE(Panel->IsAnimatingScorePosted());
   while (StripY() < GameOverBehaviour::ScorePostPanelTop && frames < 400) Frames(1), ++frames;
   top = StripY();
-  EXPECT_NEAR(frames, 108, 3);
+  EXPECT_NEAR(frames, 60, 3);
   EXPECT_LT(top, GameOverBehaviour::ScorePostPanelTop + 1);
   Frames(55);
   frames += 55;
   EXPECT_EQ(StripY(), top);  // waiting at the top
   while (Panel->IsAnimatingScorePosted() && frames < 600) Frames(1), ++frames;
-  EXPECT_NEAR(frames, 108 + 60 + 108, 6);
+  EXPECT_NEAR(frames, 60 + 60 + 60, 6);
   EXPECT_LE(StripY(), GameOverBehaviour::ScorePostPanelBottom);
   EXPECT_GT(StripY(), GameOverBehaviour::ScorePostPanelBottom - 1);
+}
+
+// Every combination of the card's optional rows: they follow each other at the stack's spacing
+// with nothing left empty between them or under the last, and the strip waits wholly behind
+// the card's top edge.
+TEST_F(GameOverBehaviourTest, TheCardStacksTheRowsShownWithNoEmptyRowOrBand) {
+  struct Case {
+    const char* name;
+    int finishedBefore;  // levels 1 .. n stored before
+    int level;
+    int best;  // the level's stored best
+    bool signedIn;
+    std::vector<const char*> rows;  // the card's rows shown, top to bottom
+  };
+  std::vector<const char*> plain = {"HeaderText", "Stars", "ScorePanel", "TimePanel", "GravityPanel", "Buttons"};
+  auto with = [&](std::vector<std::pair<size_t, const char*>> extra) {
+    std::vector<const char*> rows = plain;
+    for (auto it = extra.rbegin(); it != extra.rend(); ++it) rows.insert(rows.begin() + it->first, it->second);
+    return rows;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"first finish, signed out", 0, 1, 0, false, with({{6, "SignInPanel"}})},
+           {"first finish, signed in", 0, 1, 0, true, plain},
+           {"new best", 0, 1, 10, true, with({{3, "HighscoreImage"}})},
+           {"new best, signed out", 0, 1, 10, false, with({{3, "HighscoreImage"}, {6, "SignInPanel"}})},
+           {"not a best", 0, 1, 1500, true, with({{3, "HighscoreText"}})},
+           {"stage opened", 7, 8, 0, true, with({{2, "StageUnlocked"}})},
+           {"stage opened, signed out", 7, 8, 0, false, with({{2, "StageUnlocked"}, {6, "SignInPanel"}})},
+           {"last level", 0, 48, 0, true, plain},
+       }) {
+    SCOPED_TRACE(c.name);
+    ClearProgress();
+    StoreProgress(c.finishedBefore, c.level, c.best);
+    UseServices(GameServicesStandIn::Mode::Online, c.signedIn);
+    Panel->ShowGameOver(Finished(c.level, 20));
+    Frames(1);
+    auto& stack = *Object("Card").GetComponent<engine::VerticalStack>();
+    std::vector<std::string> shown;
+    for (const auto& row : Object("Card").Children()) {
+      if (row->ActiveSelf()) shown.push_back(row->Name());
+    }
+    EXPECT_EQ(shown, std::vector<std::string>(c.rows.begin(), c.rows.end()));
+    engine::Rect card = RectOf("Card");
+    float above = card.Max.y - stack.PaddingTop;
+    for (const auto& name : shown) {
+      engine::Rect row = RectOf(name);
+      EXPECT_NEAR(row.Max.y, above, 0.01f) << name;
+      above = row.Min.y - stack.Spacing;
+    }
+    EXPECT_NEAR(above + stack.Spacing - stack.PaddingBottom, card.Min.y, 0.01f) << "the band under the last row";
+    engine::Rect strip = RectOf("ScorePostedPanel");
+    // Less its slide, in case a post has begun it.
+    EXPECT_NEAR(strip.Max.y - StripY(), card.Max.y - GameOverBehaviour::ScorePostedTuck, 0.01f);
+    EXPECT_GE(strip.Min.x, card.Min.x);
+    EXPECT_LE(strip.Max.x, card.Max.x);
+    EXPECT_EQ(Shown("GameFinishedCallout"), c.level == 48);
+    Panel->Object().SetActive(false);
+  }
+}
+
+TEST_F(GameOverBehaviourTest, TheRisenStripStandsClearAboveTheCardAndTheStageBadge) {
+  StoreProgress(7);
+  UseServices(GameServicesStandIn::Mode::Online, true);
+  Panel->ShowGameOver(Finished(8, 20));
+  ASSERT_TRUE(Shown("StageUnlocked"));
+  int frames = 0;
+  while (StripY() < GameOverBehaviour::ScorePostPanelTop && frames < 200) Frames(1), ++frames;
+  engine::Rect strip = RectOf("ScorePostedPanel");
+  EXPECT_GT(strip.Min.y, RectOf("Card").Max.y);
+  EXPECT_GT(strip.Min.y, RectOf("StageUnlocked").Max.y);
 }
 
 TEST_F(GameOverBehaviourTest, NoPostNoStrip) {
@@ -366,14 +434,14 @@ TEST_F(GameOverBehaviourTest, LeavingBeforeTheSignInCompletesIsSafe) {
   EXPECT_EQ(calls.back()["call"], "sign-in-done") << "nothing was posted for a panel that is gone";
 }
 
-TEST_F(GameOverBehaviourTest, AFailedSignInKeepsTheOfferForAnotherTry) {
+TEST_F(GameOverBehaviourTest, AFailedSignInSaysSoAndKeepsTheOfferForAnotherTry) {
   UseServices(GameServicesStandIn::Mode::Offline, false);
   Panel->ShowGameOver(Finished(1, 20));
   Frames(1);
   Get<engine::Button>("SignInButton").OnClick();
   Frames(40);
   EXPECT_TRUE(Shown("SignInPanel"));
-  EXPECT_EQ(TextOf("SignInText"), "Signing in...");
+  EXPECT_EQ(TextOf("SignInText"), "Could not sign in");
   EXPECT_FALSE(Panel->IsAnimatingScorePosted());
   auto signIns = 0;
   Get<engine::Button>("SignInButton").OnClick();

@@ -1,9 +1,11 @@
 #include "platform/stand_in/stand_in_leaderboard_screen.h"
 
+#include "platform/render/font_set.h"
 #include "platform/stand_in/game_services_stand_in.h"
 #include "platform/stand_in/stand_in_components.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_draw_list.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui_fixture.h"
 
@@ -83,6 +85,32 @@ TEST_F(StandInLeaderboards, ListsEveryLeaderboardWithTheBestValuePostedHere) {
   EXPECT_EQ(Label("Row1/Title"), "Average score");
   EXPECT_EQ(Label("Row1/Value"), "no score posted yet");
   EXPECT_EQ(Label("Row2/Title"), "Levels cleared");
+}
+
+// The heading once broke as "Leaderboard / s" at 1080 x 1920, and a board without a value spilt
+// its "no score posted yet" over three lines and the rows below at 960 x 540.
+TEST_F(StandInLeaderboards, EveryLabelFitsItsBoxAtEveryWindowShape) {
+  engine::FontSet fonts;
+  std::string error;
+  if (!fonts.Open(error)) GTEST_SKIP() << error;
+  PostAndOpen();
+  for (engine::Vec2 window : {engine::Vec2(540, 960), engine::Vec2(960, 540), engine::Vec2(1080, 1920)}) {
+    SCOPED_TRACE(std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)));
+    Engine().SetCanvasMetrics(engine::CanvasMetrics::ForWindow(window));
+    Frames(1);
+    int labels = 0;
+    for (const auto& command : engine::CollectUiDrawCommands(CurrentScene(), Engine().Canvas())) {
+      if (command.Type != engine::UiDrawCommand::Kind::Label) continue;
+      float scale = Engine().Canvas().Scale;
+      int width = 0, height = 0;
+      ASSERT_TRUE(engine::MeasureLabel(fonts, command, scale, width, height));
+      EXPECT_LE(width, command.Area.Size().x * scale + 1.0f) << command.Text;
+      EXPECT_LE(height, command.Area.Size().y * scale + 1.0f) << command.Text;
+      ++labels;
+    }
+    EXPECT_EQ(labels, 3 * 2 + 3) << "three rows of two, the heading, the note and the close label";
+  }
+  Engine().SetCanvasMetrics(engine::CanvasMetrics::Reference());
 }
 
 TEST_F(StandInLeaderboards, BlocksTouchesAndTheBackKeyLeavesItWithoutReachingTheScreenUnder) {
