@@ -35,19 +35,33 @@ bool SceneRenderer::Build(std::string& error) {
   // after the first (BuildOneAhead).
   using namespace SceneShaders;
   const std::string glass = std::string(GlassLight) + GlassOver;
-  _backgroundProgram.SetSources("background", SkyVertex, SkyUnderGlassHead + glass + SkyShadedMain);
-  _keptSkyProgram.SetSources("kept sky", SkyVertex, SkyUnderGlassHead + glass + SkyKeptMain);
+  auto head = [](bool withGlass) {
+    return std::string("#version 300 es\n#define GLASS ") + (withGlass ? "1" : "0") + "\n";
+  };
+  for (int withGlass = 0; withGlass < 2; ++withGlass) {
+    std::string under = withGlass ? " under glass" : "";
+    _backgroundProgram[withGlass].SetSources("background" + under, SkyVertex,
+                                             head(withGlass) + SkyUnderGlassHead + glass + SkyShadedMain);
+    _keptSkyProgram[withGlass].SetSources("kept sky" + under, SkyVertex,
+                                          head(withGlass) + SkyUnderGlassHead + glass + SkyKeptMain);
+    _spriteProgram[withGlass].SetSources("sprite" + under, SceneShaders::SpriteVertex,
+                                         head(withGlass) + SpriteFragmentHead + glass + SpriteFragmentMain);
+  }
   _crossFadeProgram.SetSources("cross-fade", SkyVertex, PixelCopyFragment);
   for (int material = 0; material < 3; ++material) {
     for (int stripe = 0; stripe < StripeKinds; ++stripe) {
-      std::string defines =
-          "#define MATERIAL " + std::to_string(material) + "\n#define STRIPE " + std::to_string(stripe);
-      _meshPrograms[material * StripeKinds + stripe].program.SetSources(
-          "mesh (" + defines + ")", MeshVertex,
-          "#version 300 es\n" + defines + "\n" + MeshFragmentHead + glass + MeshFragmentMain);
+      for (int inner = 0; inner < 2; ++inner) {
+        for (int withGlass = 0; withGlass < 2; ++withGlass) {
+          std::string defines = "#define MATERIAL " + std::to_string(material) + "\n#define STRIPE " +
+                                std::to_string(stripe) + "\n#define INNER " + std::to_string(inner) +
+                                "\n#define GLASS " + std::to_string(withGlass);
+          _meshPrograms[MeshProgramIndex(static_cast<MaterialKind>(material), stripe, inner, withGlass)]
+              .program.SetSources("mesh (" + defines + ")", MeshVertex,
+                                  "#version 300 es\n" + defines + "\n" + MeshFragmentHead + glass + MeshFragmentMain);
+        }
+      }
     }
   }
-  _spriteProgram.SetSources("sprite", SceneShaders::SpriteVertex, SpriteFragmentHead + glass + SpriteFragmentMain);
   _meshes.Build();
   glGenVertexArrays(1, &_spriteVao);
   glGenBuffers(1, &_spriteBuffer);
@@ -249,7 +263,7 @@ void SceneRenderer::DrawView(const ViewFrame& view) {
 
 void SceneRenderer::DrawSky(const ViewFrame& view) {
   // The first frame shades only what it shows, and is up sooner; the sky is kept from the second.
-  const GlProgram* kept = _frame > 1 ? _keptSkyProgram.Get() : nullptr;
+  const GlProgram* kept = _frame > 1 ? _keptSkyProgram[view.glass.index >= 0].Get() : nullptr;
   if (!kept || !KeepSky()) {
     DrawBackground(view, true);
     return;
@@ -290,7 +304,7 @@ glm::mat2x4 SceneRenderer::SkyColours(const Camera* camera) {
 
 void SceneRenderer::DrawBackground(const ViewFrame& view, bool folds) {
   glm::mat2x4 colours = SkyColours(_camera);
-  const GlProgram* program = _backgroundProgram.Get();
+  const GlProgram* program = _backgroundProgram[folds && view.glass.index >= 0].Get();
   if (!program) return;
   program->Use();
   glUniform4fv(program->Uniform("uTop"), 1, glm::value_ptr(colours[0]));
@@ -347,8 +361,14 @@ void SceneRenderer::GatherLight(Scene& scene) {
   _ambient = std::clamp(ambient, 0.0f, 1.0f);
 }
 
-SceneRenderer::MeshProgram* SceneRenderer::LitProgram(const ViewFrame& view, MaterialKind material, int stripeKind) {
-  MeshProgram& lit = _meshPrograms[static_cast<int>(material) * StripeKinds + stripeKind];
+int SceneRenderer::MeshProgramIndex(MaterialKind material, int stripeKind, bool innerFaces, bool underGlass) {
+  return ((static_cast<int>(material) * StripeKinds + stripeKind) * 2 + (innerFaces ? 1 : 0)) * 2 +
+         (underGlass ? 1 : 0);
+}
+
+SceneRenderer::MeshProgram* SceneRenderer::LitProgram(const ViewFrame& view, const MeshItem& item, bool innerFaces,
+                                                      bool underGlass) {
+  MeshProgram& lit = _meshPrograms[MeshProgramIndex(item.material, item.stripeKind, innerFaces, underGlass)];
   const GlProgram* program = lit.program.Get();
   if (!program) return nullptr;
   if (!lit.located) {
@@ -364,7 +384,6 @@ SceneRenderer::MeshProgram* SceneRenderer::LitProgram(const ViewFrame& view, Mat
     lit.cameraPosition = program->Uniform("uCameraPosition");
     lit.glassColour = program->Uniform("uGlassColor");
     lit.glassBehindOnly = program->Uniform("uGlassBehindOnly");
-    lit.innerFaces = program->Uniform("uInnerFaces");
     lit.screenTint = program->Uniform("uScreenTint");
     lit.cameraLocal = program->Uniform("uCameraLocal");
     lit.modelFragment = program->Uniform("uModelMatrix");
@@ -393,7 +412,11 @@ SceneRenderer::MeshProgram* SceneRenderer::LitProgram(const ViewFrame& view, Mat
 }
 
 bool SceneRenderer::BuildOneAhead() {
-  std::vector<DeferredProgram*> programs{&_backgroundProgram, &_keptSkyProgram, &_crossFadeProgram, &_spriteProgram};
+  std::vector<DeferredProgram*> programs{&_crossFadeProgram};
+  for (int withGlass = 0; withGlass < 2; ++withGlass) {
+    programs.insert(programs.end(),
+                    {&_backgroundProgram[withGlass], &_keptSkyProgram[withGlass], &_spriteProgram[withGlass]});
+  }
   for (auto& lit : _meshPrograms) programs.push_back(&lit.program);
   for (auto* program : programs) {
     if (program->Attempted()) continue;
@@ -404,7 +427,8 @@ bool SceneRenderer::BuildOneAhead() {
 }
 
 void SceneRenderer::DrawMesh(const ViewFrame& view, const MeshItem& item, bool underGlass, bool innerFaces) {
-  const MeshProgram* found = LitProgram(view, item.material, item.stripeKind);
+  underGlass = underGlass && view.glass.index >= 0;
+  const MeshProgram* found = LitProgram(view, item, innerFaces, underGlass);
   if (!found) return;
   const MeshProgram& lit = *found;
   glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
@@ -413,11 +437,9 @@ void SceneRenderer::DrawMesh(const ViewFrame& view, const MeshItem& item, bool u
   glUniform4fv(lit.colour, 1, glm::value_ptr(item.colour));
   glUniform4fv(lit.stripe, 1, glm::value_ptr(item.stripe));
   glUniform1f(lit.shininess, item.mesh == MeshKind::Sphere ? 48.0f : 18.0f);
-  Vec4 glass = underGlass && view.glass.index >= 0 ? view.glass.colour : Vec4(0.0f);
-  glUniform4fv(lit.glassColour, 1, glm::value_ptr(glass));
+  glUniform4fv(lit.glassColour, 1, glm::value_ptr(underGlass ? view.glass.colour : Vec4(0.0f)));
   bool writesDepth = item.material != MaterialKind::Translucent && item.colour.a >= 1.0f;
   glUniform1i(lit.glassBehindOnly, writesDepth ? 1 : 0);
-  glUniform1i(lit.innerFaces, innerFaces ? 1 : 0);
   if (innerFaces) {
     Vec3 cameraLocal = Vec3(glm::inverse(item.model) * Vec4(view.cameraPosition, 1.0f));
     glUniform3fv(lit.cameraLocal, 1, glm::value_ptr(cameraLocal));
@@ -435,7 +457,8 @@ void SceneRenderer::AddSprite(std::vector<SpriteVertex>& sprites, Vec3 centre, V
 void SceneRenderer::DrawSprites(const ViewFrame& view, const std::vector<SpriteVertex>& sprites, float core,
                                 bool underGlass, bool additive) {
   if (sprites.empty()) return;
-  const GlProgram* program = _spriteProgram.Get();
+  underGlass = underGlass && view.glass.index >= 0;
+  const GlProgram* program = _spriteProgram[underGlass].Get();
   if (!program) return;
   program->Use();
   SetGlassUniforms(*program, view, underGlass, true);

@@ -90,8 +90,9 @@ class SceneRenderer {
                    bool additive);
   static void AddSprite(std::vector<SpriteVertex>& sprites, Vec3 centre, Vec3 axisX, Vec3 axisY, Vec4 colour);
 
-  // One lit program a material, its uniform locations looked up once it is built; the frame's
-  // own uniforms (view, light) are set when the frame first draws with it.
+  // One lit program for each material, stripe, inner faces and pane (MeshProgramIndex), its
+  // uniform locations looked up once it is built; a view's own uniforms (view, light, pane) are
+  // set when the view first draws with it.
   struct MeshProgram {
     DeferredProgram program;
     bool located = false;
@@ -99,17 +100,20 @@ class SceneRenderer {
     GLint model = -1, normalMatrix = -1, colour = -1, stripe = -1, shininess = -1;
     GLint viewProjection = -1, lightDirection = -1, lightColour = -1, ambient = -1, cameraPosition = -1;
     GLint screenTint = -1;
-    GLint innerFaces = -1, cameraLocal = -1, modelFragment = -1, normalMatrixFragment = -1;
+    GLint cameraLocal = -1, modelFragment = -1, normalMatrixFragment = -1;
     GLint glassColour = -1, glassBehindOnly = -1, glassCentre = -1, glassNormal = -1, glassHalfWidth = -1,
           glassHalfHeight = -1;
   };
   static constexpr int StripeKinds = 3;
-  MeshProgram* LitProgram(const ViewFrame& view, MaterialKind material, int stripeKind);
+  // Material, stripe, inner faces shaded in, pane folded in: what decides a mesh's program.
+  static int MeshProgramIndex(MaterialKind material, int stripeKind, bool innerFaces, bool underGlass);
+  MeshProgram* LitProgram(const ViewFrame& view, const MeshItem& item, bool innerFaces, bool underGlass);
 
-  DeferredProgram _backgroundProgram;
+  // Each without and with the pane folded in (GLASS 0 and 1).
+  DeferredProgram _backgroundProgram[2];
   // The night gradient at the window's size, the same every frame until the size or its colours
   // change: copying its pixels costs a fraction of shading them.
-  DeferredProgram _keptSkyProgram;
+  DeferredProgram _keptSkyProgram[2];
   OffscreenTarget _keptSky;
   std::uint64_t _keptSkyKey = 0;
   bool _redrawWhole = false;
@@ -120,8 +124,8 @@ class SceneRenderer {
   DeferredProgram _crossFadeProgram;
   OffscreenTarget _crossFadeTarget{OffscreenTarget::WithDepth};
   float _crossFadeWeight = 0.0f;
-  MeshProgram _meshPrograms[3 * StripeKinds];
-  DeferredProgram _spriteProgram;
+  MeshProgram _meshPrograms[3 * StripeKinds * 2 * 2];
+  DeferredProgram _spriteProgram[2];
   long _frame = 0;
   long _viewsDrawn = 0;  // a frame's uniforms are set once a view drawn
   Vec3 _towardLight{0.0f}, _lightColour{1.0f};

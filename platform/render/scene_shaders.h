@@ -25,10 +25,11 @@ void main() {
 // panes read as glass, and for emissive materials an unlit glow. uStripe draws a band around the
 // local equator (spheres: the ball's roll shows), or with uHazard diagonal world-space stripes
 // 0.35 units wide, anti-aliased by their screen-space rate of change.
-// Put together as "#version 300 es", "#define MATERIAL n" (the MaterialKind's number) and "#define STRIPE
-// n" (0 none, 1 band, 2 hazard): a software renderer runs both sides of every branch, so each
-// material and stripe gets its own program, and most meshes, having no stripe, skip its cost;
-// then MeshFragmentHead, GlassLight, GlassOver and MeshFragmentMain.
+// Put together as "#version 300 es", "#define MATERIAL n" (the MaterialKind's number), "#define STRIPE
+// n" (0 none, 1 band, 2 hazard), "#define INNER n" (1: a blended box's inner faces shaded in) and
+// "#define GLASS n" (1: the pane folded in, GlassOver): a software renderer runs both sides of
+// every branch, a uniform one too, so each combination gets its own program and a mesh pays only
+// for what it draws; then MeshFragmentHead, GlassLight, GlassOver and MeshFragmentMain.
 inline constexpr const char* MeshFragmentHead = R"(
 precision highp float;
 in vec3 vWorld;
@@ -41,13 +42,6 @@ uniform float uShininess;
 
 // After MeshFragmentHead, GlassLight and GlassOver.
 inline constexpr const char* MeshFragmentMain = R"(
-// A blended box's inner faces, shaded in the same pass as its outer ones (uInnerFaces): in the
-// box's own unit space, the ray from the eye through this fragment leaves the box through the
-// inner face the pass of inner faces would have drawn here.
-uniform bool uInnerFaces;
-uniform vec3 uCameraLocal;
-uniform mat4 uModelMatrix;
-uniform mat3 uNormalMatrixFragment;
 out vec4 fragColor;
 // The surface's colour and alpha at `world` (`local` in the mesh's unit space), its normal `n`
 // turned towards the eye.
@@ -86,6 +80,13 @@ vec4 Shade(vec3 world, vec3 local, vec3 n) {
   return vec4(lit + uLightColor * specular, alpha);
 #endif
 }
+#if INNER
+// A blended box's inner faces, shaded in the same pass as its outer ones: in the box's own unit
+// space, the ray from the eye through this fragment leaves the box through the inner face the
+// pass of inner faces would have drawn here.
+uniform vec3 uCameraLocal;
+uniform mat4 uModelMatrix;
+uniform mat3 uNormalMatrixFragment;
 // The outer face over the inner face behind it, as blending one over the other would give:
 // alpha a + b (1 - a), colour the two weighted by what each adds.
 vec4 OverInnerFace(vec4 outer) {
@@ -101,11 +102,14 @@ vec4 OverInnerFace(vec4 outer) {
   vec3 colour = clamp(outer.rgb, 0.0, 1.0) * outer.a + clamp(inner.rgb, 0.0, 1.0) * inner.a * (1.0 - outer.a);
   return vec4(colour / alpha, alpha);
 }
+#endif
 void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec4 colour = Shade(vWorld, vLocal, n);
-  if (uInnerFaces) colour = OverInnerFace(colour);
+#if INNER
+  colour = OverInnerFace(colour);
+#endif
   fragColor = vec4(UnderTint(UnderGlass(colour.rgb, vWorld)), colour.a);
 }
 )";
@@ -131,8 +135,11 @@ vec3 UnderTint(vec3 colour) { return mix(colour, uScreenTint.rgb, uScreenTint.a)
 // uGlassColor.a 0: no pane to fold (surfaces drawn after it, or a frame without one). The pane
 // is the outer face of a thin box: its centre, its normal towards the eye, and half its width
 // and height as vectors, in world units. The shading is the glass material's (MeshFragmentMain,
-// MATERIAL 1, shininess 18) at the point where the ray from the eye meets the face.
+// MATERIAL 1, shininess 18) at the point where the ray from the eye meets the face. Without
+// GLASS (no pane this frame, or a surface in front of it) UnderGlass only clamps, as a cover of 0
+// gives.
 inline constexpr const char* GlassOver = R"(
+#if GLASS
 uniform vec4 uGlassColor;
 uniform vec3 uGlassCentre;
 uniform vec3 uGlassNormal;
@@ -178,6 +185,9 @@ vec3 UnderGlass(vec3 colour, vec3 world) {
   vec4 glass = GlassCover(world);
   return mix(clamp(colour, 0.0, 1.0), glass.rgb, glass.a);
 }
+#else
+vec3 UnderGlass(vec3 colour, vec3 world) { return clamp(colour, 0.0, 1.0); }
+#endif
 )";
 
 // The sky's full-window quad on the far plane, which also gives each fragment its place on the
@@ -193,9 +203,10 @@ void main() {
 }
 )";
 
-// Before GlassLight and GlassOver; then SkyKeptMain (the kept sky's pixels) or SkyShadedMain (the
-// night gradient, dithered by a pixel's worth of noise so its steps do not band).
-inline constexpr const char* SkyUnderGlassHead = R"(#version 300 es
+// After "#version 300 es" and "#define GLASS n", before GlassLight and GlassOver; then SkyKeptMain
+// (the kept sky's pixels) or SkyShadedMain (the night gradient, dithered by a pixel's worth of
+// noise so its steps do not band).
+inline constexpr const char* SkyUnderGlassHead = R"(
 precision highp float;
 in float vHeight;
 in vec2 vDevice;
@@ -244,8 +255,9 @@ void main() {
 }
 )";
 
-// SpriteFragmentHead, GlassLight, GlassOver and SpriteFragmentMain.
-inline constexpr const char* SpriteFragmentHead = R"(#version 300 es
+// "#version 300 es", "#define GLASS n", SpriteFragmentHead, GlassLight, GlassOver and
+// SpriteFragmentMain.
+inline constexpr const char* SpriteFragmentHead = R"(
 precision highp float;
 in vec2 vCorner;
 in vec4 vColor;
