@@ -7,6 +7,7 @@
 #include "platform/render/particle_effect.h"
 #include "platform/render/pixel_copy_shader.h"
 #include "platform/render/scene_shaders.h"
+#include "platform/render/sky_cut.h"
 #include "platform/scene/scene.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -76,6 +77,16 @@ bool SceneRenderer::Build(std::string& error) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
                         reinterpret_cast<void*>(offsetof(SpriteVertex, colour)));
+  // One triangle over the whole window, in the sky quad's corner units: no edge of it crosses the
+  // window, so no block along one is shaded twice.
+  const Vec2 windowTriangle[] = {{-0.5f, -0.5f}, {1.5f, -0.5f}, {-0.5f, 1.5f}};
+  glGenVertexArrays(1, &_skyVao);
+  glGenBuffers(1, &_skyBuffer);
+  glBindVertexArray(_skyVao);
+  glBindBuffer(GL_ARRAY_BUFFER, _skyBuffer);
+  glBufferData(GL_ARRAY_BUFFER, sizeof windowTriangle, windowTriangle, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
   glBindVertexArray(0);
   return true;
 }
@@ -262,20 +273,69 @@ void SceneRenderer::DrawView(const ViewFrame& view) {
 }
 
 void SceneRenderer::DrawSky(const ViewFrame& view) {
-  // The first frame shades only what it shows, and is up sooner; the sky is kept from the second.
-  const GlProgram* kept = _frame > 1 ? _keptSkyProgram[view.glass.index >= 0].Get() : nullptr;
-  if (!kept || !KeepSky()) {
-    DrawBackground(view, true);
-    return;
+  // The whole window while everything is shaded again (the yardstick the cut must match);
+  // otherwise only where the sky can show, and the pane's shading only where it lies.
+  SkyPieces pieces;
+  if (_redrawWhole) {
+    PixelRect whole{0, 0, static_cast<int>(_drawablePixels.x), static_cast<int>(_drawablePixels.y)};
+    (view.glass.index >= 0 ? pieces.underPane : pieces.clear).push_back(whole);
+  } else {
+    pieces = CutSky(SkyCutInputFor(view));
   }
-  kept->Use();
-  glUniform1i(kept->Uniform("uPixels"), 0);
-  glUniformMatrix4fv(kept->Uniform("uInverseViewProjection"), 1, GL_FALSE,
-                     glm::value_ptr(glm::inverse(view.viewProjection)));
-  SetGlassUniforms(*kept, view, true, true);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, _keptSky.Texture());
-  _meshes.DrawQuad2D();
+  // The first frame shades only what it shows, and is up sooner; the sky is kept from the second.
+  std::optional<bool> kept;
+  for (bool underPane : {false, true}) {
+    const std::vector<PixelRect>& rects = underPane ? pieces.underPane : pieces.clear;
+    if (rects.empty()) continue;
+    const GlProgram* program = _frame > 1 ? _keptSkyProgram[underPane].Get() : nullptr;
+    if (program && !kept) kept = KeepSky();
+    if (!program || !*kept) {
+      program = _backgroundProgram[underPane].Get();
+      if (!program) continue;
+      program->Use();
+      glm::mat2x4 colours = SkyColours(_camera);
+      glUniform4fv(program->Uniform("uTop"), 1, glm::value_ptr(colours[0]));
+      glUniform4fv(program->Uniform("uBottom"), 1, glm::value_ptr(colours[1]));
+    } else {
+      program->Use();
+      glUniform1i(program->Uniform("uPixels"), 0);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, _keptSky.Texture());
+    }
+    glUniformMatrix4fv(program->Uniform("uInverseViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(glm::inverse(view.viewProjection)));
+    SetGlassUniforms(*program, view, underPane, true);
+    glBindVertexArray(_skyVao);
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelRect& rect : rects) {
+      glScissor(rect.X0, rect.Y0, rect.Width(), rect.Height());
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glDisable(GL_SCISSOR_TEST);
+  }
+}
+
+SkyCutInput SceneRenderer::SkyCutInputFor(const ViewFrame& view) {
+  SkyCutInput input;
+  input.Width = static_cast<int>(_drawablePixels.x);
+  input.Height = static_cast<int>(_drawablePixels.y);
+  input.ViewProjection = view.viewProjection;
+  for (const MeshItem& item : view.opaque) {
+    // Only what this frame could draw hides the sky.
+    if (item.mesh != MeshKind::Box) continue;
+    if (!_meshPrograms[MeshProgramIndex(item.material, item.stripeKind, false, view.glass.index >= 0)]
+             .program.Built()) {
+      continue;
+    }
+    input.OpaqueBoxes.push_back(item.model);
+  }
+  if (view.glass.index >= 0) {
+    const GlassPane& pane = view.glass;
+    input.Pane = std::array<Vec3, 4>{
+        pane.centre - pane.halfWidth - pane.halfHeight, pane.centre + pane.halfWidth - pane.halfHeight,
+        pane.centre + pane.halfWidth + pane.halfHeight, pane.centre - pane.halfWidth + pane.halfHeight};
+  }
+  return input;
 }
 
 bool SceneRenderer::KeepSky() {
@@ -288,7 +348,7 @@ bool SceneRenderer::KeepSky() {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
     _keptSky.BindForDrawing();
     glDisable(GL_DEPTH_TEST);
-    DrawBackground(_view, false);
+    DrawKeptSkyPixels();
     glEnable(GL_DEPTH_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window));
     _keptSkyKey = key;
@@ -302,16 +362,14 @@ glm::mat2x4 SceneRenderer::SkyColours(const Camera* camera) {
   return {top, bottom};
 }
 
-void SceneRenderer::DrawBackground(const ViewFrame& view, bool folds) {
-  glm::mat2x4 colours = SkyColours(_camera);
-  const GlProgram* program = _backgroundProgram[folds && view.glass.index >= 0].Get();
+void SceneRenderer::DrawKeptSkyPixels() {
+  const GlProgram* program = _backgroundProgram[0].Get();
   if (!program) return;
   program->Use();
+  glm::mat2x4 colours = SkyColours(_camera);
   glUniform4fv(program->Uniform("uTop"), 1, glm::value_ptr(colours[0]));
   glUniform4fv(program->Uniform("uBottom"), 1, glm::value_ptr(colours[1]));
-  glUniformMatrix4fv(program->Uniform("uInverseViewProjection"), 1, GL_FALSE,
-                     glm::value_ptr(glm::inverse(view.viewProjection)));
-  SetGlassUniforms(*program, view, folds, folds);
+  glUniform4fv(program->Uniform("uScreenTint"), 1, glm::value_ptr(Color(0.0f)));
   _meshes.DrawQuad2D();
 }
 

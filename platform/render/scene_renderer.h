@@ -12,6 +12,7 @@ namespace engine {
 
 class Camera;
 class DrawKey;
+struct SkyCutInput;
 class Scene;
 
 // The 3D pass: the night gradient, lit meshes (opaque, then shadows, then translucent back to
@@ -78,9 +79,11 @@ class SceneRenderer {
   void DrawSky(const ViewFrame& view);
   bool KeepSky();
   static glm::mat2x4 SkyColours(const Camera* camera);  // top, bottom
-  // The night gradient; `folds`: with the glass pane and the screen's tint shaded in (false for
-  // the kept copy, which takes them when it is laid on the frame).
-  void DrawBackground(const ViewFrame& view, bool folds);
+  // The night gradient over the whole target, without the pane or the screen's tint: the kept
+  // copy, which takes them when it is laid on the frame.
+  void DrawKeptSkyPixels();
+  // What hides the sky in `view` and where its pane lies (CutSky).
+  SkyCutInput SkyCutInputFor(const ViewFrame& view);
   static void CollectMeshes(Scene& scene, const Camera* camera, const ViewSetup& setup, ViewFrame& view);
   void GatherLight(Scene& scene);
   void DrawMesh(const ViewFrame& view, const MeshItem& item, bool underGlass, bool innerFaces = false);
@@ -132,6 +135,8 @@ class SceneRenderer {
   float _ambient = 0.45f;
   MeshLibrary _meshes;
   GLuint _spriteVao = 0;
+  GLuint _skyVao = 0;  // one triangle over the window, scissored to each of the sky's pieces
+  GLuint _skyBuffer = 0;
   GLuint _spriteBuffer = 0;
   std::vector<SpriteVertex> _shadows;
   const Camera* _camera = nullptr;
