@@ -167,12 +167,17 @@ vec4 GlassCover(vec3 world) {
   }
   vec3 n = uGlassNormal;
   vec3 toEye = normalize(uCameraPosition - p);
-  float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0);
+  // Powers by products: every fragment behind the pane pays for these, and a software
+  // renderer's pow is an exp2 and a log2.
+  float facing = 1.0 - clamp(dot(n, toEye), 0.0, 1.0);
+  float rim = facing * facing * facing;
   float diffuse = clamp(dot(n, uLightDirection) * 0.6 + 0.4, 0.0, 1.0);
   float sky = 0.5 + 0.5 * n.y;
   vec3 lit = uGlassColor.rgb * (uAmbient * (0.8 + 0.2 * sky) + (1.0 - uAmbient) * diffuse * uLightColor);
   vec3 halfway = normalize(uLightDirection + toEye);
-  float specular = pow(clamp(dot(n, halfway), 0.0, 1.0), 18.0) * 0.55;
+  float towardHalfway = clamp(dot(n, halfway), 0.0, 1.0);
+  float power2 = towardHalfway * towardHalfway, power4 = power2 * power2, power8 = power4 * power4;
+  float specular = power8 * power8 * power2 * 0.55;
   float streak = sin((p.x + p.y * 0.6 + p.z * 0.6) * 0.32);
   float sheen = smoothstep(0.82, 1.0, streak) * 0.07 + smoothstep(0.97, 1.0, streak) * 0.05;
   float alpha = uGlassColor.a;
@@ -190,15 +195,17 @@ vec3 UnderGlass(vec3 colour, vec3 world) { return clamp(colour, 0.0, 1.0); }
 #endif
 )";
 
-// The sky's full-window quad on the far plane, which also gives each fragment its place on the
-// window in device units (vDevice), for the point on the far plane behind it.
+// The sky's full-window quad on the far plane, which also gives each fragment the point on the
+// far plane behind it (vFar, homogeneous world units: it is linear across the window, so it is
+// interpolated rather than worked out again for every fragment).
 inline constexpr const char* SkyVertex = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
+uniform mat4 uInverseViewProjection;
 out float vHeight;
-out vec2 vDevice;
+out vec4 vFar;
 void main() {
   vHeight = aCorner.y + 0.5;
-  vDevice = aCorner * 2.0;
+  vFar = uInverseViewProjection * vec4(aCorner * 2.0, 1.0, 1.0);
   gl_Position = vec4(aCorner * 2.0, 1.0, 1.0);
 }
 )";
@@ -209,13 +216,9 @@ void main() {
 inline constexpr const char* SkyUnderGlassHead = R"(
 precision highp float;
 in float vHeight;
-in vec2 vDevice;
-uniform mat4 uInverseViewProjection;
+in vec4 vFar;
 // The point on the far plane behind this fragment, in world units.
-vec3 FarPoint() {
-  vec4 far = uInverseViewProjection * vec4(vDevice, 1.0, 1.0);
-  return far.xyz / far.w;
-}
+vec3 FarPoint() { return vFar.xyz / vFar.w; }
 )";
 
 inline constexpr const char* SkyKeptMain = R"(
