@@ -71,7 +71,10 @@ inline bool ShootTwoWays(const std::string& arguments, const std::filesystem::pa
     return DisplayPrefix() + QUILLMERE_BINARY + " " + arguments + " --ads off --prefs " + (folder / name).string() +
            " --screenshot " + (folder / (name + ".png")).string() + extra;
   };
-  if (RunCommand("(" + run("first", "") + ") & (" + run("second", " " + secondExtra) + "); wait $!", output) != 0) {
+  // Both runs' exit statuses count: `wait` alone would give only the first's.
+  if (RunCommand("(" + run("first", "") + ") & first=$!; (" + run("second", " " + secondExtra) +
+                     "); second=$?; wait $first && [ $second -eq 0 ]",
+                 output) != 0) {
     return false;
   }
   return ReadPng(folder / "first.png", first) && ReadPng(folder / "second.png", second) &&
