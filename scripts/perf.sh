@@ -123,6 +123,15 @@ play_540=$(fragments_per_pixel 540x960 1 $((goal_frame - 1)) $((goal_frame - 1))
 play_1080=$(fragments_per_pixel 1080x1920 1 $((goal_frame - 1)) $((goal_frame - 1)) "$game" "${level1[@]}")
 panel_540=$(fragments_per_pixel 540x960 "$goal_frame" $((goal_frame + panel_frames)) $((goal_frame + panel_frames)) \
   "$game" "${level1[@]}")
+panel_1080=$(fragments_per_pixel 1080x1920 "$goal_frame" $((goal_frame + panel_frames)) \
+  $((goal_frame + panel_frames)) "$game" "${level1[@]}")
+# The menus a player passes through, each over its first 2 s (the fade in and the screen at rest).
+menu_frames=120
+declare -A menu_fragments
+for menu in MainMenu StageSelect LevelSelect; do
+  menu_fragments[$menu]=$(fragments_per_pixel 540x960 1 "$menu_frames" "$menu_frames" "$game" --scene "Scenes/$menu" \
+    --dt 0.0166667 --prefs "$prefs")
+done
 
 # A screen at rest: frames presented and CPU time (all threads) a second, over $rest_seconds
 # seconds once the screen has settled ($settle_seconds after launch), ended with SIGTERM (a quit).
@@ -182,6 +191,10 @@ fragments_row "Level 1 solution playing (frames 1 to $((goal_frame - 1))), 540 x
 fragments_row "the same at 1080 x 1920" "$play_1080" 1.6 2.5
 fragments_row "Level 1's result panel up (frames $goal_frame to $((goal_frame + panel_frames))), 540 x 960" \
   "$panel_540" "" 2.5
+fragments_row "the same at 1080 x 1920" "$panel_1080" "" 2.5
+for menu in MainMenu StageSelect LevelSelect; do
+  fragments_row "$menu, its first $menu_frames frames, 540 x 960" "${menu_fragments[$menu]}" "" 2.5
+done
 
 echo
 echo "| $first_name at rest, ${rest_seconds} s from ${settle_seconds} s after launch | bare window presenting nothing | Quillmere | goal |"
