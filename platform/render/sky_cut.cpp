@@ -141,7 +141,8 @@ SkyPieces CutSky(const SkyCutInput& input) {
   // Runs of one kind along each row, then runs that repeat the row below them grow upwards.
   std::vector<std::pair<PixelRect, Tile>> open, next;
   auto close = [&](const std::pair<PixelRect, Tile>& run) {
-    if (run.second != Tile::Hidden) (run.second == Tile::UnderPane ? pieces.underPane : pieces.clear).push_back(run.first);
+    if (run.second == Tile::Hidden) return;
+    (run.second == Tile::UnderPane ? pieces.underPane : pieces.clear).push_back(run.first);
   };
   for (int row = 0; row < rows; ++row) {
     next.clear();

@@ -7,8 +7,8 @@
 #include "tests/support/case_name.h"
 #include "tests/support/process_fixture.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <optional>
 #include <string>
