@@ -1,7 +1,8 @@
 // The yardstick for the game's window figures: an SDL2 window with an OpenGL ES 3.0 context, set
 // up as the game sets up its own, whose frames only clear and swap. Paced to 60 frames a second
-// like the game, and timed the same way (from the start of a frame to the end of its swap).
-//   quillmere-bare-window [--window WxH] [--frames N] [--stats]
+// like the game, and timed the same way (from the start of a frame to the end of its swap). With
+// --idle it presents one frame and then only waits for events: the yardstick of a screen at rest.
+//   quillmere-bare-window [--window WxH] [--frames N] [--stats] [--idle]
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
@@ -20,6 +21,7 @@ struct Settings {
   int height = 960;
   long frames = 0;  // 0: until the window is closed
   bool stats = false;
+  bool idle = false;
 };
 
 bool ParseArguments(int argc, char** argv, Settings& settings) {
@@ -31,6 +33,8 @@ bool ParseArguments(int argc, char** argv, Settings& settings) {
       settings.frames = std::strtol(argv[++i], nullptr, 10);
     } else if (std::strcmp(argv[i], "--stats") == 0) {
       settings.stats = true;
+    } else if (std::strcmp(argv[i], "--idle") == 0) {
+      settings.idle = true;
     } else {
       return false;
     }
@@ -50,7 +54,7 @@ double Percentile(std::vector<double> values, double fraction) {
 int main(int argc, char** argv) {
   Settings settings;
   if (!ParseArguments(argc, argv, settings)) {
-    std::fprintf(stderr, "usage: quillmere-bare-window [--window WxH] [--frames N] [--stats]\n");
+    std::fprintf(stderr, "usage: quillmere-bare-window [--window WxH] [--frames N] [--stats] [--idle]\n");
     return 2;
   }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -90,6 +94,9 @@ int main(int argc, char** argv) {
     frameMilliseconds.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     std::this_thread::sleep_until(start + frameLength);
+    if (settings.idle) {
+      while (!closed && SDL_WaitEvent(&event)) closed = event.type == SDL_QUIT;
+    }
   }
 
   SDL_GL_DeleteContext(context);

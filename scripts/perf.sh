@@ -4,7 +4,8 @@
 #   scripts/perf.sh [BUILD_DIR] [ROUNDS]      (or: make perf)
 # Every figure is taken ROUNDS times (default 5), the bare window and the game alternately, and
 # printed as the median with the lowest and highest round in brackets; each ratio is the median of
-# the rounds' own ratios, so a busy moment of the machine weighs on both sides of one round.
+# the rounds' own ratios, so a busy moment of the machine weighs on both sides of one round. The
+# fragments a pixel and a resting screen's frames are counts, exact whatever the load.
 set -euo pipefail
 build=${1:-build}
 rounds=${2:-5}
@@ -93,6 +94,69 @@ for window in 540x960 1080x1920; do
   done
 done
 
+# Fragments shaded a pixel, from Mesa's own pipeline counter: exact, whatever the machine's load.
+# One line a presented frame; its value over the window's pixels. Lines of frames FROM..TO
+# (counted from 1 like the engine's frames; the counter misses the first frame or two, so lines
+# are matched to frames from the end of the run).
+fragments_per_pixel() {  # window from to frames, then the command
+  local window=$1 from=$2 to=$3 count=$4 dir
+  shift 4
+  dir=$(mktemp -d)
+  env GALLIUM_HUD=ps-invocations GALLIUM_HUD_PERIOD=0 GALLIUM_HUD_VISIBLE=false GALLIUM_HUD_DUMP_DIR="$dir" \
+    "$@" --window "$window" --frames "$count" > /dev/null 2>&1
+  awk -v pixels="$(( ${window%x*} * ${window#*x} ))" -v from="$from" -v to="$to" -v frames="$count" \
+    '{ v[NR] = $1 } END { for (i = 1; i <= NR; ++i) { f = i + frames - NR; if (f >= from && f <= to) printf "%.3f\n", v[i] / pixels } }' \
+    "$dir/ps_invocations"
+  rm -rf "$dir"
+}
+fragments_row() {  # figure, values (one a line), goal for the median, goal for the heaviest
+  local s
+  IFS='|' read -r -a s <<< "$(summary $2)"
+  printf '| %s | %.2f | %.2f | %s | %s |\n' "$1" "${s[0]}" "${s[2]}" "$3" "$4"
+}
+# Where Level 1's solution reaches the goal: play before that frame, the result panel from it on.
+goal_frame=$("$game" --headless "${level1[@]}" --frames 1500 --trace /dev/stdout 2> /dev/null |
+  sed -n '/"event":"attempt"/s/.*"frame":\([0-9]*\).*/\1/p' | head -n 1)
+goal_frame=${goal_frame:-170}
+panel_frames=240
+play_540=$(fragments_per_pixel 540x960 1 $((goal_frame - 1)) $((goal_frame - 1)) "$game" "${level1[@]}")
+play_1080=$(fragments_per_pixel 1080x1920 1 $((goal_frame - 1)) $((goal_frame - 1)) "$game" "${level1[@]}")
+panel_540=$(fragments_per_pixel 540x960 "$goal_frame" $((goal_frame + panel_frames)) $((goal_frame + panel_frames)) \
+  "$game" "${level1[@]}")
+panel_1080=$(fragments_per_pixel 1080x1920 "$goal_frame" $((goal_frame + panel_frames)) \
+  $((goal_frame + panel_frames)) "$game" "${level1[@]}")
+# The menus a player passes through, each over its first 2 s (the fade in and the screen at rest).
+menu_frames=120
+declare -A menu_fragments
+for menu in MainMenu StageSelect LevelSelect; do
+  menu_fragments[$menu]=$(fragments_per_pixel 540x960 1 "$menu_frames" "$menu_frames" "$game" --scene "Scenes/$menu" \
+    --dt 0.0166667 --prefs "$prefs")
+done
+
+# A screen at rest: frames presented and CPU time (all threads) a second, over $rest_seconds
+# seconds once the screen has settled ($settle_seconds after launch), ended with SIGTERM (a quit).
+settle_seconds=3
+rest_seconds=10
+at_rest() {  # the command; prints "frames-a-second cpu-percent-of-one-core"
+  local dir pid f0 f1 c0 c1 tick
+  dir=$(mktemp -d)
+  tick=$(getconf CLK_TCK)
+  env GALLIUM_HUD=ps-invocations GALLIUM_HUD_PERIOD=0 GALLIUM_HUD_VISIBLE=false GALLIUM_HUD_DUMP_DIR="$dir" \
+    "$@" > /dev/null 2>&1 &
+  pid=$!
+  sleep "$settle_seconds"
+  f0=$(cat "$dir/ps_invocations" 2> /dev/null | wc -l) c0=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  sleep "$rest_seconds"
+  f1=$(cat "$dir/ps_invocations" 2> /dev/null | wc -l) c1=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  kill -TERM "$pid"
+  wait "$pid" || true
+  rm -rf "$dir"
+  awk -v f="$((f1 - f0))" -v c="$((c1 - c0))" -v t="$tick" -v s="$rest_seconds" \
+    'BEGIN { printf "%.1f %.2f", f / s, c * 100 / t / s }'
+}
+read -r rest_bare_frames rest_bare_cpu <<< "$(at_rest "$bare" --idle)"
+read -r rest_game_frames rest_game_cpu <<< "$(at_rest "$game" "${first_screen[@]}" --prefs "$prefs")"
+
 # The benchmark alternates the engine and Bullet alone itself and prints its own medians:
 #   engine E us, bullet alone B us a step (...)
 #   engine/bullet step cost ratio: R [middle half L to H]
@@ -106,9 +170,9 @@ echo "|---|---|---|---|---|"
 row "exec to first frame shown and exit (\`--frames 1\`, $first_name)" "${start_bare[*]}" "${start_game[*]}" \
   "${start_ratio[*]}" s 1 1.3
 row "median frame, Level 1 solution playing, 540 x 960" "${frame_bare[540x960]}" "${frame_game[540x960]}" \
-  "${frame_ratio[540x960]}" ms 1 2.0
+  "${frame_ratio[540x960]}" ms 1 "(a figure)"
 row "median frame, the same at 1080 x 1920" "${frame_bare[1080x1920]}" "${frame_game[1080x1920]}" \
-  "${frame_ratio[1080x1920]}" ms 1 2.0
+  "${frame_ratio[1080x1920]}" ms 1 "(a figure)"
 echo "| engine step / Bullet-alone step (\`quillmere-bench\`, middle half) | ${step_costs:-?} | ${step_ratio:-?} | 1.10 |"
 
 # The renderer's work without the machine's other load in it: CPU time a frame, all threads.
@@ -119,6 +183,24 @@ for window in 540x960 1080x1920; do
   row "Level 1 solution playing, ${window/x/ x }" "${cpu_bare[$window]}" "${cpu_game[$window]}" \
     "${cpu_ratio[$window]}" ms 1 "" | sed "s/ |  |$/ |/"
 done
+
+echo
+echo "| fragments shaded a pixel (Mesa's ps-invocations) | median | heaviest frame | goal | goal, heaviest |"
+echo "|---|---|---|---|---|"
+fragments_row "Level 1 solution playing (frames 1 to $((goal_frame - 1))), 540 x 960" "$play_540" 1.6 2.5
+fragments_row "the same at 1080 x 1920" "$play_1080" 1.6 2.5
+fragments_row "Level 1's result panel up (frames $goal_frame to $((goal_frame + panel_frames))), 540 x 960" \
+  "$panel_540" "" 2.5
+fragments_row "the same at 1080 x 1920" "$panel_1080" "" 2.5
+for menu in MainMenu StageSelect LevelSelect; do
+  fragments_row "$menu, its first $menu_frames frames, 540 x 960" "${menu_fragments[$menu]}" "" 2.5
+done
+
+echo
+echo "| $first_name at rest, ${rest_seconds} s from ${settle_seconds} s after launch | bare window presenting nothing | Quillmere | goal |"
+echo "|---|---|---|---|"
+echo "| frames presented a second | $rest_bare_frames | $rest_game_frames | 0 |"
+echo "| CPU time a second, all threads (% of one core) | $rest_bare_cpu | $rest_game_cpu | under 2 |"
 
 # What must not get worse: headless speed against real time and headless peak memory.
 headless=$( { /usr/bin/time -f "wall %e" "$game" --headless "${level1[@]}" --frames 30000 --stats; } 2>&1)

@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_player.h"
 #include "platform/input/input.h"
+#include "platform/render/frame_damage.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/screenshot.h"
 #include "platform/render/ui_renderer.h"
@@ -15,7 +16,9 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -32,13 +35,17 @@ class DesktopBackend final : public Backend {
   void Attach(Engine& engine) override;
   void PollEvents(Input& input) override;
   void Render(Scene& scene) override;
+  long FramesPresented() const override { return _framesShown; }
+  void WaitForEvents(double seconds) override;
   bool CloseRequested() const override { return _closeRequested; }
   bool SaveScreenshot(const std::string& path, std::string& error) override;
   bool IsHeadless() const override { return false; }
   void PlaySound(const std::string& clip, float volume) override { _audio.Play(clip, volume); }
 
  private:
-  void DrawFrame(Scene& scene);
+  // Gathers the frame; its key (3D view, UI and window size together).
+  std::uint64_t PrepareFrame(Scene& scene);
+  void DrawPrepared();
   void ReportAudioFailure(bool wait);
   void UpdateSizes();
   void HandleWindowEvent(const SDL_WindowEvent& event, Input& input);
@@ -63,7 +70,58 @@ class DesktopBackend final : public Backend {
   bool _videoStarted = false;
   long _framesShown = 0;
   bool _allProgramsBuilt = false;
+  // What the screen shows: the key of the frame last presented; a repaint clears it.
+  std::optional<std::uint64_t> _shownKey;
+  std::vector<UiDrawCommand> _uiCommands;
 };
+
+// Takes the rectangles that cover the whole canvas (a dialog's dimmer, a fade) out of the UI and
+// returns their colour as one tint for the view, which shades it in its own pass: otherwise each
+// is a layer over every pixel of the window, and the kept UI layer is laid over all of it. What
+// the UI draws before such a rectangle lay under it, so takes its colour as the view does
+// (mix(colour, tint, its alpha), the alpha kept, which is what blending the rectangle over both
+// gives); what comes after it stays as it is.
+Color FoldScreenTints(std::vector<UiDrawCommand>& commands, Vec2 canvasSize) {
+  Color tint(0.0f);
+  size_t kept = 0;
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const UiDrawCommand& command = commands[i];
+    bool wholeCanvas = command.Type == UiDrawCommand::Kind::Shape && command.Shape == ImageShape::Rectangle &&
+                       command.RotationDegrees == 0.0f && command.Area.Min.x <= 0.0f && command.Area.Min.y <= 0.0f &&
+                       command.Area.Max.x >= canvasSize.x && command.Area.Max.y >= canvasSize.y;
+    if (!wholeCanvas) {
+      commands[kept++] = command;
+      continue;
+    }
+    Color over = command.Colour;
+    if (over.a <= 0.0f) continue;
+    for (size_t j = 0; j < kept; ++j) {
+      Color& under = commands[j].Colour;
+      under = Color(glm::mix(Vec3(under), Vec3(over), over.a), under.a);
+    }
+    // Two tints one over the other are one: alpha a + b (1 - a) over, colours weighted by what each adds.
+    float alpha = over.a + tint.a * (1.0f - over.a);
+    Vec3 colour = (Vec3(over) * over.a + Vec3(tint) * tint.a * (1.0f - over.a)) / alpha;
+    tint = Color(colour, alpha);
+  }
+  commands.resize(kept);
+  return tint;
+}
+
+// All that decides the UI's pixels, command by command.
+std::uint64_t UiKey(const std::vector<UiDrawCommand>& commands) {
+  DrawKey key;
+  key.Add(commands.size());
+  for (const UiDrawCommand& command : commands) {
+    key.Add(command.Type).Add(command.Area.Min).Add(command.Area.Max).Add(command.RotationDegrees).Add(command.Colour);
+    if (command.Type == UiDrawCommand::Kind::Shape) {
+      key.Add(command.Shape).Add(command.CornerRadius);
+    } else {
+      key.Add(command.Text).Add(command.FontSize).Add(command.Bold).Add(command.Alignment);
+    }
+  }
+  return key.Value();
+}
 
 DesktopBackend::~DesktopBackend() {
   // The audio device may still be opening: SDL is left alone until it is done.
@@ -108,6 +166,7 @@ bool DesktopBackend::Open(std::string& error) {
   if (SDL_GL_SetSwapInterval(1) != 0) Log::Debug(std::string("no vsync: ") + SDL_GetError());
   if (!_scene->Build(error) || !_ui->Build(error)) return false;
   _scene->SetRedrawWhole(_settings.FullRedraw);
+  _scene->SetFoldLayers(!_settings.Layered);
   _ui->SetRedrawWhole(_settings.FullRedraw);
   UpdateSizes();
   return true;
@@ -178,6 +237,11 @@ void DesktopBackend::HandleWindowEvent(const SDL_WindowEvent& event, Input& inpu
   if (event.event == SDL_WINDOWEVENT_MINIMIZED || event.event == SDL_WINDOWEVENT_HIDDEN) input.ReportHidden(true);
   if (event.event == SDL_WINDOWEVENT_RESTORED || event.event == SDL_WINDOWEVENT_SHOWN) input.ReportHidden(false);
   if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_RESIZED) UpdateSizes();
+  // The window system lost what the window showed: the next frame is drawn whatever it holds.
+  if (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SHOWN ||
+      event.event == SDL_WINDOWEVENT_RESTORED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    _shownKey.reset();
+  }
 }
 
 void DesktopBackend::HandleKey(const SDL_KeyboardEvent& event, Input& input) {
@@ -219,22 +283,38 @@ void DesktopBackend::HandleFinger(const SDL_TouchFingerEvent& event, Input& inpu
   _input.Finger(phase, event.touchId == SDL_MOUSE_TOUCHID, event.fingerId, {event.x, event.y}, Metrics(), input);
 }
 
-void DesktopBackend::DrawFrame(Scene& scene) {
+std::uint64_t DesktopBackend::PrepareFrame(Scene& scene) {
+  std::uint64_t sceneKey = _scene->Prepare(scene, _drawablePixels);
+  CanvasMetrics metrics = CanvasMetrics::ForWindow(_drawablePixels);
+  _uiCommands = CollectUiDrawCommands(scene, metrics);
+  std::uint64_t uiKey = UiKey(_uiCommands);
+  _scene->SetScreenTint(_settings.Layered ? Color(0.0f) : FoldScreenTints(_uiCommands, metrics.CanvasSize));
+  return DrawKey().Add(sceneKey).Add(uiKey).Add(_drawablePixels).Value();
+}
+
+void DesktopBackend::DrawPrepared() {
   glViewport(0, 0, static_cast<GLsizei>(_drawablePixels.x), static_cast<GLsizei>(_drawablePixels.y));
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  _scene->Draw(scene, _drawablePixels);
-  CanvasMetrics pixels = CanvasMetrics::ForWindow(_drawablePixels);
-  _ui->Draw(CollectUiDrawCommands(scene, pixels), pixels);
+  _scene->Draw();
+  _ui->Draw(_uiCommands, CanvasMetrics::ForWindow(_drawablePixels));
 }
 
 void DesktopBackend::Render(Scene& scene) {
-  DrawFrame(scene);
+  std::uint64_t key = PrepareFrame(scene);
+  // The front buffer still shows this frame: drawing it again would only cost fill and battery.
+  if (_settings.LeaveOutUnchangedFrames && _shownKey == key) return;
+  DrawPrepared();
   SDL_GL_SwapWindow(_window);
+  _shownKey = key;
   // Once the first frame is up, the programs it did not need are compiled one a frame, so none
   // is left to stall the frame that first shows it.
   if (++_framesShown > 1 && !_allProgramsBuilt) _allProgramsBuilt = !_scene->BuildOneAhead() && !_ui->BuildOneAhead();
+}
+
+void DesktopBackend::WaitForEvents(double seconds) {
+  SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0)));
 }
 
 bool DesktopBackend::SaveScreenshot(const std::string& path, std::string& error) {
@@ -244,7 +324,8 @@ bool DesktopBackend::SaveScreenshot(const std::string& path, std::string& error)
     return false;
   }
   // The last frame is drawn once more into the back buffer, which a swap leaves undefined.
-  DrawFrame(*scene);
+  PrepareFrame(*scene);
+  DrawPrepared();
   glFinish();
   return WriteFramebufferPng(path, static_cast<int>(_drawablePixels.x), static_cast<int>(_drawablePixels.y), error);
 }

@@ -11,6 +11,12 @@ struct WindowSettings {
   int Height = 960;
   bool Fullscreen = false;
   bool FullRedraw = false;
+  // A frame that would show what the screen shows already is not drawn or presented. Off for
+  // counted runs (--frames, --dt, replays), which draw every frame as they always have.
+  bool LeaveOutUnchangedFrames = false;
+  // The glass pane, blended boxes' inner faces and window-wide UI rectangles drawn as layers of
+  // their own rather than shaded into what lies behind them (the folds' yardstick).
+  bool Layered = false;
 };
 
 // The SDL2 window with an OpenGL ES 3.0 context, its events and the renderer.

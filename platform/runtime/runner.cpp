@@ -11,11 +11,13 @@
 #include "platform/system/application.h"
 #include "platform/system/backend.h"
 #include "platform/system/log.h"
+#include "platform/system/main_thread.h"
 #include "platform/system/options.h"
 #include "platform/system/trace.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -35,6 +37,12 @@ std::filesystem::path DataFolder(const Options& options) {
 int Fail(const std::string& message) {
   std::fprintf(stderr, "quillmere: %s\n", message.c_str());
   return 2;
+}
+
+// Runs that count frames (a frame limit, a simulated clock, a replay or a recording) draw every
+// frame; a player's run leaves out those that would show nothing new.
+bool CountsFrames(const Options& options) {
+  return options.FrameSeconds || options.Frames != 0 || !options.ReplayFile.empty() || !options.RecordFile.empty();
 }
 
 #ifndef __EMSCRIPTEN__
@@ -64,6 +72,7 @@ struct RunSession::Parts {
   double simulated = 0;
   std::chrono::steady_clock::time_point last;
   std::chrono::steady_clock::time_point frameStart;
+  long presentedBefore = 0;
 
   ~Parts() {
     // The backend goes before the engine: the engine must not keep it.
@@ -131,7 +140,8 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
   if (options.Headless) {
     run.backend = std::make_unique<HeadlessBackend>();
   } else {
-    run.backend = makeBackend({options.WindowWidth, options.WindowHeight, options.Fullscreen, options.FullRedraw});
+    run.backend = makeBackend({options.WindowWidth, options.WindowHeight, options.Fullscreen, options.FullRedraw,
+                               options.LeaveOutUnchanged || !CountsFrames(options), options.Layered});
   }
   if (!run.backend->Open(error)) {
     status = Fail(error);
@@ -164,12 +174,24 @@ Engine& RunSession::GetEngine() { return *_parts->engine; }
 bool RunSession::SimulatedClock() const { return _parts->simulated > 0; }
 long RunSession::FrameLimit() const { return _parts->options.Frames; }
 bool RunSession::Paced() const { return _parts->simulated == 0 || !_parts->backend->IsHeadless(); }
+bool RunSession::LeavesOutUnchangedFrames() const {
+  return !CountsFrames(_parts->options) && !_parts->backend->IsHeadless();
+}
+bool RunSession::LastFramePresented() const { return _parts->backend->FramesPresented() != _parts->presentedBefore; }
+
+void RunSession::WaitForChange() {
+  double seconds = MaxRestSeconds;
+  double due = MainThread::SecondsUntilNextDue();
+  if (due >= 0.0) seconds = std::min(seconds, due);
+  if (seconds > 0.0) _parts->backend->WaitForEvents(seconds);
+}
 
 bool RunSession::Frame() {
   Parts& run = *_parts;
   Engine& engine = *run.engine;
   if (run.options.Frames != 0 && engine.FrameCount() >= run.options.Frames) return false;
   run.frameStart = std::chrono::steady_clock::now();
+  run.presentedBefore = run.backend->FramesPresented();
   double elapsed = run.simulated > 0 ? run.simulated : std::chrono::duration<double>(run.frameStart - run.last).count();
   run.last = run.frameStart;
   engine.RunFrame(elapsed);
@@ -193,7 +215,9 @@ int RunSession::Finish() {
     return Fail(error);
   }
   if (run.options.Stats) {
-    std::printf("%s\n", run.stats.Line(run.engine->FrameCount(), run.engine->PhysicsStepCount()).c_str());
+    std::printf("%s frames_presented=%ld\n",
+                run.stats.Line(run.engine->FrameCount(), run.engine->PhysicsStepCount()).c_str(),
+                run.backend->FramesPresented());
   }
   if (!Trace::Close()) return Fail("cannot write the trace to " + run.options.TraceFile);
   return 0;
@@ -208,7 +232,11 @@ int RunFromCommandLine(int argc, const char* const* argv, const GameDescription&
   while (true) {
     auto start = std::chrono::steady_clock::now();
     if (!session->Frame()) break;
-    if (session->Paced()) PaceFrame(start);
+    if (session->LeavesOutUnchangedFrames() && !session->LastFramePresented()) {
+      session->WaitForChange();
+    } else if (session->Paced()) {
+      PaceFrame(start);
+    }
   }
   return session->Finish();
 }

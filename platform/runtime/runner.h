@@ -46,6 +46,17 @@ class RunSession {
   long FrameLimit() const;
   // Whether the caller waits out the rest of each frame at the target rate.
   bool Paced() const;
+  // A player's run in a window: real time, no frame count, no replay. Frames that would show
+  // nothing new are left out, and the caller may wait for a change instead (WaitForChange).
+  bool LeavesOutUnchangedFrames() const;
+  // Whether the last Frame() put a frame on screen.
+  bool LastFramePresented() const;
+  // Waits for an OS event, the next platform callback or at most MaxRestSeconds: a frame that
+  // showed nothing new is followed by the next one only when something may have changed.
+  void WaitForChange();
+  // A frame tick's own timers (a countdown in a component) are seen this late at most while the
+  // screen rests; so is an animation that starts from a tick rather than from input.
+  static constexpr double MaxRestSeconds = 0.1;
 
  private:
   RunSession();

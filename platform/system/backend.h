@@ -20,6 +20,11 @@ class Backend {
   // OS events of this frame: window, keys, mouse and touch.
   virtual void PollEvents(Input& input) = 0;
   virtual void Render(Scene& scene) = 0;
+  // Frames put on screen so far. Where unchanged frames are left out (a window's setting), a
+  // frame that would show what the screen already shows is not drawn, and this count stays.
+  virtual long FramesPresented() const { return 0; }
+  // Returns once an OS event is waiting or `seconds` have passed.
+  virtual void WaitForEvents(double /*seconds*/) {}
   virtual bool CloseRequested() const = 0;
   // Writes the last rendered frame as PNG.
   virtual bool SaveScreenshot(const std::string& path, std::string& error) = 0;

@@ -3,6 +3,8 @@
 #include "platform/system/clock.h"
 #include "platform/system/process_state.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace engine {
@@ -48,5 +50,14 @@ void MainThread::Pump() {
 void MainThread::Clear() { Queue().clear(); }
 
 bool MainThread::HasPending() { return !Queue().empty(); }
+
+double MainThread::SecondsUntilNextDue() {
+  const auto& queue = Queue();
+  if (queue.empty()) return -1.0;
+  auto now = Clock::Now();
+  double soonest = std::numeric_limits<double>::max();
+  for (const auto& pending : queue) soonest = std::min(soonest, std::max(0.0, (pending.due - now).TotalSeconds()));
+  return soonest;
+}
 
 }  // namespace engine

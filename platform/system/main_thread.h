@@ -15,6 +15,9 @@ class MainThread {
   static void Pump();
   static void Clear();
   static bool HasPending();
+  // Seconds of the local clock until the first callback comes due (0 when one is due already),
+  // or a negative number when none waits.
+  static double SecondsUntilNextDue();
 };
 
 }  // namespace engine

@@ -43,6 +43,9 @@ std::string UsageText() {
          "  --window WxH       window size (default 540x960)\n"
          "  --fullscreen       start in full screen (F11 toggles)\n"
          "  --full-redraw      shade the kept sky and UI again every frame\n"
+         "  --leave-out-unchanged  leave out frames that show nothing new in a counted run too\n"
+         "  --layered          draw the glass pane, blended boxes' inner faces and window-wide UI\n"
+         "                     rectangles as layers of their own (the folds' yardstick)\n"
          "  --player NAME      the game-services player's name\n"
          "  --services MODE    online, offline or post-fails\n"
          "  --ads MODE         on, no-fill or off (the local ads stand-in)\n"
@@ -73,6 +76,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       options.Fullscreen = true;
     } else if (arg == "--full-redraw") {
       options.FullRedraw = true;
+    } else if (arg == "--layered") {
+      options.Layered = true;
+    } else if (arg == "--leave-out-unchanged") {
+      options.LeaveOutUnchanged = true;
     } else if (arg == "--scene") {
       if (!value(options.Scene)) return false;
     } else if (arg == "--level") {

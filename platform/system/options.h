@@ -22,7 +22,11 @@ struct Options {
   int WindowWidth = 540;
   int WindowHeight = 960;
   bool Fullscreen = false;
-  bool FullRedraw = false;          // shade the kept sky and UI layers again every frame
+  bool FullRedraw = false;  // shade the kept sky and UI layers again every frame
+  // Frames that would show nothing new are left out of runs that count frames too (a player's run
+  // always leaves them out); measures and tests count the frames presented.
+  bool LeaveOutUnchanged = false;
+  bool Layered = false;             // glass pane, boxes' inner faces, window-wide UI rectangles as layers
   std::string Player;               // empty: the OS user's name
   std::string Services = "online";  // online, offline, post-fails
   std::string Ads = "on";           // on, no-fill, off

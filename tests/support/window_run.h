@@ -62,4 +62,23 @@ inline int RunCommand(const std::string& command, std::string& output) {
   return RunCommandOnce(command, output);
 }
 
+// The game binary run twice at once with `arguments`, each on a virtual screen and with
+// preferences of its own in `folder`, the second with `secondExtra` added, each writing its last
+// frame; both frames read back. False with the runs' output in `output` when either fails.
+inline bool ShootTwoWays(const std::string& arguments, const std::filesystem::path& folder,
+                         const std::string& secondExtra, Image& first, Image& second, std::string& output) {
+  auto run = [&](const std::string& name, const std::string& extra) {
+    return DisplayPrefix() + QUILLMERE_BINARY + " " + arguments + " --ads off --prefs " + (folder / name).string() +
+           " --screenshot " + (folder / (name + ".png")).string() + extra;
+  };
+  // Both runs' exit statuses count: `wait` alone would give only the first's.
+  if (RunCommand("(" + run("first", "") + ") & first=$!; (" + run("second", " " + secondExtra) +
+                     "); second=$?; wait $first && [ $second -eq 0 ]",
+                 output) != 0) {
+    return false;
+  }
+  return ReadPng(folder / "first.png", first) && ReadPng(folder / "second.png", second) &&
+         first.rgba.size() == second.rgba.size();
+}
+
 }  // namespace window_run

@@ -8,17 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
 using window_run::DisplayPrefix;
 using window_run::Image;
-using window_run::ReadPng;
-using window_run::RunCommand;
+using window_run::ShootTwoWays;
 
 struct KeptLayersCase {
   const char* name;
@@ -33,30 +29,17 @@ const std::string Level1Solution =
 
 class KeptLayers : public ProcessFixture, public ::testing::WithParamInterface<KeptLayersCase> {
  protected:
-  // Both runs side by side, each on a virtual screen of its own; the exit status of the pair.
-  int ShootBothWays(const fs::path& kept, const fs::path& whole, std::string& output) {
-    const auto& c = GetParam();
-    auto run = [&](const fs::path& file, const std::string& prefs, const std::string& extra) {
-      return DisplayPrefix() + QUILLMERE_BINARY + " " + c.arguments + " --frames " + std::to_string(c.frames) +
-             " --ads off --window 540x960 --prefs " + (_folder / prefs).string() + " --screenshot " + file.string() +
-             extra;
-    };
-    return RunCommand("(" + run(kept, "kept", "") + ") & (" + run(whole, "whole", " --full-redraw") + "); wait $!",
-                      output);
-  }
-
   TempFolder _folder{"kept"};
 };
 
 TEST_P(KeptLayers, FrameIsThePixelsOfAWholeRedraw) {
   if (DisplayPrefix() == "none") GTEST_SKIP() << "no DISPLAY and no xvfb-run";
-  fs::path kept = _folder / "kept.png", whole = _folder / "whole.png";
-  std::string output;
-  ASSERT_EQ(ShootBothWays(kept, whole, output), 0) << output;
+  const auto& c = GetParam();
   Image keptImage, wholeImage;
-  ASSERT_TRUE(ReadPng(kept, keptImage)) << output;
-  ASSERT_TRUE(ReadPng(whole, wholeImage)) << output;
-  ASSERT_EQ(keptImage.rgba.size(), wholeImage.rgba.size());
+  std::string output;
+  ASSERT_TRUE(ShootTwoWays(c.arguments + " --frames " + std::to_string(c.frames) + " --window 540x960", _folder.Path(),
+                           "--full-redraw", keptImage, wholeImage, output))
+      << output;
   size_t differing = 0, first = keptImage.rgba.size();
   for (size_t i = 0; i < keptImage.rgba.size(); ++i) {
     if (keptImage.rgba[i] == wholeImage.rgba[i]) continue;
