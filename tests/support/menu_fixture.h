@@ -114,13 +114,13 @@ class MenuFixture : public LevelFixture {
 
   // Runs frames until level `level`'s result panel has opened (at most `maxFrames`). A goal sensor
   // reports every entry of the ball, so a level's panel may open more than once: the count of
-  // panels says nothing about which level opened the last.
+  // panels says nothing about which level opened the last. Asked of the level's own scene, not of
+  // the trace: reading a whole game's trace back every frame costs more the longer the journey.
   bool RunUntilPanelOf(int level, int maxFrames) {
     auto shown = [&] {
-      for (const auto& line : TraceLines("show-game-over")) {
-        if (line.value("level", 0) == level) return true;
-      }
-      return false;
+      if (CurrentScene().Name() != Game::LevelSceneName(level)) return false;
+      auto* panel = CurrentScene().FindFirst<GameOverBehaviour>(true);
+      return panel && panel->IsOpen();
     };
     for (int i = 0; i < maxFrames && !shown(); ++i) Frames(1);
     return shown();
