@@ -6,9 +6,6 @@
 
 #include "tests/support/menu_fixture.h"
 
-#include "overlays/game_over_behaviour.h"
-#include "platform/ui/button.h"
-
 namespace {
 
 class StageOneJourney : public MenuFixture {};
@@ -16,20 +13,7 @@ class StageOneJourney : public MenuFixture {};
 TEST_F(StageOneJourney, EveryLevelOfStageOneIsWonAndOpensTheNext) {
   ASSERT_NO_FATAL_FAILURE(WalkFromTheMainMenuIntoLevelOne());
 
-  for (int level = 1; level <= 12; ++level) {
-    SCOPED_TRACE("Level " + std::to_string(level));
-    Frames(2);
-    PlayLevelReplay(level);
-    ASSERT_TRUE(RunUntilPanelOf(level, 60 * 60));
-    EXPECT_EQ(CountTrace("ball-died"), 0);
-    EXPECT_EQ(TraceLines("attempt").back()["stars"], 3);
-    if (level == 12) break;
-    Frames(60);
-    auto* panel = CurrentScene().FindFirst<GameOverBehaviour>(true);
-    ASSERT_TRUE(panel->NextLevelButton->Interactable) << "the next level is open once this one is finished";
-    Play({"NextLevelButton"}, 2);
-    ASSERT_TRUE(RunUntilScene("Scenes/Levels/Level" + std::to_string(level + 1)));
-  }
+  ASSERT_NO_FATAL_FAILURE(PlayOnByNextButtons(1, 12));
 
   LevelScoreRepository repository;
   ASSERT_TRUE(repository.Load());
