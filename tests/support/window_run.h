@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -32,11 +33,18 @@ inline bool ReadPng(const std::filesystem::path& path, Image& image) {
 
 // What to put before the binary's command line: "" with a display, "none" without any way to
 // open a window here.
+// xvfb-run -a takes the first display number without a lock file, and two started at the same
+// moment (ctest -j runs window tests side by side, and some tests start two runs at once) can
+// both take it: the later client then meets the other server's cookie ("Authorization
+// required"). So every virtual screen starts its search at a number of its own, spread by
+// process and by call.
 inline std::string DisplayPrefix() {
   const char* display = std::getenv("DISPLAY");
   if (display && *display) return "";
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) return "xvfb-run -a -s \"-screen 0 1280x1024x24\" ";
-  return "none";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return "none";
+  static int calls = 0;
+  const long start = 100 + (static_cast<long>(::getpid()) * 64 + calls++) % 30000;
+  return "xvfb-run -a -n " + std::to_string(start) + " -s \"-screen 0 1280x1024x24\" ";
 }
 
 inline int RunCommandOnce(const std::string& command, std::string& output) {
