@@ -56,14 +56,14 @@ void Game::Reset() {
 
 void Game::StartPlaying() {
   if (!IsStarting) return;
-  StartTime = engine::Clock::Now();
+  StartTime = engine::Clock::FrameNow();
   IsStarting = false;
   IsPlaying = true;
 }
 
 void Game::EndPlaying() {
   if (!IsPlaying) return;
-  EndTime = engine::Clock::Now();
+  EndTime = engine::Clock::FrameNow();
   IsPlaying = false;
 }
 

@@ -57,12 +57,12 @@ void CanvasBehaviour::OnBeginDrag(engine::PointerEventData& data) {
     data.PointerDrag = nullptr;  // the UI layer sends nothing more of this gesture
     return;
   }
-  _startDragTime = engine::Clock::Now();
+  _startDragTime = engine::Clock::FrameNow();
   _debug.clear();
 }
 
 void CanvasBehaviour::OnEndDrag(engine::PointerEventData& data) {
-  double durationMilliseconds = (engine::Clock::Now() - _startDragTime).TotalMilliseconds();
+  double durationMilliseconds = (engine::Clock::FrameNow() - _startDragTime).TotalMilliseconds();
   engine::Vec2 pressed = data.PressPosition;
   engine::Vec2 released = data.Position;
   engine::Vec2 delta = released - pressed;

@@ -147,7 +147,8 @@ void Engine::RunFrame(double elapsedSeconds) {
   ++_frames;
   Trace::SetCounters(_frames, _physicsSteps);
   double seconds = std::clamp(elapsedSeconds, 0.0, MaxFrameSeconds);
-  Clock::Advance(TimeSpan::FromSeconds(elapsedSeconds));
+  Clock::AdvanceFrame(TimeSpan::FromSeconds(elapsedSeconds));
+  _frameElapsed = elapsedSeconds;
   _frameSeconds = static_cast<float>(seconds);
   if (!_scene) return;
   _inFrame = true;

@@ -101,6 +101,8 @@ class Engine {
   float DeltaTime() const { return _inPhysicsStep ? _settings.FixedStep : _frameSeconds; }
   float FixedDeltaTime() const { return _settings.FixedStep; }
   long FrameCount() const { return _frames; }
+  // The length this frame was given, before clamping: what a run played again must be given.
+  double FrameElapsedSeconds() const { return _frameElapsed; }
   long PhysicsStepCount() const { return _physicsSteps; }
 
  private:
@@ -129,6 +131,7 @@ class Engine {
 
   double _accumulator = 0;
   float _frameSeconds = 0;
+  double _frameElapsed = 0;
   bool _inPhysicsStep = false;
   bool _preferencesNoticeShown = false;
   bool _inFrame = false;

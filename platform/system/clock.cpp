@@ -10,6 +10,7 @@ namespace {
 struct ClockState {
   bool simulated = false;
   LocalTime simulatedNow;
+  LocalTime realFrameNow;  // zero until first read or advanced
 };
 
 ClockState& State() {
@@ -27,7 +28,10 @@ LocalTime Clock::Now() {
   return {std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100};
 }
 
-void Clock::UseRealTime() { State().simulated = false; }
+void Clock::UseRealTime() {
+  State().simulated = false;
+  State().realFrameNow = {};
+}
 
 void Clock::UseSimulatedTime(LocalTime start) {
   State().simulated = true;
@@ -38,6 +42,24 @@ bool Clock::IsSimulated() { return State().simulated; }
 
 void Clock::Advance(TimeSpan span) {
   if (State().simulated) State().simulatedNow = State().simulatedNow + span;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+LocalTime Clock::FrameNow() {
+  if (State().simulated) return State().simulatedNow;
+  if (State().realFrameNow.Ticks == 0) State().realFrameNow = Now();
+  return State().realFrameNow;
+}
+
+void Clock::AdvanceFrame(TimeSpan span) {
+  if (State().simulated) {
+    State().simulatedNow = State().simulatedNow + span;
+    return;
+  }
+  State().realFrameNow = FrameNow() + span;
 }
 
 }  // namespace engine

@@ -42,6 +42,15 @@ class Clock {
   static bool IsSimulated();
   // Moves a simulated clock on; ignored by the real clock.
   static void Advance(TimeSpan span);
+
+  // The clock as the frames see it: moved on by each frame's length when the engine starts the
+  // frame, and constant within a frame. What the game times with it (an attempt, a drag) follows
+  // from the frame lengths alone, so a run played again with the same frame lengths measures the
+  // same to the tick. On a simulated clock it is Now(); on the real one it starts at the real
+  // time of the first reading.
+  static LocalTime FrameNow();
+  // Starts a frame that took `span`: the simulated clock advances, the real one's frame reading.
+  static void AdvanceFrame(TimeSpan span);
 };
 
 }  // namespace engine
