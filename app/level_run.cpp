@@ -45,16 +45,19 @@ LevelRunResult RunLevel(const LevelRunSettings& settings, int level, const std::
   // Gravity, the clock, the first-drag flag... outlive engines; every run starts from the same state.
   engine::ProcessState::Reset();
   Game::GlobalIsFirstDrag = !settings.FirstDragSpent;
+  if (settings.GravityUp) engine::PhysicsWorld::SetGravity(-engine::PhysicsWorld::Gravity());
 
   engine::EngineSettings engineSettings;
   engineSettings.Assets = settings.Assets;
-  engineSettings.SimulatedFrameSeconds = settings.FrameSeconds;
+  engineSettings.SimulatedFrameSeconds =
+      settings.FrameLengths.empty() ? settings.FrameSeconds : settings.FrameLengths.front();
   engine::Engine engine(engineSettings);
   engine::RegisterStandInComponents(engine.Registry());
   RegisterGameComponents(engine.Registry());
   engine::HeadlessBackend backend;
   engine.SetBackend(&backend);
   backend.Attach(engine);
+  engine.SetCanvasMetrics(engine::CanvasMetrics::ForWindow({settings.CanvasWidth, settings.CanvasHeight}));
   struct DetachBackend {
     engine::Engine& engine;
     ~DetachBackend() { engine.SetBackend(nullptr); }
@@ -82,11 +85,13 @@ LevelRunResult RunLevel(const LevelRunSettings& settings, int level, const std::
   result.TargetSeconds = controller->TargetSeconds;
   result.TargetGravity = controller->TargetGravity;
   result.Result = LevelRunResult::Outcome::TimedOut;
-  const long frameLimit = static_cast<long>(std::ceil(settings.TimeLimitSeconds / settings.FrameSeconds));
+  const bool keptFrames = !settings.FrameLengths.empty();
+  const long frameLimit = keptFrames ? static_cast<long>(settings.FrameLengths.size())
+                                     : static_cast<long>(std::ceil(settings.TimeLimitSeconds / settings.FrameSeconds));
   long launchFrame = -1;
   int inversions = 0;
   for (long frame = 0; frame < frameLimit; ++frame) {
-    engine.RunFrame(settings.FrameSeconds);
+    engine.RunFrame(keptFrames ? settings.FrameLengths[static_cast<size_t>(frame)] : settings.FrameSeconds);
     if (replay->Failed(error)) return Failure(error);
     bool ended = false;
     for (const nlohmann::json& line : engine::Trace::Lines()) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // One level played headless from a replay, the way the designer tools measure a level: a fresh
 // engine on the simulated 60 fps clock (the frame length the reference replays are written for),
@@ -28,6 +29,14 @@ struct LevelRunSettings {
   // False: the launch is the first drag after the game starts, 2.5 times as strong as a later one
   // (what a returning player makes on whatever level they open first).
   bool FirstDragSpent = true;
+  // A kept run's frames: when not empty, frame N is given FrameLengths[N - 1] seconds and the run
+  // ends after the last one (FrameSeconds and TimeLimitSeconds are then unused).
+  std::vector<double> FrameLengths;
+  // Process-wide gravity pointing up when the level starts (an earlier level ended so).
+  bool GravityUp = false;
+  // The canvas the HUD is laid out on, reference pixels (a landscape window's is wider).
+  float CanvasWidth = 1080.0f;
+  float CanvasHeight = 1920.0f;
 };
 
 // The reference replay of level `level` under `assets`: replays/Level7.json.

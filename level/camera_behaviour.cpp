@@ -8,6 +8,7 @@
 #include "actors/gravity_tap_tutorial_sensor_behaviour.h"
 #include "actors/portal_blue_behaviour.h"
 #include "actors/portal_orange_behavior.h"
+#include "core/best_run.h"
 #include "level/canvas_behaviour.h"
 #include "level/drag_event_args.h"
 #include "overlays/game_over_behaviour.h"
@@ -19,6 +20,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/system/application.h"
+#include "platform/system/log.h"
 #include "platform/system/trace.h"
 #include "platform/ui/text.h"
 #include "services/ad_behaviour.h"
@@ -100,6 +102,8 @@ void CameraBehaviour::Start() {
   SubscribeToGameOverPanel();
   SubscribeToBalls();
   if (TutorialLevel) _isGravityToggleDisabledForTutorial = true;
+  _runFirstFrame = GetEngine().FrameCount();
+  _run.Begin(Level, engine::PhysicsWorld::Gravity().y > 0, Game::GlobalIsFirstDrag, GetEngine().Canvas().CanvasSize);
   // Gravity is process-wide and may still point up from an earlier level: the first physics step
   // turns it down and counts that as an inversion.
   if (engine::PhysicsWorld::Gravity().y > 0) _doGravityToggle = true;
@@ -200,6 +204,7 @@ void CameraBehaviour::_canvasBehaviour_DragFinished(engine::Component*, const Dr
   Vec3 force(static_cast<float>(speed * perSpeedX), static_cast<float>(speed * perSpeedY), 0.0f);
   _ballRigidBody->AddForce(force, engine::ForceMode::Force);
   _game.StartPlaying();
+  _run.MarkLaunch(SceneFrame());
   if (_canvasBehaviour) _canvasBehaviour->DragDisabled = true;
   if (_adBehaviour) _adBehaviour->HideBanner();
   engine::Trace::Emit("launch", {{"speed", speed}, {"x", force.x}, {"y", force.y}});
@@ -304,6 +309,7 @@ void CameraBehaviour::FinishEndingWait() {
   if (!_game.Died) {
     engine::Trace::Emit("show-game-over", {{"level", Level}, {"gravityCount", _game.GravityCount}});
     if (_gameOver) _gameOver->ShowGameOver(_game);
+    KeepRunIfBest();
   } else {
     Reset();
   }
@@ -383,6 +389,7 @@ void CameraBehaviour::CancelPortalJourneys() {
 // ---- Frame tick --------------------------------------------------------------------------------
 
 void CameraBehaviour::FrameTick() {
+  RecordRunFrame();
   if (StepEndingWait()) return;
   if (HandleBackKey()) return;
   MoveCamera();
@@ -443,6 +450,32 @@ void CameraBehaviour::DetectHorizontalIdle() {
 void CameraBehaviour::PlayCue(const engine::SoundClip& clip, float volumeScale) {
   if (!AudioEnabled || !_audioSource) return;
   _audioSource->PlayOneShot(clip, volumeScale);
+}
+
+// ---- The best run ------------------------------------------------------------------------------
+
+long CameraBehaviour::SceneFrame() const { return GetEngine().FrameCount() - _runFirstFrame + 1; }
+
+// The frame's pointer events are those of the whole frame, the same in every component's tick.
+void CameraBehaviour::RecordRunFrame() {
+  if (Level <= 0) return;
+  auto& engine = GetEngine();
+  _run.RecordFrame(SceneFrame(), engine.FrameElapsedSeconds(), engine.GetInput().PointerEvents(),
+                   engine.Canvas().CanvasSize);
+  const auto& ball = Ball->GetTransform();
+  _run.RecordPose({ball.Position(), ball.Rotation()});
+}
+
+// Written before the progress reaches the disk (at the end of the frame), so the progress never
+// names a best whose run is missing from an earlier write-out.
+void CameraBehaviour::KeepRunIfBest() {
+  if (Level <= 0 || !_gameOver || !_gameOver->StoredBest()) return;
+  if (_run.IsSpoiled()) {
+    engine::Log::Debug("level " + std::to_string(Level) + ": the best run is not kept: " + _run.SpoiledReason());
+    return;
+  }
+  if ((_game.EndTime - _game.StartTime).TotalSeconds() >= RunTimeOutSeconds) return;
+  BestRunStore::Keep(_run.Finish(_game, _gameOver->Score()));
 }
 
 // ---- The view ----------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "core/cube_side.h"
 #include "core/game.h"
 #include "level/cube_view_rotation.h"
+#include "level/run_recorder.h"
 #include "overlays/tutorial_type.h"
 #include "platform/scene/component.h"
 #include "platform/scene/event.h"
@@ -90,6 +91,10 @@ class CameraBehaviour : public engine::Component {
   // What tests and tools read.
   const CubeViewRotation& View() const { return _view; }
   bool IsAnimatingPortal() const { return _isAnimatingPortal; }
+  const RunRecorder& Run() const { return _run; }
+
+  // An attempt this long or longer (the designer tools' time-out) is never kept as a best run.
+  static constexpr double RunTimeOutSeconds = 120.0;
 
  private:
   // Start: the level's Game, then each kind of actor with its events.
@@ -138,6 +143,11 @@ class CameraBehaviour : public engine::Component {
 
   void PlayCue(const engine::SoundClip& clip, float volumeScale);
 
+  // The best run: recorded from the scene's first frame, kept when the attempt became the best.
+  long SceneFrame() const;
+  void RecordRunFrame();
+  void KeepRunIfBest();
+
   // Flow state.
   bool _isAnimatingPortal = false;                       // a same-side portal transfer or an exit emitting the ball
   PortalOrangeBehavior* _currentPortalOrange = nullptr;  // whose exit the view turned to; never cleared
@@ -162,4 +172,6 @@ class CameraBehaviour : public engine::Component {
   float _resetHintHorizontalIdleTreshold = 8.0f;  // seconds
 
   CubeViewRotation _view;
+  RunRecorder _run;
+  long _runFirstFrame = 0;  // the engine's frame count in the scene's first frame
 };

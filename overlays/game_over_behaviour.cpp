@@ -100,6 +100,7 @@ void GameOverBehaviour::ShowGameOver(const Game& game) {
                                                  }),
                                                  false);
   TraceAttempt(game, result, isNewBest);
+  _storedBest = isNewBest;
 
   ShowBestScore(currentScore, isNewBest);
   Show(SignInPanel, isNewBest && !engine::GameServices::Current().IsAuthenticated() && AppSettings::PostScores());

@@ -86,6 +86,8 @@ class GameOverBehaviour : public engine::Component {
   static std::string FormatTime(engine::TimeSpan taken);
 
   const ScoreResult& Score() const { return _score; }
+  // Whether the attempt last shown became the level's best (the attempt line's "stored").
+  bool StoredBest() const { return _storedBest; }
   bool IsAnimatingScorePosted() const { return _isAnimatingScorePosted; }
 
  private:
@@ -106,4 +108,5 @@ class GameOverBehaviour : public engine::Component {
   float _animateScorePostedWaitCounter = 0.0f;  // frames
   ScoreResult _score;
   int _level = 0;
+  bool _storedBest = false;
 };

@@ -1,0 +1,17 @@
+#pragma once
+#include "app/level_verify.h"
+
+#include <filesystem>
+#include <string>
+
+// What playing a kept best run again proves: the run is played headless from what it started
+// from, frame by frame with its own frame lengths, and the result it earns must be the one it
+// claims (time to the millisecond, inversions, score and stars). A forged run (a claim its input
+// does not earn, or input edited after the fact) is refused.
+// Line: "Level 3 run: goal in 12.34 s, 4 inversions, score 1012, 3 stars" or why it is refused.
+LevelVerdict VerifyKeptRun(const std::filesystem::path& assets, const std::string& runText,
+                           const std::string& runName);
+
+// `quillmere verify --run FILE`: one line; status 0 when the run earns what it claims, 1 when it
+// does not, 2 when the file cannot be read.
+int RunVerifyRunCommand(const std::filesystem::path& assets, const std::filesystem::path& file);

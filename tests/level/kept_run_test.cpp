@@ -1,0 +1,126 @@
+#include "app/run_verify.h"
+#include "core/app_settings.h"
+#include "core/best_run.h"
+#include "tests/support/case_name.h"
+#include "tests/support/level_fixture.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+// Comes first, so the folder exists when the engine opens its store in it.
+struct DataFolder {
+  TempFolder Data{"kept-run"};
+};
+
+class KeptRunTest : protected DataFolder, public LevelFixture {
+ protected:
+  KeptRunTest() : LevelFixture(Data.Path()) {}
+
+  // Plays the level's reference replay at the frame lengths given in turn until its attempt line.
+  nlohmann::json PlayToAttempt(int level, const std::vector<double>& frameLengths) {
+    LoadNamed(Game::LevelSceneName(level));
+    UseReplay("replays/Level" + std::to_string(level) + ".json");
+    for (size_t frame = 0; frame < 6000 && TraceLines("attempt").empty(); ++frame) {
+      Engine().RunFrame(frameLengths[frame % frameLengths.size()]);
+    }
+    auto attempts = TraceLines("attempt");
+    return attempts.empty() ? nlohmann::json() : attempts.front();
+  }
+};
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+// A player's frames are uneven: the kept run carries each one's length, and played again with
+// them it earns the attempt's result to the millisecond.
+TEST_F(KeptRunTest, ARunPlayedAtUnevenFrameLengthsReplaysToTheSameResult) {
+  Game::GlobalIsFirstDrag = false;
+  auto attempt = PlayToAttempt(1, {1.0 / 60, 1.0 / 41, 1.0 / 97, 0.0213, 1.0 / 144, 1.0 / 55});
+  ASSERT_FALSE(attempt.is_null()) << "the level was not finished";
+  ASSERT_TRUE(attempt["stored"].get<bool>());
+  auto file = Data / "runs" / "Level1.json";
+  ASSERT_TRUE(std::filesystem::exists(file));
+
+  BestRun run;
+  std::string problem;
+  ASSERT_TRUE(BestRun::FromText(ReadAll(file), run, problem)) << problem;
+  EXPECT_EQ(static_cast<long>(run.FrameSeconds.size()), Engine().FrameCount()) << "every frame up to the result";
+  EXPECT_EQ(run.FrameSeconds[2], 1.0 / 97);
+  EXPECT_EQ(run.TimeMs, attempt["timeMs"].get<int>());
+  EXPECT_EQ(run.Score, attempt["score"].get<int>());
+  EXPECT_FALSE(run.FirstDrag);
+
+  LevelVerdict verdict = VerifyKeptRun(QUILLMERE_DEFAULT_ASSETS, ReadAll(file), file.string());
+  EXPECT_TRUE(verdict.Passed) << verdict.Line;
+}
+
+// The first drag of the game's run is stronger: a run whose launch was that drag says so, and is
+// played again with it.
+TEST_F(KeptRunTest, ARunLaunchedWithTheFirstDragReplaysWithIt) {
+  Game::GlobalIsFirstDrag = true;
+  auto attempt = PlayToAttempt(1, {1.0 / 60, 1.0 / 50});
+  ASSERT_FALSE(attempt.is_null());
+  auto run = BestRunStore::Find(1);
+  ASSERT_TRUE(run);
+  EXPECT_TRUE(run->FirstDrag);
+  EXPECT_TRUE(VerifyKeptRun(QUILLMERE_DEFAULT_ASSETS, run->ToText(), "run").Passed);
+}
+
+// Forged runs: a claim the input does not earn, or input changed after the fact.
+struct ForgedRun {
+  std::string name;
+  void (*forge)(BestRun&);
+};
+void PrintTo(const ForgedRun& c, std::ostream* os) { *os << c.name; }
+
+class ForgedRunTest : protected DataFolder, public LevelFixture, public testing::WithParamInterface<ForgedRun> {
+ protected:
+  ForgedRunTest() : LevelFixture(Data.Path()) {}
+};
+
+TEST_P(ForgedRunTest, IsRefused) {
+  Game::GlobalIsFirstDrag = false;
+  LoadNamed(Game::LevelSceneName(3));
+  UseReplay("replays/Level3.json");
+  for (int frame = 0; frame < 3000 && TraceLines("attempt").empty(); ++frame) Frames(1);
+  auto run = BestRunStore::Find(3);
+  ASSERT_TRUE(run);
+  ASSERT_TRUE(VerifyKeptRun(QUILLMERE_DEFAULT_ASSETS, run->ToText(), "run").Passed) << "the honest run passes";
+  GetParam().forge(*run);
+  LevelVerdict verdict = VerifyKeptRun(QUILLMERE_DEFAULT_ASSETS, run->ToText(), "run");
+  EXPECT_FALSE(verdict.Passed);
+  EXPECT_NE(verdict.Line.find("refused"), std::string::npos) << verdict.Line;
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptRun, ForgedRunTest,
+                         testing::Values(ForgedRun{"HigherScore", [](BestRun& r) { r.Score += 50; }},
+                                         ForgedRun{"ShorterTime", [](BestRun& r) { r.TimeMs -= 1; }},
+                                         ForgedRun{"FewerInversions", [](BestRun& r) { r.Inversions -= 1; }},
+                                         ForgedRun{"ShorterFrames",
+                                                   [](BestRun& r) {
+                                                     for (double& s : r.FrameSeconds) s *= 0.9;
+                                                   }},
+                                         ForgedRun{"TapsAfterTheLaunchLeftOut",
+                                                   [](BestRun& r) {
+                                                     auto kept = nlohmann::json::array();
+                                                     for (auto& event : r.Replay["events"]) {
+                                                       if (event["frame"].get<long>() <= r.LaunchFrame) {
+                                                         kept.push_back(event);
+                                                       }
+                                                     }
+                                                     r.Replay["events"] = kept;
+                                                   }},
+                                         ForgedRun{"AnotherLevel", [](BestRun& r) { r.Level = 4; }}),
+                         CaseName());
