@@ -8,6 +8,7 @@
 #include "actors/gravity_tap_tutorial_sensor_behaviour.h"
 #include "actors/portal_blue_behaviour.h"
 #include "actors/portal_orange_behavior.h"
+#include "core/app_settings.h"
 #include "core/best_run.h"
 #include "level/canvas_behaviour.h"
 #include "level/drag_event_args.h"
@@ -104,6 +105,7 @@ void CameraBehaviour::Start() {
   if (TutorialLevel) _isGravityToggleDisabledForTutorial = true;
   _runFirstFrame = GetEngine().FrameCount();
   _run.Begin(Level, engine::PhysicsWorld::Gravity().y > 0, Game::GlobalIsFirstDrag, GetEngine().Canvas().CanvasSize);
+  PlaceGhost();
   // Gravity is process-wide and may still point up from an earlier level: the first physics step
   // turns it down and counts that as an inversion.
   if (engine::PhysicsWorld::Gravity().y > 0) _doGravityToggle = true;
@@ -205,6 +207,7 @@ void CameraBehaviour::_canvasBehaviour_DragFinished(engine::Component*, const Dr
   _ballRigidBody->AddForce(force, engine::ForceMode::Force);
   _game.StartPlaying();
   _run.MarkLaunch(SceneFrame());
+  _ghost.Launch();
   if (_canvasBehaviour) _canvasBehaviour->DragDisabled = true;
   if (_adBehaviour) _adBehaviour->HideBanner();
   engine::Trace::Emit("launch", {{"speed", speed}, {"x", force.x}, {"y", force.y}});
@@ -335,6 +338,7 @@ void CameraBehaviour::Reset() {
   if (engine::PhysicsWorld::Gravity().y > 0) _doGravityToggle = true;
   _view.RotateToFrontForReset();
   CancelPortalJourneys();
+  _ghost.Hide();
 
   Ball->GetComponent<BallBehaviour>()->Reset();
   for (auto* ball : GetScene().FindAll<BallBehaviour>()) {
@@ -452,7 +456,7 @@ void CameraBehaviour::PlayCue(const engine::SoundClip& clip, float volumeScale) 
   _audioSource->PlayOneShot(clip, volumeScale);
 }
 
-// ---- The best run ------------------------------------------------------------------------------
+// ---- The best run and its ghost -----------------------------------------------------------------
 
 long CameraBehaviour::SceneFrame() const { return GetEngine().FrameCount() - _runFirstFrame + 1; }
 
@@ -464,6 +468,7 @@ void CameraBehaviour::RecordRunFrame() {
                    engine.Canvas().CanvasSize);
   const auto& ball = Ball->GetTransform();
   _run.RecordPose({ball.Position(), ball.Rotation()});
+  _ghost.StepFrame();
 }
 
 // Written before the progress reaches the disk (at the end of the frame), so the progress never
@@ -476,6 +481,19 @@ void CameraBehaviour::KeepRunIfBest() {
   }
   if ((_game.EndTime - _game.StartTime).TotalSeconds() >= RunTimeOutSeconds) return;
   BestRunStore::Keep(_run.Finish(_game, _gameOver->Score()));
+}
+
+void CameraBehaviour::PlaceGhost() {
+  if (Level <= 0 || !AppSettings::Ghost()) return;
+  auto run = BestRunStore::Find(Level);
+  if (!run || run->Poses.empty()) return;
+  std::string error;
+  engine::SceneObject* object = GetEngine().Files().Instantiate(GetScene(), GhostBall::PrefabName, error);
+  if (!object) {
+    engine::Log::Error("no ghost of the best run: " + error);
+    return;
+  }
+  _ghost.Attach(object, std::move(run->Poses));
 }
 
 // ---- The view ----------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "core/cube_side.h"
 #include "core/game.h"
 #include "level/cube_view_rotation.h"
+#include "level/ghost_ball.h"
 #include "level/run_recorder.h"
 #include "overlays/tutorial_type.h"
 #include "platform/scene/component.h"
@@ -91,6 +92,7 @@ class CameraBehaviour : public engine::Component {
   // What tests and tools read.
   const CubeViewRotation& View() const { return _view; }
   bool IsAnimatingPortal() const { return _isAnimatingPortal; }
+  const GhostBall& Ghost() const { return _ghost; }
   const RunRecorder& Run() const { return _run; }
 
   // An attempt this long or longer (the designer tools' time-out) is never kept as a best run.
@@ -143,10 +145,12 @@ class CameraBehaviour : public engine::Component {
 
   void PlayCue(const engine::SoundClip& clip, float volumeScale);
 
-  // The best run: recorded from the scene's first frame, kept when the attempt became the best.
+  // The best run: recorded from the scene's first frame, kept when the attempt became the best;
+  // the kept one's ghost.
   long SceneFrame() const;
   void RecordRunFrame();
   void KeepRunIfBest();
+  void PlaceGhost();
 
   // Flow state.
   bool _isAnimatingPortal = false;                       // a same-side portal transfer or an exit emitting the ball
@@ -174,4 +178,5 @@ class CameraBehaviour : public engine::Component {
   CubeViewRotation _view;
   RunRecorder _run;
   long _runFirstFrame = 0;  // the engine's frame count in the scene's first frame
+  GhostBall _ghost;
 };
