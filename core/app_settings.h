@@ -11,6 +11,9 @@ class AppSettings {
   // "PostScores", default on: results go to the online leaderboards only while it is on.
   static bool PostScores();
   static void SetPostScores(bool on);
+  // "Ghost", default on: a level with a kept best run shows its ghost ball.
+  static bool Ghost();
+  static void SetGhost(bool on);
   // "RateNagCounter", default 0: main-menu starts counted while the player has not rated.
   static int RateNagCounter();
   static void SetRateNagCounter(int count);

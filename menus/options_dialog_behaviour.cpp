@@ -12,6 +12,8 @@ void OptionsDialogBehaviour::Reflect(engine::FieldBinder& f) {
   f.Handler("CloseClicked", [this] { CloseClicked(); });
   f.Handler("TogglePostScoreChanged", [this] { TogglePostScoreChanged(); });
   f.Handler("ToggleSoundChanged", [this] { ToggleSoundChanged(); });
+  f.Field("GhostToggle", GhostToggle);
+  f.Handler("ToggleGhostChanged", [this] { ToggleGhostChanged(); });
 }
 
 void OptionsDialogBehaviour::FrameTick() {
@@ -22,6 +24,7 @@ void OptionsDialogBehaviour::FrameTick() {
 void OptionsDialogBehaviour::Open() {
   PostScoreToggle->SetIsOnWithoutNotify(AppSettings::PostScores());
   SoundToggle->SetIsOnWithoutNotify(AppSettings::Sound());
+  if (GhostToggle) GhostToggle->SetIsOnWithoutNotify(AppSettings::Ghost());
   Object().SetActive(true);
   _isOpen = true;
 }
@@ -36,3 +39,7 @@ void OptionsDialogBehaviour::CloseClicked() { Close(); }
 void OptionsDialogBehaviour::TogglePostScoreChanged() { AppSettings::SetPostScores(PostScoreToggle->IsOn); }
 
 void OptionsDialogBehaviour::ToggleSoundChanged() { AppSettings::SetSound(SoundToggle->IsOn); }
+
+void OptionsDialogBehaviour::ToggleGhostChanged() {
+  if (GhostToggle) AppSettings::SetGhost(GhostToggle->IsOn);
+}

@@ -5,11 +5,12 @@ namespace engine {
 class Toggle;
 }
 
-// The options dialog: two toggles for the PostScores and Sound settings, written as they change.
+// The options dialog: toggles for the PostScores, Sound and Ghost settings, written as they change.
 class OptionsDialogBehaviour : public engine::Component {
  public:
   engine::Toggle* PostScoreToggle = nullptr;
   engine::Toggle* SoundToggle = nullptr;
+  engine::Toggle* GhostToggle = nullptr;  // optional
 
   void Reflect(engine::FieldBinder& f) override;
   void FrameTick() override;
@@ -21,6 +22,7 @@ class OptionsDialogBehaviour : public engine::Component {
   // Bound to the toggles' value-changed events.
   void TogglePostScoreChanged();
   void ToggleSoundChanged();
+  void ToggleGhostChanged();
 
   bool IsOpen() const { return _isOpen; }
 

@@ -186,6 +186,20 @@ TEST_F(MainMenuTest, TheOptionsShowAndWriteTheSettings) {
   EXPECT_FALSE(options.IsOpen());
 }
 
+TEST_F(MainMenuTest, TheGhostToggleIsOnByDefaultAndWritesItsOwnKey) {
+  Open(MainMenu);
+  Play({"OptionsButton"});
+  auto& options = Get<OptionsDialogBehaviour>("OptionsDialog");
+  ASSERT_TRUE(options.GhostToggle);
+  EXPECT_TRUE(options.GhostToggle->IsOn);
+  Play({"GhostToggle"});
+  EXPECT_FALSE(AppSettings::Ghost());
+  EXPECT_EQ(engine::Preferences::GetInt("Ghost", -1), 0);
+  EXPECT_TRUE(AppSettings::Sound()) << "a row of its own";
+  Play({"OptionsCloseButton", "OptionsButton"});
+  EXPECT_FALSE(options.GhostToggle->IsOn) << "shown as stored";
+}
+
 TEST_F(MainMenuTest, TheAboutLinksAreTracedAndNotOpenedHeadless) {
   Open(MainMenu);
   Play({"AboutButton", "AboutMailButton", "AboutWebButton", "AboutPrivacyButton", "AboutCloseButton"});
