@@ -9,8 +9,7 @@
 // claims (time to the millisecond, inversions, score and stars). A forged run (a claim its input
 // does not earn, or input edited after the fact) is refused.
 // Line: "Level 3 run: goal in 12.34 s, 4 inversions, score 1012, 3 stars" or why it is refused.
-LevelVerdict VerifyKeptRun(const std::filesystem::path& assets, const std::string& runText,
-                           const std::string& runName);
+LevelVerdict VerifyKeptRun(const std::filesystem::path& assets, const std::string& runText, const std::string& runName);
 
 // `quillmere verify --run FILE`: one line; status 0 when the run earns what it claims, 1 when it
 // does not, 2 when the file cannot be read.

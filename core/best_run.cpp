@@ -36,7 +36,8 @@ int Integer(const json& document, const char* key, int minimum, int maximum) {
   const json& value = Member(document, key);
   int number = 0;
   if (!engine::JsonToInt(value, number) || number < minimum || number > maximum) {
-    Fail(std::string("/") + key, "expected an integer from " + std::to_string(minimum) + " to " + std::to_string(maximum));
+    Fail(std::string("/") + key,
+         "expected an integer from " + std::to_string(minimum) + " to " + std::to_string(maximum));
   }
   return number;
 }

@@ -22,8 +22,8 @@ struct BallPose {
 // from the winning attempt's launch on, which the ghost plays back.
 struct BestRun {
   int Level = 0;
-  bool GravityUp = false;  // process-wide gravity pointed up when the level started
-  bool FirstDrag = false;  // the launch could still be the first drag of the game's run
+  bool GravityUp = false;                 // process-wide gravity pointed up when the level started
+  bool FirstDrag = false;                 // the launch could still be the first drag of the game's run
   engine::Vec2 Canvas{1080.0f, 1920.0f};  // reference pixels
   std::vector<double> FrameSeconds;       // [0] is the scene's first frame
   nlohmann::json Replay = {{"events", nlohmann::json::array()}};
