@@ -79,8 +79,7 @@ TEST_P(GhostBallTest, PlaysTheKeptPosesFrameForFrameFromTheLaunch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GhostBall, GhostBallTest,
-                         testing::Values(GhostLevel{"Level1", 1}, GhostLevel{"Level12CrossSide", 12}),
-                         CaseName());
+                         testing::Values(GhostLevel{"Level1", 1}, GhostLevel{"Level12CrossSide", 12}), CaseName());
 
 // The ghost is never mistaken for a helper ball: translucent and not of their lavender.
 TEST_F(GhostBallTest, IsTranslucentAndNoHelperBallColour) {
