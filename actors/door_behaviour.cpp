@@ -14,6 +14,20 @@ constexpr float OpeningAngle = 90.0f;  // degrees
 constexpr float LightPitch = 180.0f;
 }  // namespace
 
+namespace {
+bool IsBelow(const engine::SceneObject* piece, const engine::SceneObject& owner) {
+  for (const engine::SceneObject* o = piece; o; o = o->Parent()) {
+    if (o == &owner) return true;
+  }
+  return false;
+}
+}  // namespace
+
+void DoorBehaviour::CheckBuilt(engine::SceneCheck& check) const {
+  check.Require("TheDoor", IsBelow(TheDoor, Object()), "must name a piece of the door (its object or below)");
+  check.Require("TheDoorLight", IsBelow(TheDoorLight, Object()), "must name a piece of the door (its object or below)");
+}
+
 void DoorBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("TheDoor", TheDoor, engine::Require<engine::RigidBody>());
   f.Field("TheDoorLight", TheDoorLight, engine::Require<engine::RigidBody>());

@@ -18,6 +18,8 @@ class DoorBehaviour : public engine::Component {
   float AngleVelocity = 90.0f;                  // degrees per second
 
   void Reflect(engine::FieldBinder& f) override;
+  // The leaf and its light are the door's own pieces: the door turns whatever they name.
+  void CheckBuilt(engine::SceneCheck& check) const override;
   void Start() override;
   void PhysicsTick() override;
 

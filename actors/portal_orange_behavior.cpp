@@ -21,6 +21,11 @@ namespace {
 constexpr float HideDistance = 0.3f;
 }  // namespace
 
+void PortalOrangeBehavior::CheckBuilt(engine::SceneCheck& check) const {
+  check.Require("BluePortal", BluePortal->ActiveInHierarchy(),
+                "names an inactive exit portal: a ball entering would stay hidden for good");
+}
+
 void PortalOrangeBehavior::Reflect(engine::FieldBinder& f) {
   f.Field("PortalPosition", PortalPosition, PortalPositionNames);
   f.Field("CubeSide", CubeSide, CubeSideNames);

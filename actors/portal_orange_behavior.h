@@ -34,6 +34,8 @@ class PortalOrangeBehavior : public engine::Component {
   engine::Event<> UsePortalStarted;
 
   void Reflect(engine::FieldBinder& f) override;
+  // An exit left inactive would keep the travelling ball hidden for good.
+  void CheckBuilt(engine::SceneCheck& check) const override;
   void Start() override;
   void FrameTick() override;
 

@@ -14,6 +14,7 @@ void RectangleKinematicBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("CubeSide", CubeSide, CubeSideNames);
   f.Field("ClockWise", ClockWise);
   f.Field("StartCorner", StartCorner);
+  f.Check("StartCorner", StartCorner >= 1 && StartCorner <= 4, "a corner from 1 to 4");
 }
 
 std::array<Vec3, 4> RectangleKinematicBehaviour::GetCorners(::CubeSide side, bool clockWise, Vec3 p, float w, float h) {

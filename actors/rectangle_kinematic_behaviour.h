@@ -24,7 +24,7 @@ class RectangleKinematicBehaviour : public engine::Component {
   float Height = 2.0f;  // world units, the vertical edges
   ::CubeSide CubeSide = ::CubeSide::Front;
   bool ClockWise = false;
-  int StartCorner = 1;  // 1 to 4; 0 counts as 1
+  int StartCorner = 1;  // 1 to 4 (a scene file with another is refused)
 
   void Reflect(engine::FieldBinder& f) override;
   void Start() override;

@@ -1,17 +1,10 @@
 #include "app/level_check.h"
 
-#include "actors/ball_behaviour.h"
-#include "actors/goal_behaviour.h"
-#include "actors/gravity_tap_tutorial_sensor_behaviour.h"
 #include "app/game_components.h"
 #include "app/level_run.h"
 #include "level/camera_behaviour.h"
-#include "level/canvas_behaviour.h"
-#include "overlays/game_over_behaviour.h"
-#include "overlays/tutorial_behaviour.h"
 #include "platform/input/replay.h"
 #include "platform/physics/physics_world.h"
-#include "platform/physics/rigid_body.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/stand_in/stand_in_components.h"
@@ -98,50 +91,19 @@ std::string ControllerPath(const std::filesystem::path& file) {
   return "";
 }
 
-// The controller looks a partner's component up on the named object or below it, and so does this.
-template <class T>
-bool Carries(const engine::SceneObject* object) {
-  return object && object->GetComponentInChildren<T>(true);
-}
-
 void CheckLevelScene(const std::filesystem::path& assets, const std::filesystem::path& file, int level,
                      engine::Scene& scene, std::vector<AssetProblem>& problems) {
-  std::string base = ControllerPath(file);
-  auto problem = [&](const std::string& field, const std::string& message) {
-    problems.push_back({file.string(), base.empty() ? "" : base + (field.empty() ? "" : "/" + field), message});
-  };
-  auto controllers = scene.FindAll<CameraBehaviour>(true);
-  if (controllers.size() != 1) {
-    problems.push_back(
-        {file.string(), "/objects",
-         "a level holds exactly one level controller (CameraBehaviour), found " + std::to_string(controllers.size())});
+  // The rules of the controller's own (one controller, its ball, goal, panel and HUD) refused
+  // the load already, as they do in the game: what is left is the file's place in the game.
+  const CameraBehaviour* controller = scene.FindFirst<CameraBehaviour>(true);
+  if (!controller) {
+    problems.push_back({file.string(), "/objects", "a level needs its level controller (CameraBehaviour)"});
     return;
   }
-  const CameraBehaviour& controller = *controllers.front();
-  if (controller.Level != level) {
-    problem("Level", "is " + std::to_string(controller.Level) + ", the file is level " + std::to_string(level));
-  }
-  if (controller.TargetGravity < 1) problem("TargetGravity", "must be at least 1 (0 gives no score)");
-  if (controller.TargetSeconds < 1) problem("TargetSeconds", "must be at least 1 (0 gives no score)");
-  if (!controller.Ball || !controller.Ball->GetComponent<BallBehaviour>() ||
-      !controller.Ball->GetComponent<engine::RigidBody>()) {
-    problem("Ball", "must name the main ball, with a BallBehaviour and a RigidBody");
-  } else if (controller.Ball->Name().rfind("Ball", 0) != 0) {
-    problem("Ball", "the main ball's name must begin with \"Ball\" (the sensors go by it)");
-  }
-  if (!Carries<GameOverBehaviour>(controller.GameOverCanvas)) {
-    problem("GameOverCanvas", "must name the game-over canvas with its GameOverBehaviour");
-  }
-  if (!controller.Goal || !controller.Goal->GetComponent<GoalBehaviour>())
-    problem("Goal", "must name the goal box (a level without one cannot be won)");
-  auto* hud = controller.Canvas ? controller.Canvas->GetComponentInChildren<CanvasBehaviour>(true) : nullptr;
-  if (!hud) {
-    problem("Canvas", "must name the HUD canvas with its CanvasBehaviour (without it there is no input)");
-  } else if (!Carries<TutorialBehaviour>(hud->Tutorial)) {
-    problem("Canvas", "the HUD's Tutorial must carry a TutorialBehaviour");
-  }
-  if (controller.TutorialLevel && scene.FindAll<GravityTapTutorialSensorBehaviour>(true).empty()) {
-    problem("TutorialLevel", "a tutorial level needs a gravity-tap sensor, or no tap is ever allowed");
+  if (controller->Level != level) {
+    std::string base = ControllerPath(file);
+    problems.push_back({file.string(), base.empty() ? "" : base + "/Level",
+                        "is " + std::to_string(controller->Level) + ", the file is level " + std::to_string(level)});
   }
 
   std::filesystem::path replayPath = ReferenceReplayPath(assets, level);

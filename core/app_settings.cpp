@@ -16,6 +16,7 @@ void WriteFlag(const char* key, bool value) { WriteInt(key, value ? 1 : 0); }
 
 constexpr const char* SoundKey = "Sound";
 constexpr const char* PostScoresKey = "PostScores";
+constexpr const char* ReduceMotionKey = "ReduceMotion";
 constexpr const char* GhostKey = "Ghost";
 constexpr const char* RateNagCounterKey = "RateNagCounter";
 constexpr const char* HasRatedKey = "HasRated";
@@ -27,6 +28,9 @@ void AppSettings::SetSound(bool on) { WriteFlag(SoundKey, on); }
 
 bool AppSettings::PostScores() { return ReadFlag(PostScoresKey, true); }
 void AppSettings::SetPostScores(bool on) { WriteFlag(PostScoresKey, on); }
+
+bool AppSettings::ReduceMotion() { return ReadFlag(ReduceMotionKey, false); }
+void AppSettings::SetReduceMotion(bool on) { WriteFlag(ReduceMotionKey, on); }
 
 bool AppSettings::Ghost() { return ReadFlag(GhostKey, true); }
 void AppSettings::SetGhost(bool on) { WriteFlag(GhostKey, on); }

@@ -11,6 +11,10 @@ class AppSettings {
   // "PostScores", default on: results go to the online leaderboards only while it is on.
   static bool PostScores();
   static void SetPostScores(bool on);
+  // "ReduceMotion", default off (a store from before it reads as off): a view turn is shown as a
+  // cross-fade between the two sides instead of a spin. Shown and written by the options dialog.
+  static bool ReduceMotion();
+  static void SetReduceMotion(bool on);
   // "Ghost", default on: a level with a kept best run shows its ghost ball.
   static bool Ghost();
   static void SetGhost(bool on);

@@ -32,5 +32,6 @@ bool LevelScore::StringDeSerialize(std::string_view src) {
     if (!ParseInt32(rest.substr(0, separator), *field)) return false;
     if (hasPiece) rest.remove_prefix(separator + 1);
   }
-  return true;
+  // Three fields and no more, each within what a finished attempt can leave.
+  return !hasPiece && Score >= 0 && Stars >= 0 && Stars <= 3;
 }

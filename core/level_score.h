@@ -13,8 +13,9 @@ struct LevelScore {
 
   // "number|score|stars", without a trailing separator.
   std::string StringSerialize() const;
-  // Reads "number|score|stars"; pieces after the third are ignored and an empty text changes
-  // nothing. Returns false when a piece is missing or is not a signed 32-bit decimal integer; the
-  // fields before it have been assigned by then.
+  // Reads "number|score|stars"; an empty text changes nothing. Returns false when a piece is
+  // missing, is not a signed 32-bit decimal integer or a fourth one follows, or the record is
+  // none a finished attempt leaves (a score below 0, stars outside 0 to 3); the fields read by
+  // then have been assigned.
   bool StringDeSerialize(std::string_view src);
 };

@@ -19,6 +19,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/field_binder.h"
 #include "platform/scene/scene.h"
 #include "platform/system/application.h"
 #include "platform/system/log.h"
@@ -52,6 +53,36 @@ constexpr float VolumeHelperBallDie = 0.3f;
 }  // namespace
 
 CameraBehaviour::CameraBehaviour() { engine::Application::SetTargetFrameRate(TargetFrameRate); }
+
+namespace {
+// The controller looks a partner's component up on the named object or below it.
+template <class T>
+bool Carries(const engine::SceneObject* object) {
+  return object && object->GetComponentInChildren<T>(true);
+}
+}  // namespace
+
+void CameraBehaviour::CheckBuilt(engine::SceneCheck& check) const {
+  size_t controllers = GetScene().FindAll<CameraBehaviour>(true).size();
+  check.Require("", controllers == 1,
+                "a scene holds at most one level controller (CameraBehaviour), found " + std::to_string(controllers));
+  if (Level == 0) return;  // a mechanism's test scene: no result to keep
+  check.Require("", Object().ActiveInHierarchy(), "the level controller's object is inactive: the level never starts");
+  check.Require("Ball", Ball->Name().rfind("Ball", 0) == 0,
+                "the main ball's name must begin with \"Ball\" (the sensors go by it)");
+  check.Require("Ball", Ball->ActiveInHierarchy(), "names an inactive ball: the level cannot be played");
+  check.Require("GameOverCanvas", Carries<GameOverBehaviour>(GameOverCanvas),
+                "must name the game-over canvas with its GameOverBehaviour (without it no result is kept)");
+  check.Require("Goal", Goal && Goal->GetComponent<GoalBehaviour>(),
+                "must name the goal box (a level without one cannot be won)");
+  check.Require("Goal", !Goal || Goal->ActiveInHierarchy(), "names an inactive goal box: the level cannot be won");
+  auto* hud = Canvas ? Canvas->GetComponentInChildren<CanvasBehaviour>(true) : nullptr;
+  check.Require("Canvas", hud, "must name the HUD canvas with its CanvasBehaviour (without it there is no input)");
+  check.Require("Canvas", Carries<TutorialBehaviour>(hud->Tutorial),
+                "the HUD's Tutorial must carry a TutorialBehaviour");
+  check.Require("TutorialLevel", !TutorialLevel || !GetScene().FindAll<GravityTapTutorialSensorBehaviour>(true).empty(),
+                "a tutorial level needs a gravity-tap sensor, or no tap is ever allowed");
+}
 
 void CameraBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("Ball", Ball, engine::Require<BallBehaviour, engine::RigidBody>());
@@ -95,6 +126,7 @@ void CameraBehaviour::Start() {
   _audioSource = Object().GetComponent<engine::AudioSource>();
   CreateGame();
   _view.Attach(GetTransform(), Light ? &Light->GetTransform() : nullptr, LightAngleX);
+  _view.SetReduceMotion(AppSettings::ReduceMotion(), Object().GetComponent<engine::Camera>());
   _ballRigidBody = Ball->GetComponent<engine::RigidBody>();
   SubscribeToPortals();
   SubscribeToButtons();
@@ -426,6 +458,7 @@ void CameraBehaviour::MoveCamera() {
   if (!_view.IsRotating() && !_isAnimatingPortal && !_view.IsAnimatingCameraToBall()) {
     _view.PlaceCameraAtFollowPose(GetBallPosition());
   }
+  _view.ShowView();
 }
 
 // A window wider than tall frames the whole face; the faded faces are measured from the face

@@ -55,6 +55,9 @@ class CameraBehaviour : public engine::Component {
   CameraBehaviour();
 
   void Reflect(engine::FieldBinder& f) override;
+  // What a level cannot be played without, beyond its fields (the level's flow would lose every
+  // result, or two controllers would each flip gravity on a tap).
+  void CheckBuilt(engine::SceneCheck& check) const override;
   void Start() override;
   void PhysicsTick() override;
   void FrameTick() override;

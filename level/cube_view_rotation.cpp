@@ -1,5 +1,6 @@
 #include "level/cube_view_rotation.h"
 
+#include "platform/render/camera.h"
 #include "platform/scene/transform.h"
 #include "platform/system/trace.h"
 
@@ -33,6 +34,17 @@ const char* SideName(CubeSide side) {
 }
 
 Vec3 Lerp(Vec3 from, Vec3 to, float f) { return from + (to - from) * std::clamp(f, 0.0f, 1.0f); }
+
+// The old side's view stays whole over the first part of a turn and the new side's over the
+// last, so the fade itself is quick: fractions of the turn's angle.
+constexpr float CrossFadeBegin = 0.2f;
+constexpr float CrossFadeEnd = 0.8f;
+
+// A pose turned about the cube's vertical axis, as Transform::RotateAround turns the camera.
+engine::Camera::Pose TurnedAboutAxis(const engine::Camera::Pose& pose, float degrees) {
+  engine::Quat turn = glm::angleAxis(glm::radians(degrees), Vec3(0.0f, 1.0f, 0.0f));
+  return {CubeAxisPoint + turn * (pose.Position - CubeAxisPoint), glm::normalize(turn * pose.Rotation)};
+}
 
 }  // namespace
 
@@ -105,6 +117,15 @@ void CubeViewRotation::RotateTo(CubeSide side) {
   _isAnimatingLight = true;
   _currentLightAngle = _endLightRotation.y;
   _lightLerpTime = sideCount * LightLerpTime;
+  _turnTravel = 0.0f;
+  _turnTotal = 90.0f * sideCount;
+  _turnSign = left ? 1.0f : -1.0f;
+  if (_reduceMotion) {
+    // From what the player sees now to the new side seen from the same height.
+    _correctionAtTurnStart = ShownCorrection();
+    _fadeFrom = TurnedAboutAxis(CameraPose(), _correctionAtTurnStart);
+    _fadeTo = TurnedAboutAxis(_fadeFrom, _turnSign * _turnTotal);
+  }
   engine::Trace::Emit("view-turn", {{"from", SideName(_currentCubeSide)},
                                     {"to", SideName(side)},
                                     {"direction", left ? "left" : "right"},
@@ -131,6 +152,7 @@ bool CubeViewRotation::UpdateRotation(float dt) {
   } else {
     return false;
   }
+  _turnTravel += _currentRotateSpeed * dt;
   float yaw = _camera->EulerAngles().y;
   if (!HasArrived(yaw)) return false;
   return FinishTurn(yaw);
@@ -155,6 +177,8 @@ bool CubeViewRotation::FinishTurn(float yaw) {
   _isRotatingLeft = false;
   _isRotatingRight = false;
   _currentCubeSide = _nextCubeSide;
+  // What the camera went past the side's angle, kept out of sight until the glide takes it away.
+  _shownCorrection = _correctionAtTurnStart + _turnSign * (_turnTotal - _turnTravel);
   engine::Trace::Emit("view-turn-arrived", {{"side", SideName(_currentCubeSide)}, {"yaw", yaw}});
   if (_waitingSide) return StartWaitingTurn(!_isRotatingToReset);
   if (!_isRotatingToReset) return true;
@@ -200,6 +224,7 @@ void CubeViewRotation::UpdateLight(float dt) {
 // ---- Camera glide and follow pose --------------------------------------------------------------
 
 void CubeViewRotation::StartAnimateCameraToBall() {
+  _shownCorrection = ShownCorrection();
   _animateCameraToBallStartPosition = _camera->Position();
   Vec3 angles = _camera->EulerAngles();
   // A front camera read back just below 360 glides from a small negative yaw.
@@ -220,6 +245,7 @@ void CubeViewRotation::UpdateCameraToBall(float dt, Vec3 ballPosition) {
     // The frame tick puts the camera at the follow pose this very frame.
     _isAnimatingCameraToBall = false;
     _currentAnimateCameraToBallLerpTime = 0.0f;
+    _shownCorrection = 0.0f;
     return;
   }
   _camera->SetEulerAngles(Lerp(_animateCameraToBallStartAngle, _animateCameraToBallEndAngle, f));
@@ -270,6 +296,41 @@ Vec3 CubeViewRotation::GetPositionForCameraToBall(Vec3 b) const {
 }
 
 void CubeViewRotation::PlaceCameraAtFollowPose(Vec3 ballPosition) {
+  _shownCorrection = 0.0f;
   _camera->SetEulerAngles(GetAngleForCameraToBall(ballPosition));
   _camera->SetPosition(GetPositionForCameraToBall(ballPosition));
+}
+
+// ---- Reduce motion -----------------------------------------------------------------------------
+
+void CubeViewRotation::SetReduceMotion(bool on, engine::Camera* lens) {
+  _reduceMotion = on;
+  _lens = lens;
+}
+
+CubeViewRotation::Pose CubeViewRotation::CameraPose() const { return {_camera->Position(), _camera->Rotation()}; }
+
+float CubeViewRotation::ShownCorrection() const {
+  if (!_isAnimatingCameraToBall) return _shownCorrection;
+  float f = std::clamp(GlideRate * _currentAnimateCameraToBallLerpTime, 0.0f, 1.0f);
+  return _shownCorrection * (1.0f - f);
+}
+
+void CubeViewRotation::ShowView() {
+  if (!_lens) return;
+  _lens->CrossFadePose.reset();
+  _lens->CrossFadeWeight = 0.0f;
+  _lens->ShownPose.reset();
+  if (!_reduceMotion) return;
+  if (IsRotating()) {
+    float p = std::clamp((_turnTravel / _turnTotal - CrossFadeBegin) / (CrossFadeEnd - CrossFadeBegin), 0.0f, 1.0f);
+    float towardNewSide = p * p * (3.0f - 2.0f * p);
+    _lens->ShownPose = _fadeTo;
+    _lens->CrossFadePose = _fadeFrom;
+    _lens->CrossFadeWeight = 1.0f - towardNewSide;
+    return;
+  }
+  float correction = ShownCorrection();
+  if (correction == 0.0f) return;
+  _lens->ShownPose = TurnedAboutAxis(CameraPose(), correction);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/cube_side.h"
+#include "platform/render/camera.h"
 #include "platform/scene/math.h"
 
 #include <optional>
@@ -57,6 +58,14 @@ class CubeViewRotation {
   void StartAnimateCameraToBall();
   void UpdateCameraToBall(float dt, engine::Vec3 ballPosition);
 
+  // Reduce motion: a turn is shown as a cross-fade from the side left to the side reached, not a
+  // spin. The camera's object turns exactly as without it (every arrival, and so a portal's
+  // journey and the score, keeps its frame); only what `lens` draws differs.
+  void SetReduceMotion(bool on, engine::Camera* lens);
+  bool ReduceMotion() const { return _reduceMotion; }
+  // Hands the lens this frame's view; call it after the frame's turn, light and glide.
+  void ShowView();
+
   // A window wider than tall: the follow pose frames the whole face (see WideExtraDistance).
   // Portrait windows keep the pose that follows the ball up and down.
   void SetWideWindow(bool wide) { _isWideWindow = wide; }
@@ -85,6 +94,12 @@ class CubeViewRotation {
   bool FinishTurn(float yaw);
   bool StartWaitingTurn(bool arrived);
 
+  using Pose = engine::Camera::Pose;
+  Pose CameraPose() const;
+  // Degrees about the cube's axis between where the camera stands and what a player with reduce
+  // motion sees: what the last turn went past its side, fading out with the glide to the ball.
+  float ShownCorrection() const;
+
   engine::Transform* _camera = nullptr;
   bool _isWideWindow = false;
   engine::Transform* _light = nullptr;
@@ -111,6 +126,17 @@ class CubeViewRotation {
   bool _isResetTurnPending = false;
   // A turn asked for while another ran: it starts once that one has ended.
   std::optional<CubeSide> _waitingSide;
+  float _turnTravel = 0.0f;  // degrees turned so far
+  float _turnTotal = 0.0f;   // degrees between the two sides' angles
+  float _turnSign = 1.0f;    // +1 a left turn (yaw grows), -1 a right one
+
+  // Reduce motion.
+  bool _reduceMotion = false;
+  engine::Camera* _lens = nullptr;
+  Pose _fadeFrom;
+  Pose _fadeTo;
+  float _correctionAtTurnStart = 0.0f;  // degrees
+  float _shownCorrection = 0.0f;        // degrees
 
   // Light animation.
   float _currentLightAngle = StartLightAngle;

@@ -10,6 +10,16 @@
 #include "platform/ui/text.h"
 #include "services/ad_behaviour.h"
 
+void LevelSelectCanvasBehaviour::CheckBuilt(engine::SceneCheck& check) const {
+  SceneLoaderBehaviour::CheckBuilt(check);
+  for (size_t i = 0; i < LevelSelectButtons.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      check.Require("LevelSelectButtons/" + std::to_string(i), LevelSelectButtons[i] != LevelSelectButtons[j],
+                    "names the object of button " + std::to_string(j + 1) + " again");
+    }
+  }
+}
+
 void LevelSelectCanvasBehaviour::Reflect(engine::FieldBinder& f) {
   SceneLoaderBehaviour::Reflect(f);
   f.Field("LevelSelectButtons", LevelSelectButtons, engine::Require<LevelSelectBehaviour>(Game::LevelsPerStage));

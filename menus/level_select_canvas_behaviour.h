@@ -31,6 +31,8 @@ class LevelSelectCanvasBehaviour : public SceneLoaderBehaviour {
   engine::Text* ComingSoonNote = nullptr;
 
   void Reflect(engine::FieldBinder& f) override;
+  // Twelve buttons, twelve objects: one named twice would show two levels on one button.
+  void CheckBuilt(engine::SceneCheck& check) const override;
   void Start() override;
   // The loader's frame tick, the coming-soon note's time, then the back key to the stage screen.
   void FrameTick() override;

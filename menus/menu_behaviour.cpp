@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <exception>
 #include <iterator>
+#include <limits>
 
 void MenuBehaviour::Reflect(engine::FieldBinder& f) {
   SceneLoaderBehaviour::Reflect(f);
@@ -72,7 +73,8 @@ void MenuBehaviour::RenewAdObject() {
 void MenuBehaviour::RateNag() {
   if (AppSettings::HasRated()) return;
   int starts = AppSettings::RateNagCounter();
-  AppSettings::SetRateNagCounter(starts + 1);
+  // The stored count comes from a file: at the top of the range it stays there.
+  if (starts < std::numeric_limits<int>::max()) AppSettings::SetRateNagCounter(starts + 1);
   if (std::find(std::begin(RateNagStarts), std::end(RateNagStarts), starts) != std::end(RateNagStarts)) {
     _rateNagDialog->Open();
   }

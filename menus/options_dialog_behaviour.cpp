@@ -9,10 +9,12 @@
 void OptionsDialogBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("PostScoreToggle", PostScoreToggle, engine::Require<>());
   f.Field("SoundToggle", SoundToggle, engine::Require<>());
+  f.Field("ReduceMotionToggle", ReduceMotionToggle, engine::Require<>());
+  f.Field("GhostToggle", GhostToggle, engine::Require<>());
   f.Handler("CloseClicked", [this] { CloseClicked(); });
   f.Handler("TogglePostScoreChanged", [this] { TogglePostScoreChanged(); });
   f.Handler("ToggleSoundChanged", [this] { ToggleSoundChanged(); });
-  f.Field("GhostToggle", GhostToggle);
+  f.Handler("ToggleReduceMotionChanged", [this] { ToggleReduceMotionChanged(); });
   f.Handler("ToggleGhostChanged", [this] { ToggleGhostChanged(); });
 }
 
@@ -24,7 +26,8 @@ void OptionsDialogBehaviour::FrameTick() {
 void OptionsDialogBehaviour::Open() {
   PostScoreToggle->SetIsOnWithoutNotify(AppSettings::PostScores());
   SoundToggle->SetIsOnWithoutNotify(AppSettings::Sound());
-  if (GhostToggle) GhostToggle->SetIsOnWithoutNotify(AppSettings::Ghost());
+  ReduceMotionToggle->SetIsOnWithoutNotify(AppSettings::ReduceMotion());
+  GhostToggle->SetIsOnWithoutNotify(AppSettings::Ghost());
   Object().SetActive(true);
   _isOpen = true;
 }
@@ -40,6 +43,6 @@ void OptionsDialogBehaviour::TogglePostScoreChanged() { AppSettings::SetPostScor
 
 void OptionsDialogBehaviour::ToggleSoundChanged() { AppSettings::SetSound(SoundToggle->IsOn); }
 
-void OptionsDialogBehaviour::ToggleGhostChanged() {
-  if (GhostToggle) AppSettings::SetGhost(GhostToggle->IsOn);
-}
+void OptionsDialogBehaviour::ToggleReduceMotionChanged() { AppSettings::SetReduceMotion(ReduceMotionToggle->IsOn); }
+
+void OptionsDialogBehaviour::ToggleGhostChanged() { AppSettings::SetGhost(GhostToggle->IsOn); }

@@ -6,6 +6,13 @@
 #include "platform/scene/scene_object.h"
 #include "platform/ui/image.h"
 
+void SceneLoaderBehaviour::CheckBuilt(engine::SceneCheck& check) const {
+  check.Require("FadeAnimator", FadeAnimator->Parameter == "Fade",
+                "the fade's animator must run on the parameter \"Fade\", found \"" + FadeAnimator->Parameter + "\"");
+  check.Require("FadeAnimator", FadeAnimator->ToAlpha == 1.0f,
+                "the fade's animator must fade to ToAlpha 1 (full cover)");
+}
+
 void SceneLoaderBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("FadeImage", FadeImage, engine::Require<>());
   f.Field("LoadingImage", LoadingImage, engine::Require<>());

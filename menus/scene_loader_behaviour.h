@@ -30,6 +30,8 @@ class SceneLoaderBehaviour : public engine::Component {
   static constexpr float LoadingImageDegreesPerSecond = -100.0f;
 
   void Reflect(engine::FieldBinder& f) override;
+  // The fade must run on the "Fade" parameter up to full cover, or no scene change ever ends.
+  void CheckBuilt(engine::SceneCheck& check) const override;
   // Spins the loading image while it is shown and enabled.
   void FrameTick() override;
 

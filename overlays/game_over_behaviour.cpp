@@ -8,6 +8,7 @@
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene_object.h"
 #include "platform/system/game_services.h"
+#include "platform/system/preferences.h"
 #include "platform/system/trace.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -99,8 +100,10 @@ void GameOverBehaviour::ShowGameOver(const Game& game) {
                                                    if (success) StartScorePostedAnimation();
                                                  }),
                                                  false);
-  TraceAttempt(game, result, isNewBest);
-  _storedBest = isNewBest;
+  // A best kept in memory alone (a full or read-only disk) is not stored yet: a retry may still
+  // save it, an exit would lose it. Only a stored best keeps its run.
+  _storedBest = isNewBest && engine::Preferences::Store().IsKeptOnDisk();
+  TraceAttempt(game, result, _storedBest);
 
   ShowBestScore(currentScore, isNewBest);
   Show(SignInPanel, isNewBest && !engine::GameServices::Current().IsAuthenticated() && AppSettings::PostScores());

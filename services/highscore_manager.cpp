@@ -93,6 +93,8 @@ bool HighscoreManager::HandleScore(int level, const ScoreResult& result, int& cu
     record->Stars = result.Stars;
   }
   repository.Save();
+  // At once rather than at the frame's end, so that the caller can tell whether the disk took it.
+  engine::Preferences::Store().WriteOutNow();
 
   if (CanPost()) PostStanding(repository, firstCompletion, std::move(callback));
   return true;

@@ -15,6 +15,9 @@ class HighscoreManager {
   // which the platform calls once with the post's outcome), the average and, on the level's
   // first completion, the number of finished levels. `callback` is never called otherwise.
   //
+  // A stored result is written out at once; whether the disk took it is
+  // engine::Preferences::Store().IsKeptOnDisk() (a failed write-out is retried later).
+  //
   // Returns false when nothing was stored: not better without `alwaysPost`, or no record for
   // `level`. A damaged stored progress value is recovered first (see the source).
   static bool HandleScore(int level, const ScoreResult& result, int& currentScore, std::function<void(bool)> callback,

@@ -5,13 +5,12 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/system/json_text.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_layout.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -33,6 +32,8 @@ constexpr long MaxSwipeFrames = 10'000;
 // Moves, taps and keys of a whole replay, swipes' steps included: a short file of long swipes
 // must not queue a billion of them.
 constexpr size_t MaxActions = 1'000'000;
+// As for scenes: a replay is data from outside, and a million one-action events fit in far less.
+constexpr size_t MaxFileBytes = 8u << 20;
 
 long PositiveInteger(const json& value, const std::string& path, long maximum) {
   if (!value.is_number_integer() || value.get<long>() < 1) Fail(path, "expected a positive integer");
@@ -145,14 +146,13 @@ class ReplayReader {
 
 std::unique_ptr<ReplayInputSource> ReplayInputSource::Load(const std::string& path, Engine& engine,
                                                            std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": file not found";
+  std::string text;
+  std::string problem;
+  if (!ReadBoundedFile(path, MaxFileBytes, text, problem)) {
+    error = path + ": " + problem;
     return nullptr;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path, engine, error);
+  return Parse(text, path, engine, error);
 }
 
 std::unique_ptr<ReplayInputSource> ReplayInputSource::Parse(const std::string& text, const std::string& displayName,
@@ -218,6 +218,14 @@ void ReplayInputSource::Perform(const Action& action, Input& input) {
           _error = _name + ": " + action.Path + ": no object named \"" + action.ObjectName + "\" in " +
                    (scene ? "scene \"" + scene->Name() + "\"" : "no scene") + " at frame " +
                    std::to_string(_engine.FrameCount());
+        }
+        return;
+      }
+      // A click is a tap on a UI element; the centre of a ball or camera means nothing on screen.
+      if (!object->GetComponent<RectTransform>()) {
+        if (_error.empty()) {
+          _error = _name + ": " + action.Path + ": \"" + action.ObjectName + "\" in scene \"" + scene->Name() +
+                   "\" is no UI element (no RectTransform) at frame " + std::to_string(_engine.FrameCount());
         }
         return;
       }

@@ -100,7 +100,9 @@ std::string ReplayRecorder::ToJson() const {
 bool ReplayRecorder::Save(const std::string& path, std::string& error) const {
   std::ofstream out(path);
   if (out) out << ToJson();
-  if (!out) {
+  // The text sits in the stream's buffer until the close: a full disk shows only there.
+  if (out.is_open()) out.close();
+  if (out.fail()) {
     error = "cannot write the recording to " + path;
     return false;
   }

@@ -11,8 +11,12 @@ void Camera::Reflect(FieldBinder& f) {
   f.Field("FitWidth", FitWidth);
   f.Field("FitDistance", FitDistance);
   f.Field("MinVerticalFov", MinVerticalFov);
+  // Degrees: 180 or more is no perspective; planes in world units, the near one in front of the eye.
+  f.Check("MinVerticalFov", MinVerticalFov > 0.0f && MinVerticalFov < 180.0f, "degrees above 0 and below 180");
   f.Field("NearPlane", NearPlane);
+  f.Check("NearPlane", NearPlane > 0.0f, "a distance above 0");
   f.Field("FarPlane", FarPlane);
+  f.Check("FarPlane", FarPlane > NearPlane, "a distance beyond NearPlane");
   f.Field("Background", Background);
   f.Field("BackgroundBottom", BackgroundBottom);
   f.Field("FadeOtherFaces", FadeOtherFaces);

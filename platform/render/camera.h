@@ -2,6 +2,8 @@
 #include "platform/scene/component.h"
 #include "platform/scene/math.h"
 
+#include <optional>
+
 namespace engine {
 
 // The scene's perspective camera, looking along its object's +z (the world is drawn left-handed:
@@ -20,6 +22,18 @@ class Camera : public Component {
   // Renderers more than 2 units off the framed face (the plane at FitDistance) are drawn
   // translucent at a quarter of their alpha, so the cube's other faces show faintly.
   bool FadeOtherFaces = true;
+
+  // Set by the game each frame, never from a scene file. A shown pose draws the view from there
+  // instead of the object's own pose (the object may go on moving as the game's timing needs);
+  // a cross-fade lays a second view, from its own pose, over the first at CrossFadeWeight
+  // (0 none, 1 only the second).
+  struct Pose {
+    Vec3 Position{0.0f};
+    Quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  std::optional<Pose> ShownPose;
+  std::optional<Pose> CrossFadePose;
+  float CrossFadeWeight = 0.0f;
 
   void Reflect(FieldBinder& f) override;
   // Degrees, for a window of the given aspect (width / height).

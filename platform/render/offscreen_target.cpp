@@ -11,7 +11,8 @@ OffscreenTarget::~OffscreenTarget() { Release(); }
 void OffscreenTarget::Release() {
   if (_framebuffer) glDeleteFramebuffers(1, &_framebuffer);
   if (_texture) glDeleteTextures(1, &_texture);
-  _framebuffer = _texture = 0;
+  if (_depth) glDeleteRenderbuffers(1, &_depth);
+  _framebuffer = _texture = _depth = 0;
   _width = _height = 0;
 }
 
@@ -34,6 +35,13 @@ bool OffscreenTarget::Resize(int width, int height, bool& resized) {
   glGenFramebuffers(1, &_framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _texture, 0);
+  if (_withDepth) {
+    glGenRenderbuffers(1, &_depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, _depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depth);
+  }
   GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawing));
   if (status != GL_FRAMEBUFFER_COMPLETE) {

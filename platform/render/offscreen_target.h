@@ -8,7 +8,11 @@ namespace engine {
 // which a software renderer (and a phone's fill rate) does far faster than shading it again.
 class OffscreenTarget {
  public:
+  static constexpr struct WithDepthTag {
+  } WithDepth{};
   OffscreenTarget() = default;
+  // With a depth buffer beside the colour, for a whole 3D view drawn into it.
+  explicit OffscreenTarget(WithDepthTag) : _withDepth(true) {}
   OffscreenTarget(const OffscreenTarget&) = delete;
   OffscreenTarget& operator=(const OffscreenTarget&) = delete;
   ~OffscreenTarget();
@@ -25,6 +29,8 @@ class OffscreenTarget {
 
   GLuint _framebuffer = 0;
   GLuint _texture = 0;
+  GLuint _depth = 0;
+  bool _withDepth = false;
   int _width = 0, _height = 0;
   bool _failed = false;
 };

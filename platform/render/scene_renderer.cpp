@@ -31,6 +31,7 @@ bool SceneRenderer::Build(std::string& error) {
   // after the first (BuildOneAhead).
   _backgroundProgram.SetSources("background", SceneShaders::BackgroundVertex, SceneShaders::BackgroundFragment);
   _keptSkyProgram.SetSources("kept sky", SceneShaders::BackgroundVertex, PixelCopyFragment);
+  _crossFadeProgram.SetSources("cross-fade", SceneShaders::BackgroundVertex, PixelCopyFragment);
   for (int material = 0; material < 3; ++material) {
     for (int stripe = 0; stripe < StripeKinds; ++stripe) {
       std::string defines =
@@ -62,10 +63,48 @@ bool SceneRenderer::Build(std::string& error) {
 void SceneRenderer::Draw(Scene& scene, Vec2 drawablePixels) {
   const Camera* camera = scene.FindFirst<Camera>();
   float aspect = drawablePixels.y > 0 ? drawablePixels.x / drawablePixels.y : 1.0f;
-  ViewSetup view = ViewSetup::For(camera, aspect);
-  _viewProjection = view.Projection * view.View;
-
   ++_frame;
+  DrawView(scene, camera, ViewSetup::For(camera, aspect), drawablePixels);
+  if (camera && camera->CrossFadePose && camera->CrossFadeWeight > 0.0f) {
+    DrawCrossFade(scene, *camera, aspect, drawablePixels);
+  }
+}
+
+// The second view is drawn whole into a target of its own and laid over the first at its
+// weight: only while a cross-fade runs does a frame pay for two views.
+void SceneRenderer::DrawCrossFade(Scene& scene, const Camera& camera, float aspect, Vec2 drawablePixels) {
+  const GlProgram* copy = _crossFadeProgram.Get();
+  bool resized = false;
+  if (!copy ||
+      !_crossFadeView.Resize(static_cast<int>(drawablePixels.x), static_cast<int>(drawablePixels.y), resized)) {
+    return;
+  }
+  GLint window = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
+  _crossFadeView.BindForDrawing();
+  glDepthMask(GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const Camera::Pose& pose = *camera.CrossFadePose;
+  DrawView(scene, &camera, ViewSetup::From(camera, pose.Position, pose.Rotation, aspect), drawablePixels);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window));
+
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendColor(0.0f, 0.0f, 0.0f, std::clamp(camera.CrossFadeWeight, 0.0f, 1.0f));
+  glBlendFuncSeparate(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA, GL_ZERO, GL_ONE);
+  copy->Use();
+  glUniform1i(copy->Uniform("uPixels"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, _crossFadeView.Texture());
+  _meshes.DrawQuad2D();
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::DrawView(Scene& scene, const Camera* camera, const ViewSetup& view, Vec2 drawablePixels) {
+  _viewProjection = view.Projection * view.View;
+  ++_viewsDrawn;
   glDisable(GL_BLEND);
   CollectMeshes(scene, camera, view);
   GatherFrameUniforms(scene, view);
@@ -225,8 +264,8 @@ SceneRenderer::MeshProgram* SceneRenderer::LitProgram(MaterialKind material, int
     lit.located = true;
   }
   program->Use();
-  if (lit.frameSet != _frame) {
-    lit.frameSet = _frame;
+  if (lit.frameSet != _viewsDrawn) {
+    lit.frameSet = _viewsDrawn;
     glUniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, glm::value_ptr(_viewProjection));
     glUniform3fv(lit.lightDirection, 1, glm::value_ptr(_towardLight));
     glUniform3fv(lit.lightColour, 1, glm::value_ptr(_lightColour));
@@ -237,7 +276,7 @@ SceneRenderer::MeshProgram* SceneRenderer::LitProgram(MaterialKind material, int
 }
 
 bool SceneRenderer::BuildOneAhead() {
-  std::vector<DeferredProgram*> programs{&_backgroundProgram, &_keptSkyProgram, &_spriteProgram};
+  std::vector<DeferredProgram*> programs{&_backgroundProgram, &_keptSkyProgram, &_crossFadeProgram, &_spriteProgram};
   for (auto& lit : _meshPrograms) programs.push_back(&lit.program);
   for (auto* program : programs) {
     if (program->Attempted()) continue;

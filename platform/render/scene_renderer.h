@@ -41,6 +41,8 @@ class SceneRenderer {
     Vec4 colour;
   };
 
+  void DrawView(Scene& scene, const Camera* camera, const ViewSetup& view, Vec2 drawablePixels);
+  void DrawCrossFade(Scene& scene, const Camera& camera, float aspect, Vec2 drawablePixels);
   void DrawSky(const Camera* camera, Vec2 drawablePixels);
   bool KeepSky(const Camera* camera, Vec2 drawablePixels);
   static glm::mat2x4 SkyColours(const Camera* camera);  // top, bottom
@@ -72,9 +74,13 @@ class SceneRenderer {
   OffscreenTarget _keptSky;
   std::uint64_t _keptSkyKey = 0;
   bool _redrawWhole = false;
+  // The second view of a camera's cross-fade, with a depth buffer of its own.
+  DeferredProgram _crossFadeProgram;
+  OffscreenTarget _crossFadeView{OffscreenTarget::WithDepth};
   MeshProgram _meshPrograms[3 * StripeKinds];
   DeferredProgram _spriteProgram;
   long _frame = 0;
+  long _viewsDrawn = 0;  // a frame's uniforms are set once a view drawn
   Vec3 _towardLight{0.0f}, _lightColour{1.0f}, _cameraPosition{0.0f};
   float _ambient = 0.45f;
   MeshLibrary _meshes;

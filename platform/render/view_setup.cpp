@@ -10,22 +10,28 @@
 namespace engine {
 
 ViewSetup ViewSetup::For(const Camera* camera, float aspect) {
-  ViewSetup view;
-  float fov = 60.0f, nearPlane = 0.3f, farPlane = 200.0f;
-  Mat4 pose = glm::translate(Mat4(1.0f), view.Position);
   if (camera) {
+    if (camera->ShownPose) return From(*camera, camera->ShownPose->Position, camera->ShownPose->Rotation, aspect);
     const Transform& transform = camera->GetTransform();
-    pose = glm::translate(Mat4(1.0f), transform.Position()) * glm::mat4_cast(transform.Rotation());
-    view.Position = transform.Position();
-    view.Forward = transform.Forward();
-    view.Right = transform.Right();
-    view.Up = transform.Up();
-    fov = camera->VerticalFovFor(aspect);
-    nearPlane = camera->NearPlane;
-    farPlane = camera->FarPlane;
+    return From(*camera, transform.Position(), transform.Rotation(), aspect);
   }
+  ViewSetup view;
+  Mat4 pose = glm::translate(Mat4(1.0f), view.Position);
   view.View = glm::inverse(pose);
-  view.Projection = glm::perspectiveLH_NO(glm::radians(fov), aspect, nearPlane, farPlane);
+  view.Projection = glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, 200.0f);
+  return view;
+}
+
+ViewSetup ViewSetup::From(const Camera& camera, Vec3 position, Quat rotation, float aspect) {
+  ViewSetup view;
+  Mat4 pose = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation);
+  view.Position = position;
+  view.Forward = rotation * Vec3(0, 0, 1);
+  view.Right = rotation * Vec3(1, 0, 0);
+  view.Up = rotation * Vec3(0, 1, 0);
+  view.View = glm::inverse(pose);
+  view.Projection =
+      glm::perspectiveLH_NO(glm::radians(camera.VerticalFovFor(aspect)), aspect, camera.NearPlane, camera.FarPlane);
   return view;
 }
 

@@ -16,7 +16,10 @@ struct ViewSetup {
 
   // The left-handed view of the world: the inverse of the camera's world pose, projected with
   // perspectiveLH_NO, so +x is right on screen. Without a camera: the front face's default view.
+  // The camera's shown pose stands in for its object's when set.
   static ViewSetup For(const Camera* camera, float aspect);
+  // The same camera's lens from another pose (the second view of a cross-fade).
+  static ViewSetup From(const Camera& camera, Vec3 position, Quat rotation, float aspect);
 
   // Renderers further than this (world units) from the plane at `fitDistance` in front of the
   // camera belong to the cube's other faces; with FadeOtherFaces they are drawn at a quarter of

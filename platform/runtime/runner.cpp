@@ -195,7 +195,7 @@ int RunSession::Finish() {
   if (run.options.Stats) {
     std::printf("%s\n", run.stats.Line(run.engine->FrameCount(), run.engine->PhysicsStepCount()).c_str());
   }
-  Trace::Close();
+  if (!Trace::Close()) return Fail("cannot write the trace to " + run.options.TraceFile);
   return 0;
 }
 

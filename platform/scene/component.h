@@ -10,6 +10,7 @@ namespace engine {
 
 class Engine;
 class FieldBinder;
+class SceneCheck;
 class Scene;
 class SceneObject;
 class Transform;
@@ -50,6 +51,9 @@ class Component {
 
   // Designer-set fields and named handlers, declared for the scene files.
   virtual void Reflect(FieldBinder&) {}
+  // Rules beyond the component's own fields, once the scene file is built and its references
+  // resolved (see SceneCheck); the scene is refused when one fails.
+  virtual void CheckBuilt(SceneCheck&) const {}
 
   virtual void Awake() {}
   virtual void Start() {}

@@ -68,12 +68,17 @@ void Engine::SwapIn(std::unique_ptr<Scene> scene) {
   _accumulator = 0;
   Trace::Emit("scene", {{"name", _scene->Name()}});
   _scene->AwakeAll();
-  // The player learns once per run that nothing is being saved; the notice then follows them
-  // from scene to scene until closed.
-  if (_prefs->IsMemoryOnly() && !_preferencesNoticeShown) {
-    _preferencesNoticeShown = true;
-    PreferencesNotice::Open(*this);
-  }
+  ShowPreferencesNoticeIfNeeded();
+}
+
+// The player learns once per run that nothing is being saved (the file cannot be read, or the
+// disk refuses the write-outs); the notice then follows them from scene to scene until closed.
+void Engine::ShowPreferencesNoticeIfNeeded() {
+  if (_preferencesNoticeShown || !_scene) return;
+  if (!_prefs->IsMemoryOnly() && !_prefs->IsWriteFailing()) return;
+  _preferencesNoticeShown = true;
+  PreferencesNotice::Open(
+      *this, _prefs->IsMemoryOnly() ? PreferencesNotice::Reason::Unreadable : PreferencesNotice::Reason::WriteFailing);
 }
 
 void Engine::PerformPendingLoad() {
@@ -187,6 +192,7 @@ void Engine::RunFrame(double elapsedSeconds) {
 
   if (_backend) _backend->Render(*_scene);
   _prefs->FlushIfDirty();
+  ShowPreferencesNoticeIfNeeded();
 }
 
 void Engine::RunFrames(int count) {

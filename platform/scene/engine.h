@@ -107,6 +107,7 @@ class Engine {
 
  private:
   void SwapIn(std::unique_ptr<Scene> scene);
+  void ShowPreferencesNoticeIfNeeded();
   void RunPhysicsSteps();
   void PerformPendingLoad();
   void Show();

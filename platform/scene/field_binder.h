@@ -32,6 +32,20 @@ struct HandlerBinding {
   }
 };
 
+// What a component checks once a scene file is built whole, its references resolved and before
+// anything wakes: rules that look beyond its own fields (one level controller a scene, an object
+// it names left inactive). The game's load and the designer's `check` refuse the same scenes.
+//
+//   void CheckBuilt(engine::SceneCheck& check) const override {
+//     check.Require("Goal", Goal->ActiveInHierarchy(), "names an inactive object: the goal is never hit");
+//   }
+class SceneCheck {
+ public:
+  virtual ~SceneCheck() = default;
+  // Refuses the scene with the field's JSON path (an empty field: the component's own path).
+  virtual void Require(const std::string& field, bool valid, const std::string& message) = 0;
+};
+
 // The visitor a component declares its designer-set fields and named handlers to:
 //
 //   void Reflect(FieldBinder& f) override {

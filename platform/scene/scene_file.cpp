@@ -70,20 +70,12 @@ bool IsSafeAssetName(const std::string& name) {
 }
 
 json ReadJson(const std::filesystem::path& file, const std::string& display) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw LoadError{display, "", "file not found"};
   std::string text;
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    text.append(buffer, static_cast<size_t>(in.gcount()));
-    if (text.size() > MaxFileBytes) {
-      throw LoadError{display, "", "file larger than " + std::to_string(MaxFileBytes >> 20) + " MiB"};
-    }
-  }
+  std::string problem;
+  if (!ReadBoundedFile(file.string(), MaxFileBytes, text, problem)) throw LoadError{display, "", problem};
   JsonTextLimits limits;
   limits.MaxDepth = MaxJsonDepth;
   JsonText parsed;
-  std::string problem;
   if (!ParseJsonText(text, limits, parsed, problem)) {
     auto colon = problem.find(": ");
     bool hasPath = !problem.empty() && problem[0] == '/' && colon != std::string::npos;
@@ -477,6 +469,7 @@ class SceneBuilder {
     CheckOwnNeeds();
     ResolveReferences(scene);
     ResolveHandlers(scene);
+    CheckBuiltComponents();
   }
 
   // One object tree into a scene that is already running; on a problem the part built so far is
@@ -487,6 +480,7 @@ class SceneBuilder {
       CheckOwnNeeds();
       ResolveReferences(scene);
       ResolveHandlers(scene);
+      CheckBuiltComponents();
     } catch (const LoadError&) {
       if (_lastRoot) scene.Destroy(*_lastRoot);
       throw;
@@ -587,6 +581,26 @@ class SceneBuilder {
       JsonFieldBinder binder(_file, fields, componentPath, object, _references, _handlers, _ownNeeds);
       raw->Reflect(binder);
       binder.CheckAllUsed();
+      _built.push_back({raw, componentPath});
+    }
+  }
+
+  class BuiltCheck final : public SceneCheck {
+   public:
+    BuiltCheck(const std::string& file, const std::string& path) : _file(file), _path(path) {}
+    void Require(const std::string& field, bool valid, const std::string& message) override {
+      if (!valid) throw LoadError{_file, field.empty() ? _path : _path + "/" + field, message};
+    }
+
+   private:
+    const std::string& _file;
+    const std::string& _path;
+  };
+
+  void CheckBuiltComponents() const {
+    for (const auto& [component, path] : _built) {
+      BuiltCheck check(_file, path);
+      component->CheckBuilt(check);
     }
   }
 
@@ -683,6 +697,7 @@ class SceneBuilder {
   std::vector<JsonFieldBinder::PendingReference> _references;
   std::vector<JsonFieldBinder::PendingHandler> _handlers;
   std::vector<JsonFieldBinder::PendingOwnNeed> _ownNeeds;
+  std::vector<std::pair<const Component*, std::string>> _built;  // with their JSON paths
 };
 
 std::string FormatError(const LoadError& error) {

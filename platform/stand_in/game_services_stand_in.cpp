@@ -154,7 +154,8 @@ bool GameServicesStandIn::WriteScores() const {
   temporary += ".tmp";
   {
     std::ofstream out(temporary, std::ios::trunc);
-    out << object.dump(1) << '\n';
+    // The player's name comes from the OS or the command line, and may be no UTF-8.
+    out << object.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     out.flush();
     if (!out) {
       Log::Error("stand-in leaderboards: could not write " + temporary.string());

@@ -158,6 +158,7 @@ void PreferenceStore::Load() {
   JsonText parsed;
   JsonTextLimits limits;
   limits.RefuseRepeatedKeys = false;
+  limits.SetAsideOutOfRangeNumbers = true;
   if (!ParseJsonText(text, limits, parsed, problem)) {
     KeepOriginalAside(text, problem, true);
     return;
@@ -177,9 +178,16 @@ void PreferenceStore::Load() {
       reasons.push_back("\"" + key + "\" appears more than once (the last one is kept)");
     }
   }
+  auto outOfRange = [&parsed](const std::string& key) {
+    const auto& paths = parsed.OutOfRangeNumbers;
+    return std::find(paths.begin(), paths.end(), JsonPathOfKey(key)) != paths.end();
+  };
   for (auto& [key, value] : parsed.Document.items()) {
     int number = 0;
-    if (JsonToInt(value, number)) {
+    if (value.is_null() && outOfRange(key)) {
+      _setAsideKeys.push_back(key);
+      reasons.push_back("\"" + key + "\" holds a number out of range");
+    } else if (JsonToInt(value, number)) {
       _values[key] = number;
     } else if (value.is_string()) {
       _values[key] = value.get<std::string>();
@@ -270,6 +278,11 @@ void PreferenceStore::FlushIfDirty() {
     return;
   }
   WriteOut();
+}
+
+bool PreferenceStore::WriteOutNow() {
+  if (_dirty) WriteOut();
+  return IsKeptOnDisk();
 }
 
 bool PreferenceStore::WriteOut() {

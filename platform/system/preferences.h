@@ -25,11 +25,12 @@ bool WriteFileAtomically(const std::filesystem::path& file, const std::string& t
 // - a file that exists but cannot be read (permissions, an I/O error) is left alone: the store runs
 //   in memory only and never writes over it (IsMemoryOnly), with one error line;
 // - a file that is not a JSON object is moved aside whole and the store starts empty;
-// - single values that are neither an integer nor a string, integers out of the 32-bit range and
-//   repeated keys are left out of the store, while every well-formed value is kept; the original
-//   file is copied aside first so the values left out stay on disk.
-// A write-out that fails is retried quietly: one error line for the first failure, one line when
-// it works again.
+// - single values that are neither an integer nor a string, integers out of the 32-bit range,
+//   numbers no double holds (1e400) and repeated keys are left out of the store, while every well-formed value is kept;
+//   the original file is copied aside first so the values left out stay on disk.
+// A write-out that fails (a full or read-only disk) is retried quietly: one error line for the
+// first failure, one line when it works again. Meanwhile the values live in memory only, and
+// IsKeptOnDisk() says so, so that nothing claims a value was kept that a crash or exit would lose.
 class PreferenceStore {
  public:
   // A store with no folder lives in memory only (tests).
@@ -52,6 +53,9 @@ class PreferenceStore {
   // storage (a browser's IndexedDB), the platform carries the file there.
   void OnWrittenOut(std::function<void()> listener) { _writtenOut = std::move(listener); }
   void FlushIfDirty();
+  // Writes the values out at once when any changed (no trace line, unlike Save()); true when the
+  // disk holds every value (see IsKeptOnDisk).
+  bool WriteOutNow();
   bool IsDirty() const { return _dirty; }
 
   const std::filesystem::path& File() const { return _file; }
@@ -63,6 +67,9 @@ class PreferenceStore {
   bool IsMemoryOnly() const { return _memoryOnly; }
   // True while write-outs fail (they are retried).
   bool IsWriteFailing() const { return _failedWrites > 0; }
+  // False while a value set lives in memory alone: the file cannot be read, or write-outs fail. A
+  // store with no folder (tests) keeps everything by definition.
+  bool IsKeptOnDisk() const { return _file.empty() || (!_memoryOnly && _failedWrites == 0); }
 
   // Flushes between a failure and the next retry; an explicit Save() always tries at once.
   static constexpr int FlushesBetweenRetries = 60;

@@ -34,7 +34,14 @@ bool Trace::OpenFile(const std::string& path) {
   return true;
 }
 
-void Trace::Close() { State().file.reset(); }
+bool Trace::Close() {
+  auto& file = State().file;
+  if (!file) return true;
+  file->close();  // flushes first; a failed write of any line leaves the stream failed
+  bool written = !file->fail();
+  file.reset();
+  return written;
+}
 
 void Trace::Flush() {
   if (State().file) State().file->flush();
@@ -67,7 +74,9 @@ void Trace::Emit(const std::string& event, nlohmann::json fields) {
   if (!state.file && !state.capture) return;
   nlohmann::json line = {{"frame", state.frame}, {"step", state.step}, {"event", event}};
   for (auto& [key, value] : fields.items()) line[key] = value;
-  if (state.file) *state.file << line.dump() << '\n';
+  // Text from outside (a player's name, a broken file's bytes quoted in a log line) may be no
+  // UTF-8: such bytes become U+FFFD rather than ending the game.
+  if (state.file) *state.file << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   if (state.capture) state.lines.push_back(std::move(line));
 }
 

@@ -12,7 +12,8 @@ namespace engine {
 class Trace {
  public:
   static bool OpenFile(const std::string& path);
-  static void Close();
+  // Flushes and closes the file; false when any line could not be written (a full disk).
+  static bool Close();
   // Pushes the lines written so far to the file (a browser test reads it while the game runs).
   static void Flush();
   // Keep every line in memory as well (tests).

@@ -6,10 +6,11 @@
 #include "platform/scene/scene_object.h"
 #include "platform/system/log.h"
 #include "platform/system/trace.h"
+#include "platform/ui/text.h"
 
 namespace engine {
 
-bool PreferencesNotice::Open(Engine& engine) {
+bool PreferencesNotice::Open(Engine& engine, Reason reason) {
   Scene* scene = engine.CurrentScene();
   if (!scene) return false;
   std::string error;
@@ -19,11 +20,21 @@ bool PreferencesNotice::Open(Engine& engine) {
     return false;
   }
   object->MarkPersistent();
-  Trace::Emit("notice", {{"name", PrefabName}});
+  auto* notice = object->GetComponent<PreferencesNotice>();
+  if (notice && reason == Reason::WriteFailing) {
+    notice->Message->SetText(notice->WriteFailedMessage);
+    notice->Detail->SetText(notice->WriteFailedDetail);
+  }
+  Trace::Emit("notice",
+              {{"name", PrefabName}, {"reason", reason == Reason::WriteFailing ? "write-failing" : "unreadable"}});
   return true;
 }
 
 void PreferencesNotice::Reflect(FieldBinder& f) {
+  f.Field("Message", Message, Require<>());
+  f.Field("Detail", Detail, Require<>());
+  f.Field("WriteFailedMessage", WriteFailedMessage);
+  f.Field("WriteFailedDetail", WriteFailedDetail);
   f.Handler("Close", [this] { Close(); });
 }
 

@@ -1,22 +1,33 @@
 #pragma once
 #include "platform/scene/component.h"
 
+#include <string>
+
 namespace engine {
 
 class Engine;
+class Text;
 
-// The strip at the top of the screen that tells the player their saved settings and progress
-// could not be read, so nothing of this run is kept. It stays over every screen, through scene
-// changes, until tapped.
+// The strip at the top of the screen that tells the player their saved settings and progress are
+// not being kept: the file could not be read, so nothing of this run is kept, or writing it out
+// fails (a full or read-only disk), so what they did since lives in memory until a retry works.
+// It stays over every screen, through scene changes, until tapped.
 //
-// Built from the prefab "PreferencesNotice" into the current scene by the engine when the
-// preference store runs in memory only.
+// Built from the prefab "PreferencesNotice" into the current scene by the engine.
 class PreferencesNotice : public Component {
  public:
   static constexpr const char* PrefabName = "PreferencesNotice";
+  enum class Reason { Unreadable, WriteFailing };
+
+  // Designer-set: the two lines, and what they say instead when writing fails (the prefab's own
+  // texts are the unreadable store's).
+  Text* Message = nullptr;
+  Text* Detail = nullptr;
+  std::string WriteFailedMessage;
+  std::string WriteFailedDetail;
 
   // Places the notice in the engine's current scene; false when the prefab cannot be built.
-  static bool Open(Engine& engine);
+  static bool Open(Engine& engine, Reason reason);
 
   void Reflect(FieldBinder& f) override;
   void Close();

@@ -20,6 +20,7 @@ TEST_P(ActorSceneChecks, ABrokenReferenceIsRefusedAndAnOptionalOneLoads) {
 constexpr const char* Portals = "Scenes/Levels/Level12";
 constexpr const char* Doors = "Scenes/Tests/ButtonTwoDoors";
 constexpr const char* Rocker = "Scenes/Tests/RockerTip";
+constexpr const char* Movers = "Scenes/Tests/RectangleMoverPush";
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ActorSceneChecks,
@@ -47,6 +48,23 @@ INSTANTIATE_TEST_SUITE_P(
                     ": object \"Button\" lacks what the field needs: RigidBody"},
         FieldChange{"rocker without a period", Rocker, "wall_rocker", "RotateBackForthBehaviour", "Period", 0,
                     ": expected a positive number of seconds"},
+        // Accepted once although plainly wrong.
+        FieldChange{"door leaf naming the ball", Doors, "Door1", "DoorBehaviour", "TheDoor", "Ball",
+                    ": must name a piece of the door (its object or below)"},
+        FieldChange{"door light naming the ball", Doors, "Door2", "DoorBehaviour", "TheDoorLight", "Ball",
+                    ": must name a piece of the door (its object or below)"},
+        FieldChange{"mover start corner 0", Movers, "wall_mover", "RectangleKinematicBehaviour", "StartCorner", 0,
+                    ": expected a corner from 1 to 4"},
+        FieldChange{"mover start corner 5", Movers, "wall_mover", "RectangleKinematicBehaviour", "StartCorner", 5,
+                    ": expected a corner from 1 to 4"},
+        FieldChange{"mover start corner at the top of the range", Movers, "wall_mover", "RectangleKinematicBehaviour",
+                    "StartCorner", 2147483647, ": expected a corner from 1 to 4"},
+        FieldChange{"camera near plane 0", Portals, "Main Camera", "Camera", "NearPlane", 0,
+                    ": expected a distance above 0"},
+        FieldChange{"camera far plane 0", Portals, "Main Camera", "Camera", "FarPlane", 0,
+                    ": expected a distance beyond NearPlane"},
+        FieldChange{"camera field of view 180", Portals, "Main Camera", "Camera", "MinVerticalFov", 180,
+                    ": expected degrees above 0 and below 180"},
         FieldChange{"pair mark of seven", Portals, "PortalOrange", "PairMarkBehaviour", "Mark", 7,
                     ": expected a pair mark from 1 to 6"}),
     CaseName());

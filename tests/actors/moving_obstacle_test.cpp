@@ -169,8 +169,7 @@ TEST_P(RectangleStart, BeginsAtItsCornerAndTravelsThatEdgeFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Actors, RectangleStart,
-                         ::testing::Values(StartCase{"Corner0CountsAs1", 0, {0, 5, 0}, {-0.1f, 0, 0}},
-                                           StartCase{"Corner1", 1, {0, 5, 0}, {-0.1f, 0, 0}},
+                         ::testing::Values(StartCase{"Corner1", 1, {0, 5, 0}, {-0.1f, 0, 0}},
                                            StartCase{"Corner2", 2, {-2, 5, 0}, {0, -0.1f, 0}},
                                            StartCase{"Corner3", 3, {-2, 4, 0}, {0.1f, 0, 0}},
                                            StartCase{"Corner4", 4, {0, 4, 0}, {0, 0.1f, 0}}),

@@ -1,10 +1,12 @@
 // The binary's own contract: exit statuses, bad files named, the trace of a headless run.
 #include "tests/support/process_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/trace_reader.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <array>
@@ -256,3 +258,113 @@ TEST_F(CommandLine, TraceBodiesWritesOneLinePerStepForEachNamedBody) {
   EXPECT_EQ(RunBinary("--headless --frames 1 --trace-bodies Ball").status, 2) << "needs a trace file";
   EXPECT_EQ(RunBinary("--headless --frames 1 --trace-bodies , --trace " + trace.string()).status, 2);
 }
+
+namespace {
+
+// A full disk: the preferences' temporary file is a link to /dev/full, so every write-out fails
+// with ENOSPC as on a file system with no space left, and prefs.json stays as it was.
+TEST_F(CommandLine, AFullDiskNeverClaimsAResultWasStoredAndTellsThePlayer) {
+  fs::path prefs = _folder / "prefs";
+  fs::create_directories(prefs);
+  std::ofstream(prefs / "prefs.json") << "{\"Sound\": 0}\n";
+  fs::create_symlink("/dev/full", prefs / "prefs.json.tmp");
+  fs::path trace = _folder / "full.jsonl";
+  fs::path replay = fs::path(QUILLMERE_DEFAULT_ASSETS) / "replays/Level1.json";
+  auto result = RunBinary("--headless --level 1 --dt 0.0166667 --frames 600 --first-drag-spent --replay " +
+                          replay.string() + " --prefs " + prefs.string() + " --trace " + trace.string());
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_NE(result.output.find("could not write preferences"), std::string::npos) << result.output;
+
+  auto attempts = TraceLinesInFile(trace, "attempt");
+  ASSERT_EQ(attempts.size(), 1u);
+  EXPECT_EQ(attempts[0]["stored"], false) << "the best lives in memory only";
+  auto notices = TraceLinesInFile(trace, "notice");
+  ASSERT_EQ(notices.size(), 1u) << "the player is shown the notice";
+  EXPECT_EQ(notices[0]["reason"], "write-failing");
+  std::ifstream kept(prefs / "prefs.json");
+  EXPECT_EQ(nlohmann::json::parse(kept), nlohmann::json({{"Sound", 0}})) << "the old file stays intact";
+}
+
+TEST_F(CommandLine, ARecordingOrTraceThatCannotBeWrittenFailsTheRun) {
+  struct Case {
+    std::string option;
+    std::string message;
+  };
+  for (const Case& c : {Case{"--record /dev/full", "cannot write the recording to /dev/full"},
+                        Case{"--trace /dev/full", "cannot write the trace to /dev/full"}}) {
+    auto result = RunBinary(Common() + " --dt 0.0166667 --scene Scenes/Sandbox " + c.option);
+    EXPECT_EQ(result.status, 2) << c.option << ": " << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << c.option << ": " << result.output;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes that are no UTF-8 reach trace lines through log lines quoting a broken file, a player's
+// name or an object's name: the trace replaces them, the run goes on as it would without --trace.
+TEST_F(CommandLine, BytesThatAreNoUtf8NeverEndARunWithATrace) {
+  const std::string bad = "\xff\xfe";
+  fs::create_directories(_folder / "prefs");
+  std::ofstream(_folder / "prefs/prefs.json") << "{\"Sound\": \"" + bad + "\"}";
+  WriteScene("Named", "{\"objects\": [{\"name\": \"" + bad + "\"}]}");
+  fs::path trace = _folder / "t.jsonl";
+  struct Case {
+    std::string arguments;
+    int status;
+  } cases[] = {
+      {"--headless --frames 5 --prefs " + (_folder / "prefs").string(), 0},
+      {Common() + " --player '" + bad + "' --services online", 0},
+      {Common() + " --assets " + (_folder / "assets").string() + " --scene Scenes/Named", 2},
+  };
+  for (const Case& c : cases) {
+    auto result = RunBinary(c.arguments + " --trace " + trace.string());
+    EXPECT_EQ(result.status, c.status) << c.arguments << ": " << result.output;
+    std::ifstream in(trace);
+    std::string line;
+    while (std::getline(in, line)) EXPECT_NO_THROW(nlohmann::json::parse(line)) << line;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Scene, prefab and replay files are read only when they are regular files within 8 MiB: a pipe
+// in a file's place is refused at once (it used to block for ever), /dev/zero is no endless read.
+TEST_F(CommandLine, OnlyRegularFilesWithinTheCapAreRead) {
+  fs::create_directories(_folder / "assets/prefabs");
+  ASSERT_EQ(::mkfifo((_folder / "assets/scenes/Pipe.json").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((_folder / "assets/prefabs/Pipe.json").c_str(), 0600), 0);
+  WriteScene("PlacesPipe", R"({"objects": [{"name": "A", "prefab": "Pipe"}]})");
+  WriteScene("Empty", R"({"objects": [{"name": "A"}]})");
+  ASSERT_EQ(::mkfifo((_folder / "pipe-replay.json").c_str(), 0600), 0);
+  {
+    std::ofstream large(_folder / "large-replay.json");
+    large << "{\"events\": [";
+    for (int i = 0; i < 300000; ++i) large << (i ? "," : "") << "{\"frame\": " << i + 1 << ", \"tap\": [1, 1]}";
+    large << "]}";
+  }
+  ASSERT_GT(fs::file_size(_folder / "large-replay.json"), size_t{8} << 20);
+  std::string assets = " --assets " + (_folder / "assets").string();
+  struct Case {
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+      {assets + " --scene Scenes/Pipe", "Pipe.json: not a regular file"},
+      {assets + " --scene Scenes/PlacesPipe", "prefab \"Pipe\": not a regular file"},
+      {assets + " --scene Scenes/Empty --replay " + (_folder / "pipe-replay.json").string(),
+       "pipe-replay.json: not a regular file"},
+      {assets + " --scene Scenes/Empty --replay /dev/zero", "/dev/zero: not a regular file"},
+      {assets + " --scene Scenes/Empty --replay " + (_folder / "large-replay.json").string(),
+       "large-replay.json: file larger than 8 MiB"},
+  };
+  for (const Case& c : cases) {
+    auto result = RunBinary(Common() + c.arguments);
+    EXPECT_EQ(result.status, 2) << c.arguments << ": " << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << c.arguments << ": " << result.output;
+  }
+}
+
+}  // namespace

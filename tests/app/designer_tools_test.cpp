@@ -106,6 +106,10 @@ TEST_F(AssetFolder, CheckListsEveryProblemWithItsFileAndPath) {
   json second = Read("scenes/Levels/Level2.json");
   ControllerOf(second)["TargetGravity"] = 0;
   Write("scenes/Levels/Level2.json", second);
+  // What the game refuses at load, check refuses the same way.
+  json third = Read("scenes/Levels/Level3.json");
+  ControllerOf(third)["GameOverCanvas"] = nullptr;
+  Write("scenes/Levels/Level3.json", third);
   Write("scenes/Broken.json", {{"objects", {{{"name", "A"}, {"components", {{"NoSuchBehaviour", json::object()}}}}}}});
   fs::remove(_root / "replays/Level1.json");
 
@@ -117,6 +121,7 @@ TEST_F(AssetFolder, CheckListsEveryProblemWithItsFileAndPath) {
   };
   EXPECT_TRUE(has("Level2.json: /objects/0/components/CameraBehaviour/TargetGravity: expected at least 1"));
   EXPECT_TRUE(has("Level1.json: /objects/0/components/CameraBehaviour/Level: is 4, the file is level 1"));
+  EXPECT_TRUE(has("Level3.json: /objects/0/components/CameraBehaviour/GameOverCanvas: must name the game-over canvas"));
   EXPECT_TRUE(has("replays/Level1.json: missing"));
   EXPECT_TRUE(has("Broken.json: /objects/0/components/NoSuchBehaviour: unknown component"));
 }

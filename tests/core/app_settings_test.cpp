@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 #include <filesystem>
+#include <fstream>
 
 using engine::Preferences;
 using engine::PreferenceStore;
@@ -20,6 +21,7 @@ TEST_F(AppSettingsTest, FreshInstallationReadsTheDefaults) {
   EXPECT_TRUE(AppSettings::PostScores());
   EXPECT_EQ(AppSettings::RateNagCounter(), 0);
   EXPECT_FALSE(AppSettings::HasRated());
+  EXPECT_FALSE(AppSettings::ReduceMotion());
 }
 
 TEST_F(AppSettingsTest, FlagsAreTrueAboveZero) {
@@ -28,10 +30,11 @@ TEST_F(AppSettingsTest, FlagsAreTrueAboveZero) {
     bool reads;
   };
   for (Case c : {Case{2, true}, {1, true}, {0, false}, {-1, false}}) {
-    for (const char* key : {"Sound", "PostScores", "HasRated"}) Preferences::SetInt(key, c.stored);
+    for (const char* key : {"Sound", "PostScores", "HasRated", "ReduceMotion"}) Preferences::SetInt(key, c.stored);
     EXPECT_EQ(AppSettings::Sound(), c.reads) << c.stored;
     EXPECT_EQ(AppSettings::PostScores(), c.reads) << c.stored;
     EXPECT_EQ(AppSettings::HasRated(), c.reads) << c.stored;
+    EXPECT_EQ(AppSettings::ReduceMotion(), c.reads) << c.stored;
   }
 }
 
@@ -42,12 +45,14 @@ TEST_F(AppSettingsTest, SettersStoreIntegersAndWriteOutEveryTime) {
   AppSettings::SetPostScores(false);  // unchanged, still written out
   AppSettings::SetRateNagCounter(13);
   AppSettings::SetHasRated(true);
+  AppSettings::SetReduceMotion(true);
 
   EXPECT_EQ(Preferences::GetInt("Sound", -9), 0);
   EXPECT_EQ(Preferences::GetInt("PostScores", -9), 0);
   EXPECT_EQ(Preferences::GetInt("RateNagCounter", -9), 13);
   EXPECT_EQ(Preferences::GetInt("HasRated", -9), 1);
-  EXPECT_EQ(TraceLines("prefs-save").size(), 5u);
+  EXPECT_EQ(Preferences::GetInt("ReduceMotion", -9), 1);
+  EXPECT_EQ(TraceLines("prefs-save").size(), 6u);
 
   AppSettings::SetSound(true);
   EXPECT_EQ(Preferences::GetInt("Sound", -9), 1);
@@ -61,13 +66,30 @@ TEST_F(AppSettingsTest, ANewRunReadsWhatTheLastOneWrote) {
     Preferences::Use(&lastRun);
     AppSettings::SetPostScores(false);
     AppSettings::SetRateNagCounter(27);
+    AppSettings::SetReduceMotion(true);
     Preferences::Use(nullptr);
   }
   PreferenceStore nextRun(folder.Path());
   Preferences::Use(&nextRun);
   EXPECT_FALSE(AppSettings::PostScores());
+  EXPECT_TRUE(AppSettings::ReduceMotion());
   EXPECT_EQ(AppSettings::RateNagCounter(), 27);
   EXPECT_TRUE(AppSettings::Sound());
+  Preferences::Use(nullptr);
+}
+
+// A store written before reduce motion existed holds every other key but that one.
+TEST_F(AppSettingsTest, AStoreFromBeforeReduceMotionReadsItAsOff) {
+  TempFolder folder("older-settings");
+  {
+    std::ofstream older(folder.Path() / "prefs.json");
+    older << R"({"Sound": 0, "PostScores": 1, "RateNagCounter": 4, "HasRated": 0})";
+  }
+  PreferenceStore store(folder.Path());
+  Preferences::Use(&store);
+  EXPECT_FALSE(AppSettings::ReduceMotion());
+  EXPECT_FALSE(AppSettings::Sound());
+  EXPECT_EQ(AppSettings::RateNagCounter(), 4);
   Preferences::Use(nullptr);
 }
 

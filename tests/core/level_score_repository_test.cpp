@@ -76,10 +76,9 @@ TEST_F(LevelScoreRepositoryTest, StoredTextRoundTrips) {
   for (Case c : {
            Case{"1|764|2;2|0|0;", "1|764|2;2|0|0;"},
            Case{"3|5|1;1|7|2;", "1|7|2;3|5|1;"},              // sorted by level
-           Case{"1|2|3|4;", "1|2|3;"},                        // extra fields ignored
            Case{";;2|0|0;;;1|1|1", "1|1|1;2|0|0;"},           // empty pieces skipped
            Case{"2|5|1;1|0|0;2|9|3;", "1|0|0;2|5|1;2|9|3;"},  // duplicates stay, in stored order
-           Case{"7|-3|0;-1|2147483647|-2147483648;", "-1|2147483647|-2147483648;7|-3|0;"},
+           Case{"7|0|0;-1|2147483647|3;", "-1|2147483647|3;7|0|0;"},
            Case{"", ""},
        }) {
     Store(c.stored);
@@ -111,6 +110,12 @@ TEST_F(LevelScoreRepositoryTest, MalformedRecordStopsTheLoad) {
            Case{"1| 1|1;", {}},
            Case{"1|1|2147483648;", {}},
            Case{"1|1|1;4|5|", {1}},
+           // Well-formed numbers no result can hold: a fourth field, stars outside 0 to 3, a
+           // score below 0.
+           Case{"1|500|1|junk;", {}},
+           Case{"2|900|3;1|500|-1;", {2}},
+           Case{"1|500|4;", {}},
+           Case{"1|-2147483648|1;", {}},
        }) {
     Store(c.stored);
     LevelScoreRepository repository;

@@ -32,6 +32,18 @@ class LevelSceneChecks : public LevelUiFixture {
     for (auto& [key, value] : fields.items()) target[key] = value;
     return scene;
   }
+  // Level 1 with one object's "active" flag off.
+  static json Level1Inactive(const std::string& object) {
+    json scene = Level1();
+    scene["objects"][IndexOf(object)]["active"] = false;
+    return scene;
+  }
+  // Level 1 with a second level controller beside its own.
+  static json Level1WithSecondController() {
+    json scene = Level1();
+    scene["objects"].push_back({{"name", "Second Camera"}, {"prefab", "LevelCamera"}});
+    return scene;
+  }
   // Level 1 with `fields` set on the result panel (the GameOverCanvas prefab's GameOverPanel).
   static json Level1WithPanel(const json& fields) {
     json scene = Level1();
@@ -60,6 +72,16 @@ TEST_F(LevelSceneChecks, BadValuesAndBrokenReferencesAreRefusedWithTheirPath) {
        camera + "Ball: required: the name of an object with BallBehaviour, RigidBody"},
       {Level1With(Camera, "CameraBehaviour", {{"Ball", "Goal"}}),
        camera + "Ball: object \"Goal\" lacks what the field needs: BallBehaviour"},
+      // Scenes the level's flow would play wrongly: no result kept, no input, two controllers.
+      {Level1With(Camera, "CameraBehaviour", {{"GameOverCanvas", nullptr}}),
+       camera + "GameOverCanvas: must name the game-over canvas with its GameOverBehaviour"},
+      {Level1With(Camera, "CameraBehaviour", {{"GameOverCanvas", "HudCanvas"}}), camera + "GameOverCanvas: must name"},
+      {Level1With(Camera, "CameraBehaviour", {{"Goal", nullptr}}), camera + "Goal: must name the goal box"},
+      {Level1With(Camera, "CameraBehaviour", {{"Canvas", "Goal"}}), camera + "Canvas: must name the HUD canvas"},
+      {Level1WithSecondController(), "at most one level controller (CameraBehaviour), found 2"},
+      {Level1Inactive(Camera), camera.substr(0, camera.size() - 1) + ": the level controller's object is inactive"},
+      {Level1Inactive("Ball"), camera + "Ball: names an inactive ball"},
+      {Level1Inactive("Goal"), camera + "Goal: names an inactive goal box"},
       {Level1WithPanel({{"ScoreText", nullptr}}), panel + "ScoreText: required"},
       {Level1WithPanel({{"StarOn", json::array({"Star1On"})}}), panel + "StarOn: expected 3 names, found 1"},
       {Level1WithPanel({{"StageUnlocked", "ScorePanel"}}),

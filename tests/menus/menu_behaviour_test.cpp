@@ -10,6 +10,8 @@
 #include "platform/ui/toggle.h"
 #include "tests/support/case_name.h"
 
+#include <limits>
+
 namespace {
 
 constexpr const char* MainMenu = "Scenes/MainMenu";
@@ -49,6 +51,15 @@ INSTANTIATE_TEST_SUITE_P(Starts, RateNagSchedule,
                                            RateNagCase{"113th start", 113, false},
                                            RateNagCase{"140th start", 140, false}),
                          CaseName{});
+
+// The count is read from prefs.json, which may hold any 32-bit number: the top of the range is no
+// overflow into a negative count, and opens nothing.
+TEST_F(MainMenuTest, ARateCountAtTheTopOfTheRangeStaysThere) {
+  AppSettings::SetRateNagCounter(std::numeric_limits<int>::max());
+  Open(MainMenu);
+  EXPECT_FALSE(RatePromptOpen());
+  EXPECT_EQ(AppSettings::RateNagCounter(), std::numeric_limits<int>::max());
+}
 
 TEST_F(MainMenuTest, TheRateButtonOpensTheStoreAndEndsTheCounting) {
   AppSettings::SetRateNagCounter(12);
@@ -178,9 +189,11 @@ TEST_F(MainMenuTest, TheOptionsShowAndWriteTheSettings) {
   ASSERT_TRUE(options.IsOpen());
   EXPECT_TRUE(options.PostScoreToggle->IsOn);
   EXPECT_FALSE(options.SoundToggle->IsOn);
-  Play({"SoundToggle", "PostScoreToggle"});
+  EXPECT_FALSE(options.ReduceMotionToggle->IsOn);
+  Play({"SoundToggle", "PostScoreToggle", "ReduceMotionToggle"});
   EXPECT_TRUE(AppSettings::Sound());
   EXPECT_FALSE(AppSettings::PostScores());
+  EXPECT_TRUE(AppSettings::ReduceMotion());
   Play({"PostScoreToggle", "OptionsCloseButton"});
   EXPECT_TRUE(AppSettings::PostScores());
   EXPECT_FALSE(options.IsOpen());

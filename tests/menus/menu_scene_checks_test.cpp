@@ -54,6 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
                     json{"LevelButton1", "LevelButton2", "LevelButton3", "LevelButton4", "LevelButton5", "LevelButton6",
                          "LevelButton7", "LevelButton8", "LevelButton9", "LevelButton10", "LevelButton11"},
                     ": expected 12 names, found 11"},
+        FieldChange{
+            "twelve level buttons naming one", Levels, "LevelSelectCanvas", "LevelSelectCanvasBehaviour",
+            "LevelSelectButtons",
+            json{"LevelButton1", "LevelButton1", "LevelButton1", "LevelButton1", "LevelButton1", "LevelButton1",
+                 "LevelButton1", "LevelButton1", "LevelButton1", "LevelButton1", "LevelButton1", "LevelButton1"},
+            "/1: names the object of button 1 again"},
         FieldChange{"next stage naming the stage title", Levels, "LevelSelectCanvas", "LevelSelectCanvasBehaviour",
                     "NextStageButton", "StageText", ": object \"StageText\" lacks what the field needs: Button"},
         FieldChange{"stage title naming a button", Levels, "LevelSelectCanvas", "LevelSelectCanvasBehaviour",

@@ -19,13 +19,7 @@ struct StageCase {
 
 void PrintTo(const StageCase& row, std::ostream* out) { *out << row.name; }
 
-class StageJourney : public MenuFixture, public ::testing::WithParamInterface<StageCase> {
- protected:
-  bool RunUntilPanels(size_t count, int maxFrames) {
-    for (int i = 0; i < maxFrames && TraceLines("show-game-over").size() < count; ++i) Frames(1);
-    return TraceLines("show-game-over").size() >= count;
-  }
-};
+class StageJourney : public MenuFixture, public ::testing::WithParamInterface<StageCase> {};
 
 TEST_P(StageJourney, EveryLevelIsWonWithThreeStarsAndOpensTheNext) {
   const int stage = GetParam().stage;
@@ -48,7 +42,7 @@ TEST_P(StageJourney, EveryLevelIsWonWithThreeStarsAndOpensTheNext) {
     SCOPED_TRACE("Level " + std::to_string(level));
     Frames(2);
     PlayLevelReplay(level);
-    ASSERT_TRUE(RunUntilPanels(static_cast<size_t>(level - first + 1), 60 * 60));
+    ASSERT_TRUE(RunUntilPanelOf(level, 60 * 60));
     EXPECT_EQ(CountTrace("ball-died"), 0);
     EXPECT_EQ(TraceLines("attempt").back()["stars"], 3);
     if (level == last) break;

@@ -11,13 +11,7 @@
 
 namespace {
 
-class StageOneJourney : public MenuFixture {
- protected:
-  bool RunUntilPanels(size_t count, int maxFrames) {
-    for (int i = 0; i < maxFrames && TraceLines("show-game-over").size() < count; ++i) Frames(1);
-    return TraceLines("show-game-over").size() >= count;
-  }
-};
+class StageOneJourney : public MenuFixture {};
 
 TEST_F(StageOneJourney, EveryLevelOfStageOneIsWonAndOpensTheNext) {
   ASSERT_NO_FATAL_FAILURE(WalkFromTheMainMenuIntoLevelOne());
@@ -26,7 +20,7 @@ TEST_F(StageOneJourney, EveryLevelOfStageOneIsWonAndOpensTheNext) {
     SCOPED_TRACE("Level " + std::to_string(level));
     Frames(2);
     PlayLevelReplay(level);
-    ASSERT_TRUE(RunUntilPanels(static_cast<size_t>(level), 60 * 60));
+    ASSERT_TRUE(RunUntilPanelOf(level, 60 * 60));
     EXPECT_EQ(CountTrace("ball-died"), 0);
     EXPECT_EQ(TraceLines("attempt").back()["stars"], 3);
     if (level == 12) break;

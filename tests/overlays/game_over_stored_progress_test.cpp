@@ -64,9 +64,9 @@ class GameOverStoredProgressTest : public LevelUiFixture {
   bool Shown(const std::string& name) { return Object(name).ActiveInHierarchy(); }
 
   GameOverBehaviour* Panel = nullptr;
+  TempFolder _folder{"progress"};
 
  private:
-  TempFolder _folder{"progress"};
   std::unique_ptr<engine::PreferenceStore> _store;
 };
 
@@ -105,6 +105,32 @@ TEST_F(GameOverStoredProgressTest, AFinishedLevelIsAlwaysStoredAndTheFaultReport
     EXPECT_EQ(ErrorLines(), 0) << c.what;
     EXPECT_GE(StoredOnDisk(c.level + 1).Score, score) << c.what;
   }
+}
+
+// A disk that refuses the write-out (the temporary file a link to /dev/full: no space left) keeps
+// the best in memory: the attempt line says it is not stored until a retry gets it to the disk.
+TEST_F(GameOverStoredProgressTest, ABestTheDiskRefusedIsNotStoredUntilARetryWorks) {
+  StartRunWith("{}");
+  fs::create_symlink("/dev/full", _folder / "prefs.json.tmp");
+  Game slow = Finished(1);
+  slow.EndTime = slow.StartTime + engine::TimeSpan::FromSeconds(40);
+  Panel->ShowGameOver(slow);
+  auto attempts = TraceLines("attempt");
+  ASSERT_EQ(attempts.size(), 1u);
+  EXPECT_EQ(attempts[0]["stored"], false);
+  EXPECT_TRUE(engine::Preferences::Store().IsWriteFailing());
+
+  fs::remove(_folder / "prefs.json.tmp");
+  for (int flush = 0; flush <= engine::PreferenceStore::FlushesBetweenRetries; ++flush) {
+    engine::Preferences::Store().FlushIfDirty();
+  }
+  ASSERT_FALSE(engine::Preferences::Store().IsWriteFailing());
+  EXPECT_EQ(StoredOnDisk(1).Score, slow.CalculateScore().Score) << "the retry stored the best";
+
+  Panel->ShowGameOver(Finished(1));
+  attempts = TraceLines("attempt");
+  ASSERT_EQ(attempts.size(), 2u);
+  EXPECT_EQ(attempts[1]["stored"], true);
 }
 
 // "Before" and "after" are both read past the damage: the repair of a damaged record is no

@@ -104,6 +104,20 @@ class MenuFixture : public LevelFixture {
     _steps.replay.reset();
   }
 
+  // Runs frames until level `level`'s result panel has opened (at most `maxFrames`). A goal sensor
+  // reports every entry of the ball, so a level's panel may open more than once: the count of
+  // panels says nothing about which level opened the last.
+  bool RunUntilPanelOf(int level, int maxFrames) {
+    auto shown = [&] {
+      for (const auto& line : TraceLines("show-game-over")) {
+        if (line.value("level", 0) == level) return true;
+      }
+      return false;
+    };
+    for (int i = 0; i < maxFrames && !shown(); ++i) Frames(1);
+    return shown();
+  }
+
   // Stored progress: each listed level finished with those stars (at 500 points a star).
   static void SeedProgress(const std::vector<std::pair<int, int>>& levelsAndStars) {
     LevelScoreRepository repository;

@@ -39,8 +39,7 @@ inline std::string DisplayPrefix() {
   return "none";
 }
 
-// Runs `command` through the shell; its exit status, with stdout and stderr in `output`.
-inline int RunCommand(const std::string& command, std::string& output) {
+inline int RunCommandOnce(const std::string& command, std::string& output) {
   FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
   if (!pipe) return -1;
   std::array<char, 4096> buffer{};
@@ -48,6 +47,19 @@ inline int RunCommand(const std::string& command, std::string& output) {
   while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
   int status = ::pclose(pipe);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs `command` through the shell; its exit status, with stdout and stderr in `output`.
+// In the sanitizer build the leak check at exit stops every thread from a tracer process, and
+// that tracer now and then crashes while one of Mesa's or X's threads is winding down ("Tracer
+// caught signal 11"). That is the tool failing, not a finding, so such a run is tried once more;
+// a leak it reports, or any other failure, stands.
+inline int RunCommand(const std::string& command, std::string& output) {
+  static constexpr const char* TracerCrash = "LeakSanitizer has encountered a fatal error";
+  int status = RunCommandOnce(command, output);
+  if (status == 0 || output.find(TracerCrash) == std::string::npos) return status;
+  output.clear();
+  return RunCommandOnce(command, output);
 }
 
 }  // namespace window_run

@@ -206,6 +206,22 @@ TEST_F(ReplayTest, AClickOnAMissingObjectFailsTheReplay) {
       "replays/Test.json: /events/1/click: no object named \"Pause\" in scene \"Scenes/Tests/Inline\" at frame 2");
 }
 
+// A click aims at a UI element's centre: an object with no place on the canvas (a ball, a camera)
+// fails the replay instead of tapping wherever its transform happens to map.
+TEST_F(ReplayTest, AClickOnAnObjectThatIsNoUiFailsTheReplay) {
+  json scene = ReplayScene();
+  scene["objects"].push_back({{"name", "Ball"}, {"position", {1, 2, 0}}});
+  Load(scene);
+  auto replay = MustParse(R"({"events": [{"frame": 1, "click": "Ball"}]})");
+  Engine().AddInputSource(replay.get());
+  Frames(1);
+  std::string error;
+  EXPECT_TRUE(replay->Failed(error));
+  EXPECT_EQ(error,
+            "replays/Test.json: /events/0/click: \"Ball\" in scene \"Scenes/Tests/Inline\" is no UI element (no "
+            "RectTransform) at frame 1");
+}
+
 // The whole binary's run: a bad replay or a missing object ends it with status 2, and a good one
 // clicks the button (the trace shows it).
 class ReplayRunTest : public ProcessFixture {

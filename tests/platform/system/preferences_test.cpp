@@ -145,6 +145,10 @@ TEST_F(PreferencesTest, AWrongValueIsSetAsideAloneAndTheOriginalKept) {
       {R"({"Sound": 1.5, "PostScores": 0, "LevelScoreSetting": "1|900|3;"})", "Sound"},
       {R"({"Sound": 3000000000, "PostScores": 0, "LevelScoreSetting": "1|900|3;"})", "Sound"},
       {R"({"Sound": null, "PostScores": 0, "LevelScoreSetting": "1|900|3;"})", "Sound"},
+      // Numbers no double holds, which a plain parse refuses with the whole file.
+      {R"({"Sound": 1e400, "PostScores": 0, "LevelScoreSetting": "1|900|3;"})", "Sound"},
+      {R"({"PostScores": 0, "Sound": -2.5E+999, "LevelScoreSetting": "1|900|3;"})", "Sound"},
+      {R"({"Sound": [1, 1e999], "PostScores": 0, "LevelScoreSetting": "1|900|3;", "n": "1e400"})", "Sound"},
       {R"({"Sound": [1], "PostScores": 0, "LevelScoreSetting": "1|900|3;"})", "Sound"},
       {R"({"PostScores": 0, "LevelScoreSetting": "1|900|3;", "Sound": {"on": 1}})", "Sound"},
       {R"({"LevelScoreSetting": "1|100|1;", "PostScores": 0, "LevelScoreSetting": "1|900|3;"})", "LevelScoreSetting"},
