@@ -10,6 +10,7 @@
 #include "actors/portal_orange_behavior.h"
 #include "core/app_settings.h"
 #include "core/best_run.h"
+#include "core/level_score_repository.h"
 #include "level/canvas_behaviour.h"
 #include "level/drag_event_args.h"
 #include "overlays/game_over_behaviour.h"
@@ -343,8 +344,8 @@ void CameraBehaviour::FinishEndingWait() {
   _gameEndingWaitTime = 0.0f;
   if (!_game.Died) {
     engine::Trace::Emit("show-game-over", {{"level", Level}, {"gravityCount", _game.GravityCount}});
+    KeepRunIfNewBest();
     if (_gameOver) _gameOver->ShowGameOver(_game);
-    KeepRunIfBest();
   } else {
     Reset();
   }
@@ -504,16 +505,22 @@ void CameraBehaviour::RecordRunFrame() {
   _ghost.StepFrame();
 }
 
-// Written before the progress reaches the disk (at the end of the frame), so the progress never
-// names a best whose run is missing from an earlier write-out.
-void CameraBehaviour::KeepRunIfBest() {
-  if (Level <= 0 || !_gameOver || !_gameOver->StoredBest()) return;
+// Kept before the panel stores the best, which writes the progress out at once: a kill between
+// the two leaves a run one best ahead of the progress, never a best without its run. The panel
+// stores a better score than the stored one, the rule asked here.
+void CameraBehaviour::KeepRunIfNewBest() {
+  if (Level <= 0 || !_gameOver) return;
+  LevelScoreRepository stored;
+  stored.LoadForDisplay();
+  const LevelScore* record = stored.GetLevelScoreForNumber(Level);
+  ScoreResult result = _game.CalculateScore();
+  if (!record || result.Score <= record->Score) return;
   if (_run.IsSpoiled()) {
     engine::Log::Debug("level " + std::to_string(Level) + ": the best run is not kept: " + _run.SpoiledReason());
     return;
   }
   if ((_game.EndTime - _game.StartTime).TotalSeconds() >= RunTimeOutSeconds) return;
-  BestRunStore::Keep(_run.Finish(_game, _gameOver->Score()));
+  BestRunStore::Keep(_run.Finish(_game, result));
 }
 
 void CameraBehaviour::PlaceGhost() {

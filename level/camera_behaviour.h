@@ -148,11 +148,11 @@ class CameraBehaviour : public engine::Component {
 
   void PlayCue(const engine::SoundClip& clip, float volumeScale);
 
-  // The best run: recorded from the scene's first frame, kept when the attempt became the best;
+  // The best run: recorded from the scene's first frame, kept when the attempt becomes the best;
   // the kept one's ghost.
   long SceneFrame() const;
   void RecordRunFrame();
-  void KeepRunIfBest();
+  void KeepRunIfNewBest();
   void PlaceGhost();
 
   // Flow state.
