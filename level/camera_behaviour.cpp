@@ -13,6 +13,7 @@
 #include "core/level_score_repository.h"
 #include "level/canvas_behaviour.h"
 #include "level/drag_event_args.h"
+#include "level/run_watch.h"
 #include "overlays/game_over_behaviour.h"
 #include "overlays/tutorial_behaviour.h"
 #include "platform/audio/audio_source.h"
@@ -54,6 +55,8 @@ constexpr float VolumeHelperBallDie = 0.3f;
 }  // namespace
 
 CameraBehaviour::CameraBehaviour() { engine::Application::SetTargetFrameRate(TargetFrameRate); }
+
+CameraBehaviour::~CameraBehaviour() { RunWatch::End(this); }
 
 namespace {
 // The controller looks a partner's component up on the named object or below it.
@@ -138,7 +141,12 @@ void CameraBehaviour::Start() {
   if (TutorialLevel) _isGravityToggleDisabledForTutorial = true;
   _runFirstFrame = GetEngine().FrameCount();
   _run.Begin(Level, engine::PhysicsWorld::Gravity().y > 0, Game::GlobalIsFirstDrag, GetEngine().Canvas().CanvasSize);
-  PlaceGhost();
+  _watching = Level > 0 && RunWatch::Claim(this, Level);
+  if (_watching) {
+    _run.Spoil("a watched run");
+  } else {
+    PlaceGhost();
+  }
   // Gravity is process-wide and may still point up from an earlier level: the first physics step
   // turns it down and counts that as an inversion.
   if (engine::PhysicsWorld::Gravity().y > 0) _doGravityToggle = true;
@@ -195,6 +203,7 @@ void CameraBehaviour::SubscribeToGameOverPanel() {
   if (!_gameOver) return;
   _gameOver->RestartClicked.Subscribe(this, &CameraBehaviour::_gameOver_RestartClicked);
   _gameOver->NextClicked.Subscribe(this, &CameraBehaviour::_gameOver_NextClicked);
+  _gameOver->WatchClicked.Subscribe(this, &CameraBehaviour::_gameOver_WatchClicked);
 }
 
 void CameraBehaviour::SubscribeToBalls() {
@@ -346,6 +355,8 @@ void CameraBehaviour::FinishEndingWait() {
     engine::Trace::Emit("show-game-over", {{"level", Level}, {"gravityCount", _game.GravityCount}});
     KeepRunIfNewBest();
     if (_gameOver) _gameOver->ShowGameOver(_game);
+    EndWatch();
+    OfferWatch();
   } else {
     Reset();
   }
@@ -426,6 +437,8 @@ void CameraBehaviour::CancelPortalJourneys() {
 // ---- Frame tick --------------------------------------------------------------------------------
 
 void CameraBehaviour::FrameTick() {
+  // The run's frames are spent without a result (it no longer plays the same): the player's turn.
+  if (_watching && !GetEngine().IsPlayingBack()) EndWatch();
   RecordRunFrame();
   if (StepEndingWait()) return;
   if (HandleBackKey()) return;
@@ -521,6 +534,27 @@ void CameraBehaviour::KeepRunIfNewBest() {
   }
   if ((_game.EndTime - _game.StartTime).TotalSeconds() >= RunTimeOutSeconds) return;
   BestRunStore::Keep(_run.Finish(_game, result));
+}
+
+// Only on a canvas of the run's shape: its input is in that canvas's reference pixels, and the
+// HUD's buttons stand elsewhere on another.
+void CameraBehaviour::OfferWatch() {
+  if (!_gameOver || Level <= 0) return;
+  auto run = BestRunStore::Find(Level);
+  _gameOver->OfferWatch(run && run->Canvas == GetEngine().Canvas().CanvasSize);
+}
+
+void CameraBehaviour::_gameOver_WatchClicked() {
+  auto run = BestRunStore::Find(Level);
+  if (!run) return;
+  _gameOver->OfferWatch(false);
+  RunWatch::Begin(GetEngine(), std::move(*run));
+}
+
+void CameraBehaviour::EndWatch() {
+  if (!_watching) return;
+  _watching = false;
+  RunWatch::End(this);
 }
 
 void CameraBehaviour::PlaceGhost() {

@@ -53,6 +53,8 @@ class CameraBehaviour : public engine::Component {
   float LightAngleX = 32.0f;  // the light's pitch on every turn, degrees
 
   CameraBehaviour();
+  // A watch this level played ends with it.
+  ~CameraBehaviour() override;
 
   void Reflect(engine::FieldBinder& f) override;
   // What a level cannot be played without, beyond its fields (the level's flow would lose every
@@ -97,6 +99,8 @@ class CameraBehaviour : public engine::Component {
   bool IsAnimatingPortal() const { return _isAnimatingPortal; }
   const GhostBall& Ghost() const { return _ghost; }
   const RunRecorder& Run() const { return _run; }
+  // This scene plays the level's kept best run (RunWatch), not the player.
+  bool IsWatching() const { return _watching; }
 
   // An attempt this long or longer (the designer tools' time-out) is never kept as a best run.
   static constexpr double RunTimeOutSeconds = 120.0;
@@ -139,6 +143,7 @@ class CameraBehaviour : public engine::Component {
   void FinishEndingWait();
   void _gameOver_RestartClicked();
   void _gameOver_NextClicked();
+  void _gameOver_WatchClicked();
 
   // The rest of the frame tick.
   bool HandleBackKey();
@@ -154,6 +159,8 @@ class CameraBehaviour : public engine::Component {
   void RecordRunFrame();
   void KeepRunIfNewBest();
   void PlaceGhost();
+  void OfferWatch();
+  void EndWatch();
 
   // Flow state.
   bool _isAnimatingPortal = false;                       // a same-side portal transfer or an exit emitting the ball
@@ -182,4 +189,5 @@ class CameraBehaviour : public engine::Component {
   RunRecorder _run;
   long _runFirstFrame = 0;  // the engine's frame count in the scene's first frame
   GhostBall _ghost;
+  bool _watching = false;
 };

@@ -70,9 +70,11 @@ void GameOverBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("ScorePostedPanel", ScorePostedPanel, engine::Require<>());
   f.Field("SignInPanel", SignInPanel, engine::Require<engine::InChildren<engine::Text>>());
   f.Field("Card", Card, engine::Require<engine::VerticalStack>());
+  f.Field("WatchButton", WatchButton, engine::Require<>());
   f.Handler("ButtonListClicked", [this] { ButtonListClicked(); });
   f.Handler("ButtonRestartClicked", [this] { ButtonRestartClicked(); });
   f.Handler("ButtonNextClicked", [this] { ButtonNextClicked(); });
+  f.Handler("ButtonWatchClicked", [this] { ButtonWatchClicked(); });
   f.Handler("SignInClicked", [this] { SignInClicked(); });
 }
 
@@ -196,6 +198,14 @@ void GameOverBehaviour::ButtonListClicked() { GetEngine().LoadScene(LevelSelectS
 void GameOverBehaviour::ButtonRestartClicked() { RestartClicked.Raise(this); }
 
 void GameOverBehaviour::ButtonNextClicked() { NextClicked.Raise(this); }
+
+void GameOverBehaviour::ButtonWatchClicked() { WatchClicked.Raise(this); }
+
+void GameOverBehaviour::OfferWatch(bool offered) {
+  if (WatchButton->Object().ActiveSelf() == offered) return;
+  Show(WatchButton, offered);
+  LayOutCard();
+}
 
 void GameOverBehaviour::SignInClicked() {
   auto& services = engine::GameServices::Current();

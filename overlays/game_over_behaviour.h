@@ -44,6 +44,7 @@ class GameOverBehaviour : public engine::Component {
   engine::SceneObject* GameFinishedCallout = nullptr;
   engine::SceneObject* ScorePostedPanel = nullptr;
   engine::SceneObject* SignInPanel = nullptr;
+  engine::Button* WatchButton = nullptr;  // shown while the level has a kept best run to watch
   // Stacks the rows shown (VerticalStack) and fits its height to them.
   engine::SceneObject* Card = nullptr;
 
@@ -62,6 +63,8 @@ class GameOverBehaviour : public engine::Component {
   engine::Event<> GameOverClosed;
   engine::Event<> RestartClicked;
   engine::Event<> NextClicked;
+  // The controller subscribes: it plays the level's kept best run.
+  engine::Event<> WatchClicked;
 
   void Reflect(engine::FieldBinder& f) override;
   void Start() override;
@@ -79,6 +82,7 @@ class GameOverBehaviour : public engine::Component {
   void ButtonListClicked();
   void ButtonRestartClicked();
   void ButtonNextClicked();
+  void ButtonWatchClicked();
   void SignInClicked();
 
   // "05.42", "1:05.420": minutes (hours dropped) only when above 0, seconds with two digits,
@@ -88,6 +92,8 @@ class GameOverBehaviour : public engine::Component {
   const ScoreResult& Score() const { return _score; }
   // Whether the attempt last shown became the level's best (the attempt line's "stored").
   bool StoredBest() const { return _storedBest; }
+  // Shows or hides the offer to watch the level's best run on the open panel.
+  void OfferWatch(bool offered);
   bool IsAnimatingScorePosted() const { return _isAnimatingScorePosted; }
 
  private:

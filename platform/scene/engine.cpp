@@ -149,6 +149,15 @@ void Engine::Show() {
 }
 
 void Engine::RunFrame(double elapsedSeconds) {
+  InputSource* playback = nullptr;
+  if (_playbackInput) {
+    if (_playbackNext < _playbackLengths.size()) {
+      elapsedSeconds = _playbackLengths[_playbackNext++];
+      playback = _playbackInput;
+    } else {
+      StopPlayback();
+    }
+  }
   ++_frames;
   Trace::SetCounters(_frames, _physicsSteps);
   double seconds = std::clamp(elapsedSeconds, 0.0, MaxFrameSeconds);
@@ -180,6 +189,10 @@ void Engine::RunFrame(double elapsedSeconds) {
       source->Deliver(_frames, _input);
     }
   }
+  if (playback) {
+    _input.DropPointerEvents();
+    playback->Deliver(_frames, _input);
+  }
   if (auto change = _input.HiddenChange()) SetHidden(*change);
   if (_hidden) return;
   _scene->StartPending();
@@ -193,6 +206,18 @@ void Engine::RunFrame(double elapsedSeconds) {
   if (_backend) _backend->Render(*_scene);
   _prefs->FlushIfDirty();
   ShowPreferencesNoticeIfNeeded();
+}
+
+void Engine::PlayBack(std::vector<double> frameLengths, InputSource* input) {
+  _playbackLengths = std::move(frameLengths);
+  _playbackNext = 0;
+  _playbackInput = _playbackLengths.empty() ? nullptr : input;
+}
+
+void Engine::StopPlayback() {
+  _playbackLengths.clear();
+  _playbackNext = 0;
+  _playbackInput = nullptr;
 }
 
 void Engine::RunFrames(int count) {

@@ -87,6 +87,15 @@ class Engine {
   // Runs frames with the simulated frame length (or 1/60 s).
   void RunFrames(int count);
 
+  // A kept run watched frame for frame: the next frames are given `frameLengths` in turn instead
+  // of the lengths they are run with, and their pointer events come from `input` alone (the
+  // window's and other sources' are dropped; their back key and hiding still count). It ends
+  // after the last length, or at StopPlayback. The source is not owned; it must outlive the
+  // playback.
+  void PlayBack(std::vector<double> frameLengths, InputSource* input);
+  void StopPlayback();
+  bool IsPlayingBack() const { return _playbackInput != nullptr; }
+
   // The game went to the background (hidden true) or came back. Going away writes out the
   // preferences at once and freezes the scene: no physics steps, ticks, routines or rendering
   // until it is shown again. Coming back tells the components how long it was away (so an
@@ -133,6 +142,9 @@ class Engine {
   double _accumulator = 0;
   float _frameSeconds = 0;
   double _frameElapsed = 0;
+  std::vector<double> _playbackLengths;
+  size_t _playbackNext = 0;
+  InputSource* _playbackInput = nullptr;
   bool _inPhysicsStep = false;
   bool _preferencesNoticeShown = false;
   bool _inFrame = false;

@@ -78,6 +78,40 @@ TEST_F(KeptRunTest, ARunLaunchedWithTheFirstDragReplaysWithIt) {
   EXPECT_TRUE(VerifyKeptRun(QUILLMERE_DEFAULT_ASSETS, run->ToText(), "run").Passed);
 }
 
+// Watching plays the kept run with its own frames and input: frames of another length and the
+// player's taps meanwhile change nothing, the result panel shows what the run earned, and then
+// the frames and the input are the player's again.
+TEST_F(KeptRunTest, WatchingTheBestRunPlaysItBackToTheResultItEarned) {
+  Game::GlobalIsFirstDrag = false;
+  auto kept = PlayToAttempt(1, {1.0 / 60, 1.0 / 41, 1.0 / 97, 0.0213, 1.0 / 144, 1.0 / 55});
+  ASSERT_FALSE(kept.is_null());
+  ASSERT_TRUE(kept["stored"].get<bool>());
+  Engine().RunFrame(1.0 / 60);
+  ASSERT_TRUE(Object("WatchButton").ActiveInHierarchy()) << "the panel offers the run just kept";
+
+  engine::Trace::ClearCaptured();
+  nlohmann::json events = nlohmann::json::array();
+  long first = Engine().FrameCount() + 1;
+  events.push_back({{"frame", first}, {"click", "WatchButton"}});
+  for (long frame = first + 5; frame < first + 2000; frame += 17) {
+    events.push_back({{"frame", frame}, {"tap", {540, 700}}});
+  }
+  UseReplayText(nlohmann::json{{"events", events}}.dump());
+  for (int frame = 0; frame < 3000 && TraceLines("attempt").empty(); ++frame) Engine().RunFrame(1.0 / 60);
+
+  ASSERT_EQ(CountTrace("watch"), 1);
+  auto watched = TraceLines("attempt");
+  ASSERT_EQ(watched.size(), 1u) << "the watch reached no result";
+  for (const char* key : {"timeMs", "inversions", "score", "stars"}) {
+    EXPECT_EQ(watched.front()[key], kept[key]) << key;
+  }
+  EXPECT_FALSE(watched.front()["stored"].get<bool>()) << "the same result is no new best";
+  EXPECT_FALSE(Controller().IsWatching());
+  EXPECT_FALSE(Engine().IsPlayingBack()) << "the player's frames again";
+  EXPECT_FALSE(Game::GlobalIsFirstDrag);
+  EXPECT_TRUE(Object("WatchButton").ActiveInHierarchy()) << "and it can be watched again";
+}
+
 // Forged runs: a claim the input does not earn, or input changed after the fact.
 struct ForgedRun {
   std::string name;
