@@ -2,7 +2,16 @@
 
 #include "core/best_run.h"
 
+#include "platform/system/preferences.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -74,4 +83,76 @@ int RunVerifyRunCommand(const std::filesystem::path& assets, const std::filesyst
   LevelVerdict verdict = VerifyKeptRun(assets, text, file.string());
   std::printf("%s\n", verdict.Line.c_str());
   return verdict.Passed ? 0 : 1;
+}
+
+extern char** environ;
+
+engine::GameServicesStandIn::RunVerdict CheckRunInOwnProcess(const std::filesystem::path& binary,
+                                                             const std::filesystem::path& assets,
+                                                             const std::string& runText) {
+  engine::GameServicesStandIn::RunVerdict verdict;
+  BestRun run;
+  std::string problem;
+  if (!BestRun::FromText(runText, run, problem)) {
+    verdict.Line = "not a kept run: " + problem;
+    return verdict;
+  }
+  verdict.Level = run.Level;
+  verdict.Score = run.Score;
+
+  static std::atomic<int> counter{0};
+  std::error_code error;
+  auto file = std::filesystem::temp_directory_path(error) /
+              ("quillmere-posted-run-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".json");
+  if (error || !engine::WriteFileAtomically(file, runText, problem)) {
+    verdict.Line = "the run could not be handed to the replay (" + (error ? error.message() : problem) + ")";
+    return verdict;
+  }
+  struct RemoveFile {
+    std::filesystem::path path;
+    ~RemoveFile() {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+    }
+  } removeFile{file};
+
+  int out[2];
+  if (::pipe(out) != 0) {
+    verdict.Line = "the replay could not be started";
+    return verdict;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, out[1]);
+  std::string binaryText = binary.string(), fileText = file.string(), assetsText = assets.string();
+  std::vector<char*> argv = {binaryText.data(),
+                             const_cast<char*>("verify"),
+                             const_cast<char*>("--run"),
+                             fileText.data(),
+                             const_cast<char*>("--assets"),
+                             assetsText.data(),
+                             nullptr};
+  pid_t child = 0;
+  int spawned = posix_spawn(&child, binaryText.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  std::string output;
+  if (spawned == 0) {
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(out[0]);
+  if (spawned != 0) {
+    verdict.Line = "the replay could not be started";
+    return verdict;
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+  verdict.Earned = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  verdict.Line = output.empty() ? "the replay ended without a verdict" : output;
+  return verdict;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/level_verify.h"
+#include "platform/stand_in/game_services_stand_in.h"
 
 #include <filesystem>
 #include <string>
@@ -14,3 +15,10 @@ LevelVerdict VerifyKeptRun(const std::filesystem::path& assets, const std::strin
 // `quillmere verify --run FILE`: one line; status 0 when the run earns what it claims, 1 when it
 // does not, 2 when the file cannot be read.
 int RunVerifyRunCommand(const std::filesystem::path& assets, const std::filesystem::path& file);
+
+// The game-services stand-in's check of a posted run: `binary verify --run` replays it in a
+// process of its own (a replay resets the process-wide state a running game stands on), and the
+// run earns what it claims when that exits with 0. The run goes through a temporary file.
+engine::GameServicesStandIn::RunVerdict CheckRunInOwnProcess(const std::filesystem::path& binary,
+                                                             const std::filesystem::path& assets,
+                                                             const std::string& runText);

@@ -182,6 +182,19 @@ bool BestRunStore::Keep(const BestRun& run) {
   return true;
 }
 
+std::string BestRunStore::TextOf(int level) {
+  auto file = FileOf(level);
+  if (file.empty()) {
+    auto it = InMemory().find(level);
+    return it == InMemory().end() ? "" : it->second.ToText();
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return "";
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 std::optional<BestRun> BestRunStore::Find(int level) {
   auto file = FileOf(level);
   if (file.empty()) {

@@ -53,6 +53,8 @@ class BestRunStore {
   // False when the write-out failed (logged); the previous run, if any, stays.
   static bool Keep(const BestRun& run);
   static std::optional<BestRun> Find(int level);
+  // The kept run's text as it is kept, unread (empty when there is none): what a post sends.
+  static std::string TextOf(int level);
   // The file of a level's run, or empty while runs are kept in memory.
   static std::filesystem::path FileOf(int level);
 };
