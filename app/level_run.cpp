@@ -5,6 +5,7 @@
 #include "level/camera_behaviour.h"
 #include "platform/input/replay.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/stand_in/stand_in_components.h"
@@ -81,6 +82,18 @@ LevelRunResult RunLevel(const LevelRunSettings& settings, int level, const std::
     }
   } stopCapture;
 
+  // Every body the scene holds, moving or not: a change that moves any of them shows.
+  struct StopBodyTrace {
+    ~StopBodyTrace() { engine::Trace::TraceBodies({}); }
+  } stopBodyTrace;
+  if (settings.DigestBodies) {
+    std::vector<std::string> names;
+    for (auto* body : engine.CurrentScene()->FindAll<engine::RigidBody>(true)) names.push_back(body->Object().Name());
+    engine::Trace::TraceBodies(std::move(names));
+  }
+  uint64_t digest = 14695981039346656037ull;
+  long bodyLines = 0;
+
   LevelRunResult result;
   result.TargetSeconds = controller->TargetSeconds;
   result.TargetGravity = controller->TargetGravity;
@@ -96,6 +109,11 @@ LevelRunResult RunLevel(const LevelRunSettings& settings, int level, const std::
     bool ended = false;
     for (const nlohmann::json& line : engine::Trace::Lines()) {
       std::string event = line.value("event", "");
+      if (event == "body") {
+        for (char c : line.dump()) digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        ++bodyLines;
+        continue;
+      }
       if (event == "launch" && launchFrame < 0) launchFrame = line.value("frame", 0L);
       if (event == "gravity-inverted") inversions = line.value("GravityCount", inversions);
       if (event == "ball-died" && line.value("ball", "") == controller->Ball->Name()) {
@@ -115,6 +133,10 @@ LevelRunResult RunLevel(const LevelRunSettings& settings, int level, const std::
     }
     engine::Trace::ClearCaptured();
     if (ended) break;
+  }
+  if (settings.DigestBodies) {
+    result.BodyDigest = digest;
+    result.BodyLines = bodyLines;
   }
   engine::PhysicsWorld::ResetGravity();
   return result;

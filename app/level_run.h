@@ -1,6 +1,7 @@
 #pragma once
 #include "core/score_result.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ struct LevelRunResult {
   int TargetSeconds = 0;
   int TargetGravity = 0;
   std::string Error;  // Failed: the scene or replay that could not be used
+  // With LevelRunSettings::DigestBodies: FNV-1a (64 bits) of every rigid body's "body" trace line
+  // after every physics step (position, rotation, velocities to the bit), and how many lines.
+  uint64_t BodyDigest = 0;
+  long BodyLines = 0;
 };
 
 struct LevelRunSettings {
@@ -37,6 +42,8 @@ struct LevelRunSettings {
   // The canvas the HUD is laid out on, reference pixels (a landscape window's is wider).
   float CanvasWidth = 1080.0f;
   float CanvasHeight = 1920.0f;
+  // Digest the whole body trace of the run (LevelRunResult::BodyDigest).
+  bool DigestBodies = false;
 };
 
 // The reference replay of level `level` under `assets`: replays/Level7.json.
