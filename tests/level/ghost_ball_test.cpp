@@ -1,12 +1,14 @@
 #include "core/app_settings.h"
 #include "core/best_run.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/render/mesh_renderer.h"
 #include "tests/support/case_name.h"
 #include "tests/support/level_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -114,4 +116,60 @@ TEST_F(GhostBallTest, ARunBesideItsGhostTracesAsWithout) {
   ASSERT_TRUE(Controller().Ghost().IsAttached());
   EXPECT_EQ(TraceLines("body").size(), withoutGhost);
   EXPECT_EQ(TraceLines("portal-entered").size() + TraceLines("button-hit").size(), eventsWithout);
+}
+
+// The ghost plays the winning run through the level's buttons, portals and helper while the
+// player's ball, launched feebly the other way, stays apart from it: with the ghost or without,
+// every body moves the same to the bit and no button, portal, sensor or goal reports anything
+// more. A ghost with a collider, a trigger or a body would show here.
+TEST_F(GhostBallTest, NeverTouchesAnythingThePlayerDoesNot) {
+  constexpr int Level = 41;  // a helper ball, buttons, portals to other sides
+  PlayReference(Level);
+  auto run = BestRunStore::Find(Level);
+  ASSERT_TRUE(run);
+
+  struct Played {
+    std::vector<nlohmann::json> bodies;
+    std::vector<nlohmann::json> events;
+    long ghostPoses = 0;
+  };
+  auto play = [&](bool ghostOn) {
+    AppSettings::SetGhost(ghostOn);
+    engine::PhysicsWorld::ResetGravity();
+    engine::Trace::ClearCaptured();
+    LoadNamed(Game::LevelSceneName(Level));
+    std::vector<std::string> names;
+    for (auto* body : CurrentScene().FindAll<engine::RigidBody>(true)) names.push_back(body->Object().Name());
+    engine::Trace::TraceBodies(names);
+    long first = Engine().FrameCount();
+    UseReplayText(nlohmann::json{
+        {"events", {{{"frame", first + 30}, {"swipe", {{"from", {500, 700}}, {"to", {540, 700}}, {"frames", 12}}}}}}}
+                      .dump());
+    Played played;
+    for (size_t frame = 0; frame < run->Poses.size() + 60; ++frame) {
+      Frames(1);
+      played.ghostPoses = std::max(played.ghostPoses, Controller().Ghost().PoseShown() + 1);
+    }
+    engine::Trace::TraceBodies({});
+    for (auto line : engine::Trace::Lines()) {
+      std::string event = line.value("event", "");
+      line.erase("frame");
+      line.erase("step");
+      if (event == "body") {
+        played.bodies.push_back(line);
+      } else if (event != "sound" && event != "level-start" && event != "scene" &&
+                 line.value("object", "") != GhostBall::PrefabName) {
+        played.events.push_back(line);
+      }
+    }
+    return played;
+  };
+  Played without = play(false);
+  Played with = play(true);
+  EXPECT_EQ(without.ghostPoses, 0);
+  ASSERT_EQ(with.ghostPoses, static_cast<long>(run->Poses.size())) << "the ghost played the whole run";
+  ASSERT_FALSE(without.bodies.empty());
+  ASSERT_EQ(with.bodies.size(), without.bodies.size());
+  for (size_t i = 0; i < with.bodies.size(); ++i) ASSERT_EQ(with.bodies[i], without.bodies[i]) << "body line " << i;
+  EXPECT_EQ(with.events, without.events);
 }

@@ -1,6 +1,7 @@
 #include "app/run_verify.h"
 #include "core/app_settings.h"
 #include "core/best_run.h"
+#include "core/level_score_repository.h"
 #include "tests/support/case_name.h"
 #include "tests/support/level_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -110,6 +111,35 @@ TEST_F(KeptRunTest, WatchingTheBestRunPlaysItBackToTheResultItEarned) {
   EXPECT_FALSE(Engine().IsPlayingBack()) << "the player's frames again";
   EXPECT_FALSE(Game::GlobalIsFirstDrag);
   EXPECT_TRUE(Object("WatchButton").ActiveInHierarchy()) << "and it can be watched again";
+}
+
+// The kept run's file is damaged between two plays: the level opens without a ghost, the file goes
+// aside whole with one error line, and the progress it sat beside is as it was.
+TEST_F(KeptRunTest, ADamagedRunFileIsSetAsideWithOneLineAndTheProgressStays) {
+  Game::GlobalIsFirstDrag = false;
+  auto kept = PlayToAttempt(1, {1.0 / 60, 1.0 / 45});
+  ASSERT_FALSE(kept.is_null());
+  auto file = Data / "runs" / "Level1.json";
+  std::string damaged = ReadAll(file).substr(0, 200);
+  std::ofstream(file, std::ios::trunc) << damaged;
+  std::string progress = engine::Preferences::GetString(LevelScoreRepository::SettingKey);
+
+  engine::Trace::ClearCaptured();
+  LoadNamed(Game::LevelSceneName(1));
+  Frames(30);
+  EXPECT_FALSE(Controller().Ghost().IsAttached());
+  long errors = 0;
+  for (auto& line : TraceLines("log")) errors += line.value("level", "") == "error";
+  EXPECT_EQ(errors, 1);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(ReadAll(Data / "runs" / "Level1.damaged-1.json"), damaged);
+  EXPECT_EQ(engine::Preferences::GetString(LevelScoreRepository::SettingKey), progress);
+  engine::PreferenceStore onDisk(Data.Path());
+  EXPECT_EQ(onDisk.GetString(LevelScoreRepository::SettingKey), progress) << "prefs.json untouched";
+  LevelScoreRepository repository;
+  ASSERT_TRUE(repository.Load());
+  EXPECT_EQ(repository.GetLevelScoreForNumber(1)->Score, kept["score"].get<int>());
+  EXPECT_TRUE(Engine().Prefs().DamagedCopy().empty());
 }
 
 // Forged runs: a claim the input does not earn, or input changed after the fact.
