@@ -23,12 +23,12 @@ std::vector<std::pair<long, engine::PointerInput>> PointerEventsOf(const BestRun
   for (const auto& event : *list) {
     auto at = event.find("frame");
     if (at == event.end() || !at->is_number_integer()) continue;
-    for (auto [key, kind] : {std::pair{"down", engine::PointerInput::Kind::Down},
-                             std::pair{"move", engine::PointerInput::Kind::Move},
-                             std::pair{"up", engine::PointerInput::Kind::Up}}) {
+    for (auto [key, kind] :
+         {std::pair{"down", engine::PointerInput::Kind::Down}, std::pair{"move", engine::PointerInput::Kind::Move},
+          std::pair{"up", engine::PointerInput::Kind::Up}}) {
       auto position = event.find(key);
-      if (position == event.end() || !position->is_array() || position->size() != 2 ||
-          !(*position)[0].is_number() || !(*position)[1].is_number()) {
+      if (position == event.end() || !position->is_array() || position->size() != 2 || !(*position)[0].is_number() ||
+          !(*position)[1].is_number()) {
         continue;
       }
       events.push_back({at->get<long>(), {kind, {(*position)[0].get<float>(), (*position)[1].get<float>()}}});

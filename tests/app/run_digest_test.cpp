@@ -114,8 +114,8 @@ TEST_P(RunDigestTest, MatchesTheStoredTable) {
   auto stored = table.find(c.name);
   ASSERT_NE(stored, table.end()) << "no row for " << c.name << " in " << TableFile << "; it would be:\n"
                                  << c.name << ' ' << row;
-  EXPECT_EQ(stored->second, row) << "the bodies of " << c.name << " move otherwise than the table says:\n-"
-                                 << c.name << ' ' << stored->second << "\n+" << c.name << ' ' << row;
+  EXPECT_EQ(stored->second, row) << "the bodies of " << c.name << " move otherwise than the table says:\n-" << c.name
+                                 << ' ' << stored->second << "\n+" << c.name << ' ' << row;
 }
 
 INSTANTIATE_TEST_SUITE_P(RunDigests, RunDigestTest, testing::ValuesIn(Runs()), CaseName());

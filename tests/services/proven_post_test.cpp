@@ -25,9 +25,8 @@ struct Folders {
 class ProvenPostTest : protected Folders, public LevelFixture {
  protected:
   ProvenPostTest() : LevelFixture(Data.Path()), _services("Ada", Server.Path(), GameServicesStandIn::Mode::Online, {}) {
-    _services.SetRunCheck([](const std::string& run) {
-      return CheckRunInOwnProcess(QUILLMERE_BINARY, QUILLMERE_DEFAULT_ASSETS, run);
-    });
+    _services.SetRunCheck(
+        [](const std::string& run) { return CheckRunInOwnProcess(QUILLMERE_BINARY, QUILLMERE_DEFAULT_ASSETS, run); });
     engine::GameServices::Use(&_services);
     LoadNamed(Game::LevelSceneName(3));  // frames without a scene run nothing, completions neither
     bool signedIn = false;
@@ -140,29 +139,28 @@ std::string WithScore(const std::string& run, int64_t score) {
 
 INSTANTIATE_TEST_SUITE_P(
     ProvenPost, ForgedPostTest,
-    testing::Values(
-        ForgedPost{"ScoreRaisedInRunAndPost",
-                   [](int64_t score, const std::string& run, int64_t& value, auto& bests) {
-                     value = score + 50;
-                     bests = {{3, score + 50, [run, score] { return WithScore(run, score + 50); }}};
-                   },
-                   "refused: it claims"},
-        ForgedPost{"ABestWithoutItsRun",
-                   [](int64_t score, const std::string&, int64_t& value, auto& bests) {
-                     value = score;
-                     bests = {{3, score, [] { return std::string(); }}};
-                   },
-                   "comes without its run"},
-        ForgedPost{"AHonestRunForAHigherBest",
-                   [](int64_t score, const std::string& run, int64_t& value, auto& bests) {
-                     value = score + 50;
-                     bests = {{3, score + 50, [run] { return run; }}};
-                   },
-                   "not the best"},
-        ForgedPost{"AValueAboveItsBests",
-                   [](int64_t score, const std::string& run, int64_t& value, auto& bests) {
-                     value = score + 1;
-                     bests = {{3, score, [run] { return run; }}};
-                   },
-                   "not the sum"}),
+    testing::Values(ForgedPost{"ScoreRaisedInRunAndPost",
+                               [](int64_t score, const std::string& run, int64_t& value, auto& bests) {
+                                 value = score + 50;
+                                 bests = {{3, score + 50, [run, score] { return WithScore(run, score + 50); }}};
+                               },
+                               "refused: it claims"},
+                    ForgedPost{"ABestWithoutItsRun",
+                               [](int64_t score, const std::string&, int64_t& value, auto& bests) {
+                                 value = score;
+                                 bests = {{3, score, [] { return std::string(); }}};
+                               },
+                               "comes without its run"},
+                    ForgedPost{"AHonestRunForAHigherBest",
+                               [](int64_t score, const std::string& run, int64_t& value, auto& bests) {
+                                 value = score + 50;
+                                 bests = {{3, score + 50, [run] { return run; }}};
+                               },
+                               "not the best"},
+                    ForgedPost{"AValueAboveItsBests",
+                               [](int64_t score, const std::string& run, int64_t& value, auto& bests) {
+                                 value = score + 1;
+                                 bests = {{3, score, [run] { return run; }}};
+                               },
+                               "not the sum"}),
     CaseName());
