@@ -19,7 +19,8 @@ class Text;
 // The result panel of a finished level. Opened by the level controller with the finished Game:
 // scores it, has it stored and posted (HighscoreManager::HandleScore) and shows the level, score,
 // stars, inversions, time, the previous best or a new-best badge, a sign-in offer, a score-posted
-// strip, the stage-unlocked banner and, after the last level, the game-finished callout.
+// strip, the stage-unlocked banner, after the last level the game-finished callout and, when the
+// controller offers it, a button to watch the level's best run.
 //
 // It never closes itself; CloseGameOver is refused during its first 30 frame ticks after opening.
 // The component sits on the panel's own object, which the scene may keep inactive until opened

@@ -113,6 +113,25 @@ TEST_F(KeptRunTest, WatchingTheBestRunPlaysItBackToTheResultItEarned) {
   EXPECT_TRUE(Object("WatchButton").ActiveInHierarchy()) << "and it can be watched again";
 }
 
+// The back key leaves a watch half-way: the level screen opens, and its frames and pointer
+// input are the player's again.
+TEST_F(KeptRunTest, TheBackKeyLeavesAWatchHalfWay) {
+  Game::GlobalIsFirstDrag = false;
+  ASSERT_FALSE(PlayToAttempt(1, {1.0 / 60, 1.0 / 50}).is_null());
+  Engine().RunFrame(1.0 / 60);
+  long first = Engine().FrameCount() + 1;
+  UseReplayText(nlohmann::json{
+      {"events", {{{"frame", first}, {"click", "WatchButton"}}, {{"frame", first + 90}, {"key", "back"}}}}}
+                    .dump());
+  Frames(60);
+  ASSERT_TRUE(Controller().IsWatching());
+  ASSERT_TRUE(Engine().IsPlayingBack());
+  Frames(60);
+  EXPECT_EQ(CurrentScene().Name(), "Scenes/LevelSelect");
+  EXPECT_FALSE(Engine().IsPlayingBack());
+  EXPECT_FALSE(Game::GlobalIsFirstDrag);
+}
+
 // The kept run's file is damaged between two plays: the level opens without a ghost, the file goes
 // aside whole with one error line, and the progress it sat beside is as it was.
 TEST_F(KeptRunTest, ADamagedRunFileIsSetAsideWithOneLineAndTheProgressStays) {
