@@ -551,10 +551,12 @@ void CameraBehaviour::_gameOver_WatchClicked() {
   RunWatch::Begin(GetEngine(), std::move(*run));
 }
 
+// From here the player plays this scene: the next launch has its ghost.
 void CameraBehaviour::EndWatch() {
   if (!_watching) return;
   _watching = false;
   RunWatch::End(this);
+  if (!_ghost.IsAttached()) PlaceGhost();
 }
 
 void CameraBehaviour::PlaceGhost() {

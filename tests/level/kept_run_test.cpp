@@ -111,6 +111,7 @@ TEST_F(KeptRunTest, WatchingTheBestRunPlaysItBackToTheResultItEarned) {
   EXPECT_FALSE(Engine().IsPlayingBack()) << "the player's frames again";
   EXPECT_FALSE(Game::GlobalIsFirstDrag);
   EXPECT_TRUE(Object("WatchButton").ActiveInHierarchy()) << "and it can be watched again";
+  EXPECT_TRUE(Controller().Ghost().IsAttached()) << "a restart from the panel races the ghost";
 }
 
 // The back key leaves a watch half-way: the level screen opens, and its frames and pointer
