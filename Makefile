@@ -59,7 +59,7 @@ clean:
 
 web:
 	@scripts/install-web-deps.sh
-	@scripts/web-build.sh $(WEB_BUILD)
+	@QUILLMERE_WERROR=$(if $(CI),ON,OFF) scripts/web-build.sh $(WEB_BUILD)
 
 serve-web: web
 	@scripts/serve-web.sh $(WEB_BUILD)/site $(WEB_PORT)

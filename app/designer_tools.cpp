@@ -16,7 +16,7 @@ const char* Usage =
     "level designer's tools:\n"
     "  quillmere verify [N ...] [--assets DIR]\n"
     "  quillmere verify --run FILE [--assets DIR]\n"
-    "  quillmere difficulty N [N ...] [--runs R] [--seed S] [--assets DIR]\n"
+    "  quillmere difficulty N [N ...] [--runs R] [--seed S] [--speed 100|80|60] [--assets DIR]\n"
     "  quillmere distinct [N ...] [--assets DIR]\n"
     "  quillmere check [--assets DIR]\n";
 
@@ -41,9 +41,11 @@ struct ToolArguments {
   std::filesystem::path RunFile;  // verify --run
   long Runs = 300;
   long Seed = 1;
+  int SpeedPercent = 100;
 };
 
-// False with a message for anything it does not know; `counts` says whether --runs and --seed apply.
+// False with a message for anything it does not know; `counts` says whether --runs, --seed and
+// --speed apply.
 bool ParseToolArguments(int argc, const char* const* argv, bool counts, ToolArguments& out, std::string& error) {
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
@@ -65,6 +67,12 @@ bool ParseToolArguments(int argc, const char* const* argv, bool counts, ToolArgu
         return false;
       }
       out.Seed = number;
+    } else if (counts && arg == "--speed" && hasValue) {
+      if (!ParseWhole(argv[++i], number) || (number != 100 && number != 80 && number != 60)) {
+        error = "--speed: expected 100, 80 or 60";
+        return false;
+      }
+      out.SpeedPercent = static_cast<int>(number);
     } else if (ParseWhole(arg, number)) {
       if (number < 1 || number > 48) {
         error = "level " + arg + ": expected 1 to 48";
@@ -101,7 +109,7 @@ std::optional<int> RunDesignerTool(int argc, const char* const* argv) {
   if (command == "difficulty") {
     if (arguments.Levels.empty()) return BadArguments("difficulty needs a level number");
     return RunDifficultyCommand(arguments.Assets, arguments.Levels, static_cast<int>(arguments.Runs),
-                                static_cast<uint64_t>(arguments.Seed));
+                                static_cast<uint64_t>(arguments.Seed), arguments.SpeedPercent);
   }
   if (command == "distinct") return RunDistinctCommand(arguments.Assets, arguments.Levels);
   if (!arguments.RunFile.empty()) {

@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <regex>
+#include <set>
 
 std::string AssetProblem::Line() const {
   return Path.empty() ? File + ": " + Message : File + ": " + Path + ": " + Message;
@@ -142,31 +145,78 @@ void CheckScenes(const std::filesystem::path& assets, std::vector<AssetProblem>&
   }
 }
 
+// The check's own scene places prefab K at /objects/K. A problem met in a prefab says what placed
+// it; returns which of the placements it came through and takes that placement (a line of the
+// check's making, not of a file) out of the message.
+std::optional<size_t> ThroughPlacement(const std::string& sceneName, std::string& message) {
+  const std::string marker = " at " + sceneName + ": /objects/";
+  size_t at = message.rfind(marker);
+  if (at == std::string::npos) return std::nullopt;
+  size_t index = std::strtoul(message.c_str() + at + marker.size(), nullptr, 10);
+  size_t direct = message.rfind(" (placed by ", at);
+  size_t viaPrefab = message.rfind("; scene object ", at);
+  if (viaPrefab != std::string::npos && (direct == std::string::npos || viaPrefab > direct)) {
+    message = message.substr(0, viaPrefab) + ")";
+  } else if (direct != std::string::npos) {
+    message = message.substr(0, direct);
+  }
+  return index;
+}
+
+// The names of a prefab file's objects, its own and its children's, as far as the file reads.
+void AddObjectNames(const std::filesystem::path& file, std::set<std::string>& names) {
+  std::string text;
+  if (!ReadTextFile(file, text)) return;
+  std::vector<json> open = {json::parse(text, nullptr, false)};
+  while (!open.empty()) {
+    json object = std::move(open.back());
+    open.pop_back();
+    if (!object.is_object()) continue;
+    if (object.contains("name") && object["name"].is_string()) names.insert(object["name"].get<std::string>());
+    if (object.contains("children") && object["children"].is_array()) {
+      for (json& child : object["children"]) open.push_back(std::move(child));
+    }
+  }
+}
+
 // Prefabs refer to each other's objects by name (the camera to "Ball", "HudCanvas"...), so each is
-// loaded in one scene beside all the others; a bad one is reported and left out of the next try.
+// loaded in one scene beside all the others; a bad one is reported and left out of the next try,
+// with the prefab that placed it when the fault lies in a prefab placed by another.
 void CheckPrefabs(const std::filesystem::path& assets, std::vector<AssetProblem>& problems) {
+  const std::string sceneName = "Scenes/Tests/EveryPrefab";
   std::vector<std::string> names;
   for (auto& entry : std::filesystem::directory_iterator(assets / "prefabs")) {
     if (entry.is_regular_file() && entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
   }
   std::sort(names.begin(), names.end());
+  std::set<std::string> leftOut;  // names of the objects in the prefabs left out
   while (!names.empty()) {
     json document = {{"objects", json::array()}};
     for (const auto& name : names) document["objects"].push_back({{"prefab", name}});
     CheckEngine check(assets);
     std::string error;
-    if (check.Engine().LoadSceneFromJson("Scenes/Tests/EveryPrefab", document, error)) return;
+    if (check.Engine().LoadSceneFromJson(sceneName, document, error)) return;
     AssetProblem problem = FromEngineError("", error);
-    auto bad = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
-      return problem.File == (assets / "prefabs" / (name + ".json")).string();
-    });
-    if (bad == names.end()) {
+    std::optional<size_t> placement = ThroughPlacement(sceneName, problem.Message);
+    std::vector<std::string> bad;
+    if (placement && *placement < names.size()) bad.push_back(names[*placement]);
+    for (const auto& name : names) {
+      if (problem.File == (assets / "prefabs" / (name + ".json")).string()) bad.push_back(name);
+    }
+    if (bad.empty()) {
       // Not one prefab's own file: the error names the scene that placed them; report it whole.
       problems.push_back({(assets / "prefabs").string(), "", error});
       return;
     }
-    problems.push_back(problem);
-    names.erase(bad);
+    // A prefab left out takes its objects along: a reference to one of them is no fault of its own.
+    bool missesLeftOut = std::any_of(leftOut.begin(), leftOut.end(), [&](const std::string& object) {
+      return problem.Message == "no object named \"" + object + "\"";
+    });
+    if (!missesLeftOut) problems.push_back(problem);
+    for (const auto& name : bad) {
+      names.erase(std::remove(names.begin(), names.end(), name), names.end());
+      AddObjectNames(assets / "prefabs" / (name + ".json"), leftOut);
+    }
   }
 }
 

@@ -21,10 +21,14 @@ enum class LaunchStrength {
 
 // Plays `runs` variations of level `level`'s reference replay, each moved as a hand would
 // (HandVariation), and counts those that reach the goal. The same seed gives the same figure,
-// and both launch strengths play the same variations.
+// and both launch strengths play the same variations. At a `speedPercent` below 100 the game runs
+// slowed down (the options' assist) and the hand keeps its real-time errors (PerturbReplay).
 DifficultyFigure MeasureDifficulty(const std::filesystem::path& assets, int level, int runs, uint64_t seed,
-                                   LaunchStrength launch = LaunchStrength::Later, const HandVariation& variation = {});
+                                   LaunchStrength launch = LaunchStrength::Later, const HandVariation& variation = {},
+                                   int speedPercent = 100);
 
 // "Level 3: 62.5% of 300 perturbed runs reach the goal; 40.0% with the first launch after the
-// game starts" a level; status 1 when one cannot be measured.
-int RunDifficultyCommand(const std::filesystem::path& assets, const std::vector<int>& levels, int runs, uint64_t seed);
+// game starts" a level (with " at 60% game speed" below 100); status 1 when one cannot be
+// measured.
+int RunDifficultyCommand(const std::filesystem::path& assets, const std::vector<int>& levels, int runs, uint64_t seed,
+                         int speedPercent = 100);

@@ -1,6 +1,7 @@
 #include "app/level_run.h"
 
 #include "app/game_components.h"
+#include "core/app_settings.h"
 #include "core/game.h"
 #include "level/camera_behaviour.h"
 #include "platform/input/replay.h"
@@ -68,6 +69,7 @@ LevelRunResult RunLevel(const LevelRunSettings& settings, int level, const std::
   auto replay = engine::ReplayInputSource::Parse(replayText, replayName, engine, error);
   if (!replay) return Failure(error);
   engine.AddInputSource(replay.get());
+  AppSettings::SetGameSpeedPercent(settings.SpeedPercent);
   if (!engine.LoadSceneNow(Game::LevelSceneName(level), error)) return Failure(error);
   auto* controller = engine.CurrentScene()->FindFirst<CameraBehaviour>(true);
   if (!controller) return Failure(Game::LevelSceneName(level) + ": no level controller (CameraBehaviour)");
@@ -98,9 +100,10 @@ LevelRunResult RunLevel(const LevelRunSettings& settings, int level, const std::
   result.TargetSeconds = controller->TargetSeconds;
   result.TargetGravity = controller->TargetGravity;
   result.Result = LevelRunResult::Outcome::TimedOut;
+  const double gameFrameSeconds = settings.FrameSeconds * AppSettings::GameSpeedPercent() / 100.0;
   const bool keptFrames = !settings.FrameLengths.empty();
   const long frameLimit = keptFrames ? static_cast<long>(settings.FrameLengths.size())
-                                     : static_cast<long>(std::ceil(settings.TimeLimitSeconds / settings.FrameSeconds));
+                                     : static_cast<long>(std::ceil(settings.TimeLimitSeconds / gameFrameSeconds));
   long launchFrame = -1;
   int inversions = 0;
   for (long frame = 0; frame < frameLimit; ++frame) {
@@ -118,7 +121,7 @@ LevelRunResult RunLevel(const LevelRunSettings& settings, int level, const std::
       if (event == "gravity-inverted") inversions = line.value("GravityCount", inversions);
       if (event == "ball-died" && line.value("ball", "") == controller->Ball->Name()) {
         result.Result = LevelRunResult::Outcome::Died;
-        result.Seconds = static_cast<double>(line.value("frame", 0L) - launchFrame) * settings.FrameSeconds;
+        result.Seconds = static_cast<double>(line.value("frame", 0L) - launchFrame) * gameFrameSeconds;
         result.Inversions = inversions;
         ended = true;
       }

@@ -34,8 +34,9 @@ struct LevelRunSettings {
   // False: the launch is the first drag after the game starts, 2.5 times as strong as a later one
   // (what a returning player makes on whatever level they open first).
   bool FirstDragSpent = true;
-  // A kept run's frames: when not empty, frame N is given FrameLengths[N - 1] seconds and the run
-  // ends after the last one (FrameSeconds and TimeLimitSeconds are then unused).
+  // A kept run's frames: when not empty, frame N is given FrameLengths[N - 1] seconds of the
+  // player's time (at SpeedPercent, the run's own) and the run ends after the last one
+  // (FrameSeconds and TimeLimitSeconds are then unused).
   std::vector<double> FrameLengths;
   // Process-wide gravity pointing up when the level starts (an earlier level ended so).
   bool GravityUp = false;
@@ -44,6 +45,10 @@ struct LevelRunSettings {
   float CanvasHeight = 1920.0f;
   // Digest the whole body trace of the run (LevelRunResult::BodyDigest).
   bool DigestBodies = false;
+  // The player's game speed (the options' assist: 100, 80 or 60). Below 100 FrameSeconds is the
+  // real length of a frame, and the game lives through that share of it; the time limit is game
+  // time.
+  int SpeedPercent = 100;
 };
 
 // The reference replay of level `level` under `assets`: replays/Level7.json.

@@ -26,7 +26,11 @@ namespace {
 
 using nlohmann::json;
 
-void PerturbSwipe(json& swipe, const HandVariation& variation, HandRandom& random) {
+// Frames of the hand (1/60 s of real time) as frames of a game at `gameSpeed`, rounded.
+long GameFrames(double handFrames, double gameSpeed) { return std::lround(handFrames * gameSpeed); }
+
+void PerturbSwipe(json& event, const HandVariation& variation, HandRandom& random, double gameSpeed) {
+  json& swipe = event["swipe"];
   double fromX = swipe["from"][0].get<double>(), fromY = swipe["from"][1].get<double>();
   double dx = swipe["to"][0].get<double>() - fromX, dy = swipe["to"][1].get<double>() - fromY;
   double angle = random.Within(variation.SwipeAngleDegrees) * std::numbers::pi / 180.0;
@@ -35,21 +39,30 @@ void PerturbSwipe(json& swipe, const HandVariation& variation, HandRandom& rando
   double turnedY = (dx * std::sin(angle) + dy * std::cos(angle)) * length;
   swipe["to"] = json::array({fromX + turnedX, fromY + turnedY});
   // Two frames at least: the first move begins the drag, the last one ends it.
-  int frames = swipe["frames"].get<int>() + random.WithinWhole(variation.SwipeFrames);
-  swipe["frames"] = std::max(2, frames);
+  long reference = swipe["frames"].get<long>();
+  long frames = std::max(2L, reference + random.WithinWhole(variation.SwipeFrames));
+  if (gameSpeed == 1.0) {
+    swipe["frames"] = frames;
+    return;
+  }
+  // The drag lasts from the first move to the last: its real time in the slowed game's frames.
+  long end = event["frame"].get<long>() + reference + GameFrames(static_cast<double>(frames - reference), gameSpeed);
+  long slowedFrames = std::max(2L, GameFrames(static_cast<double>(frames - 1), gameSpeed) + 1);
+  swipe["frames"] = slowedFrames;
+  event["frame"] = std::max(1L, end - slowedFrames);
 }
 
 }  // namespace
 
-json PerturbReplay(const json& replay, const HandVariation& variation, HandRandom& random) {
+json PerturbReplay(const json& replay, const HandVariation& variation, HandRandom& random, double gameSpeed) {
   json result = replay;
   if (!result.contains("events") || !result["events"].is_array()) return result;
   for (json& event : result["events"]) {
     if (!event.is_object() || !event.contains("frame") || !event["frame"].is_number_integer()) continue;
     if (event.contains("swipe") && event["swipe"].is_object()) {
-      PerturbSwipe(event["swipe"], variation, random);
+      PerturbSwipe(event, variation, random, gameSpeed);
     } else if (event.contains("tap")) {
-      long frame = event["frame"].get<long>() + random.WithinWhole(variation.TapFrames);
+      long frame = event["frame"].get<long>() + GameFrames(random.WithinWhole(variation.TapFrames), gameSpeed);
       event["frame"] = std::max(1L, frame);
     }
   }

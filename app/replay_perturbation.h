@@ -29,4 +29,11 @@ class HandRandom {
 
 // A copy of the replay document with every swipe and tap moved as a hand would move it; other
 // events (raw down, move and up, clicks, keys) stay as they are.
-nlohmann::json PerturbReplay(const nlohmann::json& replay, const HandVariation& variation, HandRandom& random);
+//
+// With `gameSpeed` below 1 the copy is for a run of the game slowed down, its frames the
+// reference's (1/60 s of game time, longer in real time): the hand's errors are real time, so a
+// tap's error and a swipe's duration shrink to that share of frames (rounded), and a swipe ends
+// where the reference's does, moved only by its own change of duration. At 1 this is the plain
+// variation.
+nlohmann::json PerturbReplay(const nlohmann::json& replay, const HandVariation& variation, HandRandom& random,
+                             double gameSpeed = 1.0);

@@ -40,3 +40,26 @@ void AppSettings::SetRateNagCounter(int count) { WriteInt(RateNagCounterKey, cou
 
 bool AppSettings::HasRated() { return ReadFlag(HasRatedKey, false); }
 void AppSettings::SetHasRated(bool rated) { WriteFlag(HasRatedKey, rated); }
+
+namespace {
+
+constexpr const char* GameSpeedKey = "GameSpeed";
+constexpr const char* HapticsKey = "Haptics";
+
+bool IsOfferedSpeed(int percent) {
+  for (int offered : AppSettings::GameSpeeds) {
+    if (offered == percent) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int AppSettings::GameSpeedPercent() {
+  int percent = engine::Preferences::GetInt(GameSpeedKey, 100);
+  return IsOfferedSpeed(percent) ? percent : 100;
+}
+void AppSettings::SetGameSpeedPercent(int percent) { WriteInt(GameSpeedKey, IsOfferedSpeed(percent) ? percent : 100); }
+
+bool AppSettings::Haptics() { return ReadFlag(HapticsKey, true); }
+void AppSettings::SetHaptics(bool on) { WriteFlag(HapticsKey, on); }

@@ -24,4 +24,14 @@ class AppSettings {
   // "HasRated", default off: set once the player followed a rate button to the store page.
   static bool HasRated();
   static void SetHasRated(bool rated);
+
+  // "GameSpeed", in percent of the normal speed: 100 (the default, and what any value other than
+  // the offered ones reads as), 80 or 60. Below 100 a level runs slower in real time and its
+  // results are assisted. Shown and written by the options dialog.
+  static constexpr int GameSpeeds[] = {100, 80, 60};
+  static int GameSpeedPercent();
+  static void SetGameSpeedPercent(int percent);
+  // "Haptics", default on: a short vibration on death and at the goal where the device has one.
+  static bool Haptics();
+  static void SetHaptics(bool on);
 };

@@ -77,7 +77,7 @@ ScoreResult Game::CalculateScore() const {
   // during an attempt (a daylight-saving change, a clock sync); a negative time counts as none, so
   // the score stays within 100 to 1500.
   auto elapsedMs = std::max<int64_t>(static_cast<int64_t>((EndTime - StartTime).TotalMilliseconds()), 0);
-  if (TargetGravity == 0 || TargetTimeSeconds == 0) return {};
+  if (TargetGravity == 0 || TargetTimeSeconds == 0) return {0, 0, SpeedPercent};
 
   // 64-bit so that an absurd designer target cannot overflow.
   int64_t targetMs = static_cast<int64_t>(TargetTimeSeconds) * 1000;
@@ -87,6 +87,7 @@ ScoreResult Game::CalculateScore() const {
   ScoreResult result;
   result.Score = static_cast<int>(score);
   result.Stars = StarsForScore(result.Score);
+  result.SpeedPercent = SpeedPercent;
   return result;
 }
 

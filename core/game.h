@@ -33,6 +33,9 @@ class Game {
   bool IsStarting = false;
   bool IsPlaying = false;
   bool Died = false;
+  // The game speed the attempt is played at (AppSettings::GameSpeedPercent when the level woke).
+  // Its times are game time: a slower game costs no points for the slowness itself.
+  int SpeedPercent = 100;
 
   // Back to waiting for the launch swipe; the level, its targets and the timestamps stay.
   void Reset();
@@ -44,7 +47,7 @@ class Game {
   // start moves on by it.
   void LeaveOut(engine::TimeSpan away);
   // The score of the attempt from its time and inversions against the targets; (0, 0) when a
-  // target is 0. Changes nothing.
+  // target is 0. Carries the attempt's speed. Changes nothing.
   ScoreResult CalculateScore() const;
 
   // Stage 1 for levels up to 12 (0 and negatives included), 2, 3 and 4 for the following twelves;

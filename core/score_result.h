@@ -1,8 +1,12 @@
 #pragma once
 
 // What a finished attempt is worth: 100 to 1500 points and 1 to 3 stars. Stars 0 is the
-// no-score result of a level without targets.
+// no-score result of a level without targets. SpeedPercent is the game speed it was earned at:
+// below 100 the result is assisted (stored with its mark, never posted online).
 struct ScoreResult {
   int Score = 0;
   int Stars = 0;
+  int SpeedPercent = 100;
+
+  bool IsAssisted() const { return SpeedPercent < 100; }
 };

@@ -62,6 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool loaded = engine.LoadSceneNow("Scenes/Fuzzed", error);
   fuzz::Require(loaded || !error.empty(), "a refused scene says why");
   fuzz::Require(loaded || error.find("Fuzzed.json") != std::string::npos, "the error names the file: " + error);
+  // A fault is named in the file that holds it: the scene, or a prefab followed by what placed it.
+  bool inScene = error.rfind((Assets() / "scenes" / "Fuzzed.json").string() + ": ", 0) == 0;
+  bool inPrefab =
+      error.rfind((Assets() / "prefabs").string() + "/", 0) == 0 && error.find(" (placed by ") != std::string::npos;
+  fuzz::Require(loaded || inScene || inPrefab, "the error begins with the file that holds the fault: " + error);
   // A scene the loader accepts must also start and run: its components' Start and first ticks
   // rely on what the load checked.
   if (loaded) engine.RunFrames(FramesRun);

@@ -13,6 +13,7 @@
 #include "core/level_score_repository.h"
 #include "level/canvas_behaviour.h"
 #include "level/drag_event_args.h"
+#include "level/haptic_cues.h"
 #include "level/run_watch.h"
 #include "overlays/game_over_behaviour.h"
 #include "overlays/tutorial_behaviour.h"
@@ -125,6 +126,8 @@ void CameraBehaviour::Reflect(engine::FieldBinder& f) {
 
 // ---- Start -------------------------------------------------------------------------------------
 
+void CameraBehaviour::Awake() { GetEngine().SetGameSpeed(AppSettings::GameSpeedPercent() / 100.0); }
+
 void CameraBehaviour::Start() {
   FindAdObject();
   _audioSource = Object().GetComponent<engine::AudioSource>();
@@ -169,6 +172,7 @@ void CameraBehaviour::CreateGame() {
   _game.IsStarting = true;
   _game.IsPlaying = false;
   _game.Died = false;
+  _game.SpeedPercent = static_cast<int>(std::lround(GetEngine().GameSpeed() * 100.0));
   Game::SetGlobalSelectedStageForLevel(Level);
 }
 
@@ -318,12 +322,14 @@ void CameraBehaviour::AddForce() { _ballRigidBody->AddTorque(Vec3(-0.05f, 0.0f, 
 
 void CameraBehaviour::CameraBehaviour_GoalHit() {
   PlayCue(AudioGoal, VolumeGoal);
+  PulseAtTheEnd(HapticCues::GoalMilliseconds);
   BeginEndingWait();
   _game.Died = false;
 }
 
 void CameraBehaviour::CameraBehaviour_BallDied() {
   PlayCue(AudioGameOver, VolumeGameOver);
+  PulseAtTheEnd(HapticCues::DeathMilliseconds);
   BeginEndingWait();
   if (_adBehaviour) _adBehaviour->ShowWithReload();
   _game.Died = true;
@@ -333,6 +339,11 @@ void CameraBehaviour::HelperBall_BallDied() { PlayCue(AudioHelperBallDie, Volume
 
 // Every goal or death restarts the wait, also one that arrives while it runs or the panel is
 // open; EndPlaying keeps the first end time, so a repeated goal scores the same.
+// Once an attempt: the goal reports every entry of the ball, and a ball may die in the goal.
+void CameraBehaviour::PulseAtTheEnd(int milliseconds) {
+  if (!_isGameEnding) HapticCues::Pulse(milliseconds);
+}
+
 void CameraBehaviour::BeginEndingWait() {
   _isGameEnding = true;
   _gameEndingWaitTime = EndingWaitSeconds;
@@ -371,8 +382,8 @@ void CameraBehaviour::_gameOver_NextClicked() {
   if (!_canvasBehaviour) return;
   _gameOver->CloseGameOver();
   const std::string next = Game::LevelSceneName(Level + 1);
-  // Until every level is built, the one after the last built level waits on the level screen,
-  // which shows it as coming soon.
+  // The last level's panel has no next button; should a next scene's file be missing all the same
+  // (a damaged installation), the level screen stands in for it rather than a load that fails.
   _canvasBehaviour->LoadNextScene(GetEngine().Files().Exists(next) ? next : "Scenes/LevelSelect");
 }
 

@@ -60,6 +60,8 @@ class CameraBehaviour : public engine::Component {
   // What a level cannot be played without, beyond its fields (the level's flow would lose every
   // result, or two controllers would each flip gravity on a tap).
   void CheckBuilt(engine::SceneCheck& check) const override;
+  // Sets the player's game speed on the engine before the level's first frame.
+  void Awake() override;
   void Start() override;
   void PhysicsTick() override;
   void FrameTick() override;
@@ -138,6 +140,7 @@ class CameraBehaviour : public engine::Component {
   void CameraBehaviour_GoalHit();
   void CameraBehaviour_BallDied();
   void HelperBall_BallDied();
+  void PulseAtTheEnd(int milliseconds);
   void BeginEndingWait();
   bool StepEndingWait();
   void FinishEndingWait();

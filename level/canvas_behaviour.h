@@ -88,6 +88,7 @@ class CanvasBehaviour : public SceneLoaderBehaviour {
 
   engine::LocalTime _startDragTime;
   std::string _debug;
+  engine::TimeSpan _startDragHandTime;  // the engine's hand time at the drag's start
   bool _isAnimatingResetHint = false;
   float _animatingResetTime = 0.0f;  // seconds since the hint started
 };

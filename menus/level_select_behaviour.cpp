@@ -20,7 +20,8 @@ void LevelSelectBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("LevelText", LevelText, engine::Require<>());
   f.Field("LevelLockedText", LevelLockedText, engine::Require<>());
   f.Field("LockImage", LockImage, engine::Require<>());
-  f.Field("ComingSoonText", ComingSoonText);
+  f.Field("AssistMark", AssistMark);
+  f.Field("AssistMarkText", AssistMarkText);
   f.Handler("LevelSelectClicked", [this] { LevelSelectClicked(); });
 }
 
@@ -30,8 +31,7 @@ void LevelSelectBehaviour::Initialize(int level, int starsOn, bool isLocked) {
   LevelLockedText->SetText(std::to_string(level));
   for (auto* star : StarOnImages) star->Object().SetActive(false);
   for (auto* star : StarOffImages) star->Object().SetActive(false);
-  _isComingSoon = false;
-  if (ComingSoonText) ComingSoonText->Object().SetActive(false);
+  SetAssisted(100);
   if (isLocked) {
     SetClickable(false);
     LevelLockedText->Object().SetActive(true);
@@ -56,12 +56,10 @@ void LevelSelectBehaviour::ShowStars(int starsOn) {
   }
 }
 
-void LevelSelectBehaviour::SetComingSoon(bool comingSoon) {
-  _isComingSoon = comingSoon;
-  if (!comingSoon) return;
-  for (auto* star : StarOnImages) star->Object().SetActive(false);
-  for (auto* star : StarOffImages) star->Object().SetActive(false);
-  if (ComingSoonText) ComingSoonText->Object().SetActive(true);
+void LevelSelectBehaviour::SetAssisted(int speedPercent) {
+  bool assisted = speedPercent < 100;
+  if (AssistMark) AssistMark->Object().SetActive(assisted);
+  if (AssistMarkText && assisted) AssistMarkText->SetText(std::to_string(speedPercent) + "%");
 }
 
 void LevelSelectBehaviour::LevelSelectClicked() {

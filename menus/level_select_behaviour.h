@@ -25,22 +25,20 @@ class LevelSelectBehaviour : public engine::Component {
   engine::Text* LevelText = nullptr;          // the number, shown while open
   engine::Text* LevelLockedText = nullptr;    // the number in the locked style, shown while closed
   engine::Image* LockImage = nullptr;         // starts hidden in the scene; only locking shows it
-  // Optional: shown in place of the stars for an open level whose scene is not made yet.
-  engine::Text* ComingSoonText = nullptr;
+  // Optional: the mark of a best earned with the game slowed down, with its speed.
+  engine::Image* AssistMark = nullptr;
+  engine::Text* AssistMarkText = nullptr;
 
   void Reflect(engine::FieldBinder& f) override;
 
   // Shows `level` open with `starsOn` won stars (0 to 3; any other value shows none) or locked.
   void Initialize(int level, int starsOn, bool isLocked);
-  // An open level without its scene shows "coming soon" instead of its stars.
-  void SetComingSoon(bool comingSoon);
+  // Beside the stars: the best shown was earned at `speedPercent` of the game's speed (below 100
+  // shows the mark, 100 hides it). Initialize hides it.
+  void SetAssisted(int speedPercent);
   void LevelSelectClicked();
-
-  bool IsComingSoon() const { return _isComingSoon; }
 
  private:
   void SetClickable(bool clickable);
   void ShowStars(int starsOn);
-
-  bool _isComingSoon = false;
 };

@@ -1,5 +1,6 @@
 #include "menus/level_select_canvas_behaviour.h"
 
+#include "core/assisted_results.h"
 #include "core/game.h"
 #include "menus/level_select_behaviour.h"
 #include "platform/scene/engine.h"
@@ -26,7 +27,6 @@ void LevelSelectCanvasBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("NextStageButton", NextStageButton, engine::Require<engine::Button>());
   f.Field("PreviousStageButton", PreviousStageButton, engine::Require<engine::Button>());
   f.Field("StageText", StageText, engine::Require<engine::Text>());
-  f.Field("ComingSoonNote", ComingSoonNote);
   f.Handler("NextStageClicked", [this] { NextStageClicked(); });
   f.Handler("PreviousStageClicked", [this] { PreviousStageClicked(); });
   f.Handler("StagesClicked", [this] { StagesClicked(); });
@@ -41,7 +41,6 @@ void LevelSelectCanvasBehaviour::Start() {
   if (Game::GlobalSelectedStage == 0) Game::GlobalSelectedStage = 1;
   // Damaged progress shows what can be read; every level still gets a record to show.
   _levelScoreRepository.LoadForDisplay();
-  if (ComingSoonNote) ComingSoonNote->Object().SetActive(false);
   InitializeLevelButtons();
   EnableDisablePreviousNextStageButtons();
   UpdateStageText();
@@ -49,10 +48,6 @@ void LevelSelectCanvasBehaviour::Start() {
 
 void LevelSelectCanvasBehaviour::FrameTick() {
   SceneLoaderBehaviour::FrameTick();
-  if (_comingSoonNoteTime > 0.0f) {
-    _comingSoonNoteTime -= DeltaTime();
-    if (_comingSoonNoteTime <= 0.0f && ComingSoonNote) ComingSoonNote->Object().SetActive(false);
-  }
   if (GetEngine().GetInput().BackKeyDown()) LoadScene(StageSelectScene);
 }
 
@@ -67,7 +62,7 @@ void LevelSelectCanvasBehaviour::InitializeLevelButtons() {
     auto* button = LevelSelectButtons[static_cast<size_t>(i)]->GetComponent<LevelSelectBehaviour>();
     bool isLocked = !repository.IsLevelOpen(level);
     button->Initialize(level, record ? record->Stars : 0, isLocked);
-    if (!isLocked) button->SetComingSoon(!LevelSceneExists(level));
+    if (!isLocked && record && record->IsFinished()) button->SetAssisted(AssistedResults::SpeedOf(level));
     if (!_levelSelectClickedHandlerAdded) {
       button->LevelSelectClickedHandler.Subscribe(this,
                                                   &LevelSelectCanvasBehaviour::Behaviour_LevelSelectClickedHandler);
@@ -108,21 +103,5 @@ void LevelSelectCanvasBehaviour::PreviousStageClicked() {
 void LevelSelectCanvasBehaviour::StagesClicked() { LoadScene(StageSelectScene); }
 
 void LevelSelectCanvasBehaviour::Behaviour_LevelSelectClickedHandler(engine::Component*, const engine::EventArgs&) {
-  int level = Game::GlobalSelectedLevel;
-  if (!LevelSceneExists(level)) {
-    ShowComingSoonNote(level);
-    return;
-  }
-  LoadScene(Game::LevelSceneName(level));
-}
-
-bool LevelSelectCanvasBehaviour::LevelSceneExists(int level) const {
-  return GetEngine().Files().Exists(Game::LevelSceneName(level));
-}
-
-void LevelSelectCanvasBehaviour::ShowComingSoonNote(int level) {
-  if (!ComingSoonNote) return;
-  ComingSoonNote->SetText("Level " + std::to_string(level) + " is coming soon");
-  ComingSoonNote->Object().SetActive(true);
-  _comingSoonNoteTime = ComingSoonNoteSeconds;
+  LoadScene(Game::LevelSceneName(Game::GlobalSelectedLevel));
 }

@@ -8,33 +8,27 @@
 
 namespace engine {
 class SceneObject;
-class Text;
 }  // namespace engine
 
 // The level screen: the twelve levels of the selected stage with their stars or locks, paging
 // between stages in place; a level button loads its level, the stages button and the back key
-// lead back to the stage screen. Shows the banner.
-//
-// A level whose scene is not made yet shows "coming soon" and stays on this screen when chosen.
+// lead back to the stage screen. Shows the banner. A chosen level whose scene file cannot be loaded
+// (a damaged installation) leaves the player on this screen, the loader logging why.
 class LevelSelectCanvasBehaviour : public SceneLoaderBehaviour {
  public:
   static constexpr const char* StageSelectScene = "Scenes/StageSelect";
-  // How long the coming-soon note stays, seconds.
-  static constexpr float ComingSoonNoteSeconds = 2.0f;
 
   // Designer-set.
   std::vector<engine::SceneObject*> LevelSelectButtons;  // twelve, in level order
   engine::SceneObject* NextStageButton = nullptr;
   engine::SceneObject* PreviousStageButton = nullptr;
   engine::SceneObject* StageText = nullptr;  // carries the stage title's label
-  // Optional: the note shown when a level that is coming soon is chosen.
-  engine::Text* ComingSoonNote = nullptr;
 
   void Reflect(engine::FieldBinder& f) override;
   // Twelve buttons, twelve objects: one named twice would show two levels on one button.
   void CheckBuilt(engine::SceneCheck& check) const override;
   void Start() override;
-  // The loader's frame tick, the coming-soon note's time, then the back key to the stage screen.
+  // The loader's frame tick, then the back key to the stage screen.
   void FrameTick() override;
 
   void NextStageClicked();
@@ -46,10 +40,7 @@ class LevelSelectCanvasBehaviour : public SceneLoaderBehaviour {
   void InitializeLevelButtons();
   void EnableDisablePreviousNextStageButtons();
   void UpdateStageText();
-  bool LevelSceneExists(int level) const;
-  void ShowComingSoonNote(int level);
 
   bool _levelSelectClickedHandlerAdded = false;
   LevelScoreRepository _levelScoreRepository;
-  float _comingSoonNoteTime = 0.0f;  // seconds the note has left
 };

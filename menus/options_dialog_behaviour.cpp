@@ -6,6 +6,8 @@
 #include "platform/scene/scene_object.h"
 #include "platform/ui/toggle.h"
 
+#include <iterator>
+
 void OptionsDialogBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("PostScoreToggle", PostScoreToggle, engine::Require<>());
   f.Field("SoundToggle", SoundToggle, engine::Require<>());
@@ -16,6 +18,12 @@ void OptionsDialogBehaviour::Reflect(engine::FieldBinder& f) {
   f.Handler("ToggleSoundChanged", [this] { ToggleSoundChanged(); });
   f.Handler("ToggleReduceMotionChanged", [this] { ToggleReduceMotionChanged(); });
   f.Handler("ToggleGhostChanged", [this] { ToggleGhostChanged(); });
+  f.Field("SpeedToggles", SpeedToggles, engine::Require<>(std::size(AppSettings::GameSpeeds)));
+  f.Field("HapticsToggle", HapticsToggle, engine::Require<>());
+  f.Handler("Speed100Chosen", [this] { SpeedChosen(100); });
+  f.Handler("Speed80Chosen", [this] { SpeedChosen(80); });
+  f.Handler("Speed60Chosen", [this] { SpeedChosen(60); });
+  f.Handler("ToggleHapticsChanged", [this] { ToggleHapticsChanged(); });
 }
 
 void OptionsDialogBehaviour::FrameTick() {
@@ -28,6 +36,8 @@ void OptionsDialogBehaviour::Open() {
   SoundToggle->SetIsOnWithoutNotify(AppSettings::Sound());
   ReduceMotionToggle->SetIsOnWithoutNotify(AppSettings::ReduceMotion());
   GhostToggle->SetIsOnWithoutNotify(AppSettings::Ghost());
+  ShowSpeed(AppSettings::GameSpeedPercent());
+  HapticsToggle->SetIsOnWithoutNotify(AppSettings::Haptics());
   Object().SetActive(true);
   _isOpen = true;
 }
@@ -46,3 +56,16 @@ void OptionsDialogBehaviour::ToggleSoundChanged() { AppSettings::SetSound(SoundT
 void OptionsDialogBehaviour::ToggleReduceMotionChanged() { AppSettings::SetReduceMotion(ReduceMotionToggle->IsOn); }
 
 void OptionsDialogBehaviour::ToggleGhostChanged() { AppSettings::SetGhost(GhostToggle->IsOn); }
+
+void OptionsDialogBehaviour::ToggleHapticsChanged() { AppSettings::SetHaptics(HapticsToggle->IsOn); }
+
+void OptionsDialogBehaviour::SpeedChosen(int percent) {
+  AppSettings::SetGameSpeedPercent(percent);
+  ShowSpeed(AppSettings::GameSpeedPercent());
+}
+
+void OptionsDialogBehaviour::ShowSpeed(int percent) {
+  for (size_t i = 0; i < SpeedToggles.size() && i < std::size(AppSettings::GameSpeeds); ++i) {
+    SpeedToggles[i]->SetIsOnWithoutNotify(AppSettings::GameSpeeds[i] == percent);
+  }
+}

@@ -71,6 +71,8 @@ void GameOverBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("SignInPanel", SignInPanel, engine::Require<engine::InChildren<engine::Text>>());
   f.Field("Card", Card, engine::Require<engine::VerticalStack>());
   f.Field("WatchButton", WatchButton, engine::Require<>());
+  f.Field("AssistMark", AssistMark);
+  f.Field("AssistMarkText", AssistMarkText);
   f.Handler("ButtonListClicked", [this] { ButtonListClicked(); });
   f.Handler("ButtonRestartClicked", [this] { ButtonRestartClicked(); });
   f.Handler("ButtonNextClicked", [this] { ButtonNextClicked(); });
@@ -108,10 +110,14 @@ void GameOverBehaviour::ShowGameOver(const Game& game) {
   TraceAttempt(game, result, _storedBest);
 
   ShowBestScore(currentScore, isNewBest);
-  Show(SignInPanel, isNewBest && !engine::GameServices::Current().IsAuthenticated() && AppSettings::PostScores());
+  // An assisted result is never posted: signing in would post nothing.
+  Show(SignInPanel, isNewBest && !result.IsAssisted() && !engine::GameServices::Current().IsAuthenticated() &&
+                        AppSettings::PostScores());
 
   Object().SetActive(true);
   ShowStars(result.Stars);
+  if (AssistMark) AssistMark->SetActive(result.IsAssisted());
+  if (AssistMarkText) AssistMarkText->SetText(std::to_string(result.SpeedPercent) + "%");
   HeaderText->SetText("Level " + std::to_string(_level));
   ScoreText->SetText(std::to_string(_score.Score));
   GravityText->SetText(std::to_string(game.GravityCount));
@@ -158,7 +164,8 @@ void GameOverBehaviour::TraceAttempt(const Game& game, const ScoreResult& result
                                   {"inversions", game.GravityCount},
                                   {"score", result.Score},
                                   {"stars", result.Stars},
-                                  {"stored", stored}});
+                                  {"stored", stored},
+                                  {"speed", result.SpeedPercent}});
 }
 
 void GameOverBehaviour::CloseGameOver() {

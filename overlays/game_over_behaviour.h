@@ -48,6 +48,10 @@ class GameOverBehaviour : public engine::Component {
   engine::Button* WatchButton = nullptr;  // shown while the level has a kept best run to watch
   // Stacks the rows shown (VerticalStack) and fits its height to them.
   engine::SceneObject* Card = nullptr;
+  // Optional: beside the stars, the mark of a result earned with the game slowed down and its
+  // speed.
+  engine::SceneObject* AssistMark = nullptr;
+  engine::Text* AssistMarkText = nullptr;
 
   // Local y of the score-posted strip at the top and bottom of its slide, UI units. At the
   // bottom it waits wholly behind the card, its top edge ScorePostedTuck below the card's; at

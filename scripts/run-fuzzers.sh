@@ -10,15 +10,17 @@ build="$(cd "$1" && pwd)"
 seconds="$2"
 shift 2
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(scene_fuzzer replay_fuzzer prefs_fuzzer progress_fuzzer)
+[ ${#targets[@]} -eq 0 ] && targets=(scene_fuzzer replay_fuzzer prefs_fuzzer progress_fuzzer trace_fuzzer long_replay_fuzzer)
 
 seeds="$build/fuzz-seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{scene,replay,prefs,progress} "$build/fuzz-logs" "$build/fuzz-artifacts"
+mkdir -p "$seeds"/{scene,replay,prefs,progress,trace,long_replay} "$build/fuzz-logs" "$build/fuzz-artifacts"
 cp "$root"/fuzz/seeds/scene/* "$seeds/scene/"
 cp "$root"/fuzz/seeds/replay/* "$root"/assets/replays/*.json "$seeds/replay/"
 cp "$root"/fuzz/seeds/prefs/* "$seeds/prefs/"
 cp "$root"/fuzz/seeds/progress/* "$seeds/progress/"
+cp "$root"/fuzz/seeds/trace/* "$seeds/trace/"
+cp "$root"/fuzz/seeds/long_replay/* "$seeds/long_replay/"
 # Every scene as it is, and every prefab placed by a one-object scene.
 find "$root/assets/scenes" -name '*.json' | while read -r scene; do
   cp "$scene" "$seeds/scene/$(basename "$(dirname "$scene")")-$(basename "$scene")"

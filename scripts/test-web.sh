@@ -23,5 +23,10 @@ for _ in $(seq 50); do
   /usr/bin/python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2> /dev/null && break
   sleep 0.1
 done
+# The library recipe's own checks (a failing step named, a lock on the cache), on the cache's sources.
+cache="${QUILLMERE_WASM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmere/wasm-libs}"
+recipe=0
+"$tests/web_libs_test.sh" "$cache/sources" || recipe=$?
 node "$tests/web_test.mjs" --url "http://127.0.0.1:$port/" --native "$native_build/quillmere" --assets "$root/assets" \
-  --out "$web_build/test-web"
+  --site "$web_build/site" --out "$web_build/test-web"
+[ "$recipe" -eq 0 ]

@@ -3,8 +3,10 @@
 # zlib) as WebAssembly static libraries, from Debian's source packages, into a cache outside any
 # build tree. The cache folder is named after the source versions, the compiler version and this
 # recipe, so a second run (or a second checkout) reuses it and a changed recipe builds afresh.
-# Prints the prefix (include/ and lib/) on its last line.
-set -euo pipefail
+# Prints the prefix (include/ and lib/) on its last line. Two builds at once (two checkouts) take
+# turns on a lock in the cache, and the second one finds the first one's libraries.
+# -E: the ERR trap below also fires inside the functions and subshells, so a failing step is named.
+set -Eeuo pipefail
 
 # Source package versions of bookworm's main suite.
 sources=(
@@ -31,7 +33,20 @@ if [ -f "$prefix/.complete" ]; then
 fi
 
 log() { echo "web-libs: $*" >&2; }
-trap 'log "failed at line $LINENO: $BASH_COMMAND"' ERR
+step="setup"
+trap 'log "failed while building $step, line $LINENO: $BASH_COMMAND"' ERR
+
+# One build of the libraries at a time for the whole cache (the lock goes with the process).
+mkdir -p "$cache_root"
+exec 9> "$cache_root/.lock"
+if ! flock -n 9; then
+  log "another build of the libraries is running; waiting for it"
+  flock 9
+fi
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
 # Another apt run (unattended upgrades, a second build) may hold apt's locks for a while.
 apt_wait=(-o DPkg::Lock::Timeout=300)
 sudo_cmd=()
@@ -164,12 +179,14 @@ build_sdl2_mixer() {
 }
 
 src="$cache_root/sources"
+step="the sources"
 fetch_sources "$src"
 work="$(mktemp -d "${TMPDIR:-/tmp}/quillmere-wasm-libs.XXXXXX")"
 out="$prefix.partial"
 rm -rf "$out" && mkdir -p "$out/lib" "$out/include"
 start=$SECONDS
 for lib in zlib libpng freetype bullet sdl2 sdl2_ttf sdl2_mixer; do
+  step="$lib"
   log "building $lib"
   "build_$lib"
 done

@@ -1,6 +1,7 @@
 #include "services/highscore_manager.h"
 
 #include "core/app_settings.h"
+#include "core/assisted_results.h"
 #include "core/best_run.h"
 #include "core/game.h"
 #include "core/level_score_repository.h"
@@ -64,8 +65,18 @@ std::vector<engine::GameServices::LevelBest> LevelBests(const LevelScoreReposito
   return bests;
 }
 
+// The standing the leaderboards see: assisted bests count as levels not finished yet.
+LevelScoreRepository WithoutAssisted(const LevelScoreRepository& repository) {
+  LevelScoreRepository standing = repository;
+  for (const auto& [level, speed] : AssistedResults::All()) {
+    if (LevelScore* record = standing.GetLevelScoreForNumber(level)) *record = LevelScore{level, 0, 0};
+  }
+  return standing;
+}
+
 // Issued one after the other without waiting; only the total's outcome reaches the caller.
-void PostStanding(const LevelScoreRepository& repository, bool firstCompletion, std::function<void(bool)> callback) {
+void PostStanding(const LevelScoreRepository& progress, bool firstCompletion, std::function<void(bool)> callback) {
+  LevelScoreRepository repository = WithoutAssisted(progress);
   auto& services = engine::GameServices::Current();
   services.ReportProvenScore(static_cast<int64_t>(repository.GetTotalLevelScore()),
                              GameServiceIds::leaderboard_total_score, LevelBests(repository), std::move(callback));
@@ -91,23 +102,28 @@ bool HighscoreManager::HandleScore(int level, const ScoreResult& result, int& cu
     return false;
   }
 
-  bool firstCompletion = record->Score == 0;
-  // An equal result is not stored: its stars are not either.
-  bool better = result.Score > record->Score;
+  bool assistedBest = AssistedResults::IsAssisted(level);
+  // The level enters the posted standing for the first time: never finished, or only assisted.
+  bool firstCompletion = record->Score == 0 || assistedBest;
+  // An equal result is not stored (its stars are not either), except that one played at full speed
+  // takes the place of an assisted best and its mark.
+  bool better = result.Score > record->Score || (assistedBest && !result.IsAssisted() && result.Score >= record->Score);
   if (!better && !alwaysPost) {
     if (rebuilt) repository.Save();
     return false;
   }
 
   // alwaysPost posts the standing again (after a late sign-in) but must not lower the best.
-  if (result.Score >= record->Score) {
+  if (better) {
     record->Score = result.Score;
     record->Stars = result.Stars;
+    AssistedResults::Set(level, result.SpeedPercent);
   }
   repository.Save();
   // At once rather than at the frame's end, so that the caller can tell whether the disk took it.
   engine::Preferences::Store().WriteOutNow();
 
-  if (CanPost()) PostStanding(repository, firstCompletion, std::move(callback));
+  // An assisted result counts for unlocking but never reaches the leaderboards.
+  if (CanPost() && !result.IsAssisted()) PostStanding(repository, firstCompletion, std::move(callback));
   return true;
 }

@@ -38,7 +38,6 @@ class ReplayRecorder : public InputSource {
   Gesture _current;
   bool _pressed = false;
   std::vector<long> _backPresses;
-  bool _backHeld = false;
 };
 
 }  // namespace engine

@@ -66,19 +66,32 @@ void Engine::SwapIn(std::unique_ptr<Scene> scene) {
   }
   _scene = std::move(scene);  // the old scene and all it owns go here
   _accumulator = 0;
+  _gameSpeed = 1.0;
   Trace::Emit("scene", {{"name", _scene->Name()}});
   _scene->AwakeAll();
   ShowPreferencesNoticeIfNeeded();
 }
 
-// The player learns once per run that nothing is being saved (the file cannot be read, or the
-// disk refuses the write-outs); the notice then follows them from scene to scene until closed.
+// The one place that tells the player their progress is not kept, whichever store failed. A file
+// that cannot be read is told once per run. Write-outs that fail (a full or read-only disk, a
+// browser's storage full or not answering) are told once a streak of failures, and that notice goes
+// by itself when a write-out is kept again. Either follows the player from scene to scene until
+// closed.
 void Engine::ShowPreferencesNoticeIfNeeded() {
-  if (_preferencesNoticeShown || !_scene) return;
-  if (!_prefs->IsMemoryOnly() && !_prefs->IsWriteFailing()) return;
-  _preferencesNoticeShown = true;
-  PreferencesNotice::Open(
-      *this, _prefs->IsMemoryOnly() ? PreferencesNotice::Reason::Unreadable : PreferencesNotice::Reason::WriteFailing);
+  if (!_scene) return;
+  if (_prefs->IsMemoryOnly()) {
+    if (_preferencesNoticeShown) return;
+    _preferencesNoticeShown = true;
+    PreferencesNotice::Open(*this, PreferencesNotice::Reason::Unreadable);
+    return;
+  }
+  if (_prefs->IsWriteFailing() == _writeNoticeOpen) return;
+  _writeNoticeOpen = !_writeNoticeOpen;
+  if (_writeNoticeOpen) {
+    PreferencesNotice::Open(*this, PreferencesNotice::Reason::WriteFailing);
+  } else {
+    PreferencesNotice::CloseIn(*this);
+  }
 }
 
 void Engine::PerformPendingLoad() {
@@ -120,7 +133,7 @@ void Engine::SetHidden(bool hidden) {
     if (_hidden) return;
     _hidden = true;
     Trace::Emit("hidden");
-    _hiddenAt = Clock::Now();
+    _hiddenAt = Clock::FrameNow();  // the game's clock: time away at a slower speed is less of it
     // A phone may end a hidden app without a word: what was stored must be on disk now.
     _prefs->Save();
     return;
@@ -140,7 +153,7 @@ void Engine::Show() {
   _hidden = false;
   _showAtNextFrame = false;
   Trace::Emit("shown");
-  TimeSpan away = Clock::Now() - _hiddenAt;
+  TimeSpan away = Clock::FrameNow() - _hiddenAt;
   if (away.Ticks < 0) away = {};  // the local clock was set back meanwhile
   if (!_scene) return;
   for (auto* component : _scene->FindAll<Component>()) {
@@ -148,16 +161,23 @@ void Engine::Show() {
   }
 }
 
-void Engine::RunFrame(double elapsedSeconds) {
+void Engine::RunFrame(double handSeconds) {
+  // A watched run is lived again as it was played: its hand's frame lengths at its own game
+  // speed, whatever the player's setting now, so every frame gets the very length it had.
   InputSource* playback = nullptr;
   if (_playbackInput) {
     if (_playbackNext < _playbackLengths.size()) {
-      elapsedSeconds = _playbackLengths[_playbackNext++];
+      handSeconds = _playbackLengths[_playbackNext++];
+      _gameSpeed = _playbackSpeed;
       playback = _playbackInput;
     } else {
       StopPlayback();
     }
   }
+  _handTime.Ticks += TimeSpan::FromSeconds(handSeconds).Ticks;
+  _frameHand = handSeconds;
+  double elapsedSeconds = handSeconds * _gameSpeed;  // exact at speed 1
+
   ++_frames;
   Trace::SetCounters(_frames, _physicsSteps);
   double seconds = std::clamp(elapsedSeconds, 0.0, MaxFrameSeconds);
@@ -208,8 +228,9 @@ void Engine::RunFrame(double elapsedSeconds) {
   ShowPreferencesNoticeIfNeeded();
 }
 
-void Engine::PlayBack(std::vector<double> frameLengths, InputSource* input) {
+void Engine::PlayBack(std::vector<double> frameLengths, InputSource* input, double speed) {
   _playbackLengths = std::move(frameLengths);
+  _playbackSpeed = speed;
   _playbackNext = 0;
   _playbackInput = _playbackLengths.empty() ? nullptr : input;
 }

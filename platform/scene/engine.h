@@ -82,17 +82,19 @@ class Engine {
 
   Scene* CurrentScene() const { return _scene.get(); }
 
-  // Advances by one frame that took `elapsedSeconds` (clamped to 1/3 s).
-  void RunFrame(double elapsedSeconds);
+  // Advances by one frame that took `handSeconds` of the player's time: the game lives through
+  // that times the game speed (clamped to 1/3 s for the physics).
+  void RunFrame(double handSeconds);
   // Runs frames with the simulated frame length (or 1/60 s).
   void RunFrames(int count);
 
-  // A kept run watched frame for frame: the next frames are given `frameLengths` in turn instead
-  // of the lengths they are run with, and their pointer events come from `input` alone (the
+  // A kept run watched frame for frame: the next frames are given `frameLengths` (the hand's
+  // seconds, FrameHandSeconds) in turn instead of the lengths they are run with, at the game
+  // speed `speed` the run was played at, and their pointer events come from `input` alone (the
   // window's and other sources' are dropped; their back key and hiding still count). It ends
   // after the last length, or at StopPlayback. The source is not owned; it must outlive the
   // playback.
-  void PlayBack(std::vector<double> frameLengths, InputSource* input);
+  void PlayBack(std::vector<double> frameLengths, InputSource* input, double speed = 1.0);
   void StopPlayback();
   bool IsPlayingBack() const { return _playbackInput != nullptr; }
 
@@ -110,9 +112,21 @@ class Engine {
   float DeltaTime() const { return _inPhysicsStep ? _settings.FixedStep : _frameSeconds; }
   float FixedDeltaTime() const { return _settings.FixedStep; }
   long FrameCount() const { return _frames; }
-  // The length this frame was given, before clamping: what a run played again must be given.
+  // The game time this frame lived through, before clamping.
   double FrameElapsedSeconds() const { return _frameElapsed; }
+  // The length this frame was run with, in the player's time (before the game speed): what a run
+  // played again at the same speed must be given.
+  double FrameHandSeconds() const { return _frameHand; }
   long PhysicsStepCount() const { return _physicsSteps; }
+
+  // How fast the game runs against the player's time, 1 by default: below 1 the clock, the physics,
+  // the frame ticks and everything timed by them (sounds, fades) run slower. Each scene starts at
+  // 1; a level sets the player's speed when it wakes.
+  void SetGameSpeed(double speed) { _gameSpeed = speed; }
+  double GameSpeed() const { return _gameSpeed; }
+  // The frames' lengths as the player lived them, summed since the engine started: what a gesture
+  // is measured in, so a swipe means the same at every game speed.
+  TimeSpan HandTime() const { return _handTime; }
 
  private:
   void SwapIn(std::unique_ptr<Scene> scene);
@@ -142,11 +156,14 @@ class Engine {
   double _accumulator = 0;
   float _frameSeconds = 0;
   double _frameElapsed = 0;
+  double _frameHand = 0;
   std::vector<double> _playbackLengths;
   size_t _playbackNext = 0;
   InputSource* _playbackInput = nullptr;
+  double _playbackSpeed = 1.0;
   bool _inPhysicsStep = false;
   bool _preferencesNoticeShown = false;
+  bool _writeNoticeOpen = false;
   bool _inFrame = false;
   bool _hidden = false;
   bool _showAtNextFrame = false;
@@ -154,6 +171,8 @@ class Engine {
   LocalTime _hiddenAt;
   long _frames = 0;
   long _physicsSteps = 0;
+  double _gameSpeed = 1.0;
+  TimeSpan _handTime;
 };
 
 }  // namespace engine

@@ -1,12 +1,14 @@
 #include "platform/scene/scene_file.h"
 
 #include "platform/audio/sound_library.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene.h"
 #include "platform/system/json_text.h"
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -18,12 +20,61 @@ namespace {
 
 using nlohmann::json;
 
-// The first problem found in a file, with where it is.
+// The first problem found in a file, with where it is. A problem inside a prefab names the prefab's
+// file and the path there, and in `placedBy` the object that placed it.
 struct LoadError {
   std::string file;
   std::string path;
   std::string message;
+  std::string placedBy;
+  bool located = false;  // file and path are where the value was written, not the expanded scene's
 };
+
+// Where a value of an expanded object was written: a prefab's value lives in the prefab's file,
+// an override in the file of the object that placed the prefab.
+struct Origin {
+  std::string file;
+  std::string path;      // JSON path inside `file`
+  std::string placedBy;  // "NAME" at FILE: PATH of the object placing the prefab this is in
+  std::string scene;     // the same for the scene's own object at the top, when it is not placedBy
+  bool byCode = false;   // an object placed by code (an overlay opened at run time), in no file
+
+  Origin At(const std::string& suffix) const { return {file, path + suffix, placedBy, scene, byCode}; }
+  std::string Where() const { return path.empty() ? file : file + ": " + path; }
+};
+
+LoadError ErrorAt(const Origin& origin, const std::string& suffix, std::string message) {
+  std::string placed = origin.placedBy.empty() ? "" : "placed by " + origin.placedBy;
+  if (!origin.scene.empty()) placed += "; scene object " + origin.scene;
+  return {origin.file, origin.path + suffix, std::move(message), std::move(placed), true};
+}
+
+// Relative JSON paths inside one expanded object -> where the value there was written. A path
+// not listed takes the entry of its longest listed prefix.
+using SourceMap = std::map<std::string, Origin>;
+
+// Sets the origin of `path` and of everything under it.
+void AssignOrigin(SourceMap& map, const std::string& path, Origin origin) {
+  // Paths below `path` sort from path + "/" up to path + "0" ('/' and '0' are neighbours).
+  map.erase(map.lower_bound(path + "/"), map.lower_bound(path + "0"));
+  map[path] = std::move(origin);
+}
+
+// Where a placement's own values were written, by JSON path relative to the placement.
+struct OverSource {
+  std::function<Origin(const std::string&)> at;
+  // The finer entries strictly below a relative path, as (the rest of the path, origin): a
+  // placement that is itself merged (a prefab's child the scene changed) keeps where each part
+  // of a value it hands on came from. Empty for a placement read as it is from one file.
+  std::function<void(const std::string&, const std::function<void(const std::string&, const Origin&)>&)> below;
+};
+
+// The value at `from` in the placement becomes the value at `to` in the expansion.
+void CopyOrigin(SourceMap& map, const std::string& to, const OverSource& over, const std::string& from) {
+  AssignOrigin(map, to, over.at(from));
+  if (!over.below) return;
+  over.below(from, [&map, &to](const std::string& rest, const Origin& origin) { map[to + rest] = origin; });
+}
 
 std::string Describe(const json& value) {
   switch (value.type()) {
@@ -50,6 +101,13 @@ constexpr int MaxObjectDepth = 24;            // objects inside objects, prefabs
 constexpr size_t MaxObjectsPerScene = 20000;  // after prefab expansion
 constexpr size_t MaxNameLength = 200;         // object, prefab and scene names
 constexpr size_t MaxTextLength = 10000;       // any string field
+// Dynamic bodies (a RigidBody that is not kinematic: balls, helper balls) a scene may hold,
+// inactive ones counted, since they may be switched on. A level holds the ball and at most two
+// helper balls. Helper balls falling onto Level 1's floor, stepped headless on a desktop core,
+// cost a median 0.27 ms a frame at 64 (99th percentile 0.44 ms), 0.63 ms at 128 and 1.9 ms at
+// 256 (4 ms), before each is drawn; a phone's core is some four times slower. 64 keeps a phone's
+// physics under 2 ms of a 16.7 ms frame and leaves twenty times what a level uses.
+constexpr size_t MaxDynamicBodies = 64;
 
 // Asset names are plain relative names: letters, digits, '_', '-', '/' between parts.
 bool IsSafeAssetName(const std::string& name) {
@@ -411,17 +469,22 @@ const std::set<std::string> ObjectKeys = {"name",   "prefab",   "position",   "r
                                           "active", "children", "components", "comment"};
 
 // Places `over` on top of `base`: scalars replace, components merge field by field, children
-// merge by name.
-json MergeObject(json base, const json& over) {
+// merge by name. Each value taken from `over` is entered in `map` (under `at`) with its origin.
+json MergeObject(json base, const json& over, const OverSource& source, const std::string& at, SourceMap& map) {
   for (auto& [key, value] : over.items()) {
     if (key == "prefab") continue;
     if (key == "components" && value.is_object() && base.contains("components") && base["components"].is_object()) {
       for (auto& [component, fields] : value.items()) {
+        std::string componentPath = "/components/" + component;
         auto& target = base["components"][component];
         if (target.is_object() && fields.is_object()) {
-          for (auto& [field, fieldValue] : fields.items()) target[field] = fieldValue;
+          for (auto& [field, fieldValue] : fields.items()) {
+            target[field] = fieldValue;
+            CopyOrigin(map, at + componentPath + "/" + field, source, componentPath + "/" + field);
+          }
         } else {
           target = fields;
+          CopyOrigin(map, at + componentPath, source, componentPath);
         }
       }
     } else if (key == "children" && value.is_array() && base.contains("children") && base["children"].is_array()) {
@@ -434,18 +497,27 @@ json MergeObject(json base, const json& over) {
           firstNamed[name->get<std::string>()] = i;
         }
       }
-      for (auto& child : value) {
+      for (size_t j = 0; j < value.size(); ++j) {
+        const json& child = value[j];
+        std::string childPath = "/children/" + std::to_string(j);
         auto name = child.is_object() ? child.find("name") : child.end();
         bool mergeable = child.is_object() && name != child.end() && name->is_string() && !child.contains("prefab");
         auto same = mergeable ? firstNamed.find(name->get<std::string>()) : firstNamed.end();
         if (same != firstNamed.end()) {
-          children[same->second] = MergeObject(std::move(children[same->second]), child);
+          OverSource childSource{[&source, childPath](const std::string& rest) { return source.at(childPath + rest); },
+                                 [&source, childPath](const std::string& rest, const auto& each) {
+                                   if (source.below) source.below(childPath + rest, each);
+                                 }};
+          children[same->second] = MergeObject(std::move(children[same->second]), child, childSource,
+                                               at + "/children/" + std::to_string(same->second), map);
         } else {
+          CopyOrigin(map, at + "/children/" + std::to_string(children.size()), source, childPath);
           children.push_back(child);
         }
       }
     } else {
       base[key] = value;
+      CopyOrigin(map, at + "/" + key, source, "/" + key);
     }
   }
   return base;
@@ -463,52 +535,116 @@ class SceneBuilder {
     }
     auto objects = document.find("objects");
     if (objects == document.end() || !objects->is_array()) throw LoadError{_file, "/objects", "expected an array"};
-    for (size_t i = 0; i < objects->size(); ++i) {
-      BuildObject(scene, nullptr, (*objects)[i], "/objects/" + std::to_string(i), 0, 0);
+    try {
+      for (size_t i = 0; i < objects->size(); ++i) {
+        BuildObject(scene, nullptr, (*objects)[i], "/objects/" + std::to_string(i), 0, 0);
+      }
+      CheckOwnNeeds();
+      ResolveReferences(scene);
+      ResolveHandlers(scene);
+      CheckBuiltComponents();
+    } catch (const LoadError& error) {
+      throw Located(error);
     }
-    CheckOwnNeeds();
-    ResolveReferences(scene);
-    ResolveHandlers(scene);
-    CheckBuiltComponents();
+    CheckDynamicBodies();
   }
 
   // One object tree into a scene that is already running; on a problem the part built so far is
   // destroyed before the error goes up.
   SceneObject& BuildInto(Scene& scene, const json& placed) {
+    _origins[""] = Origin{_file, "", "", "", true};
     try {
       BuildObject(scene, nullptr, placed, "", 0, 0);
       CheckOwnNeeds();
       ResolveReferences(scene);
       ResolveHandlers(scene);
       CheckBuiltComponents();
-    } catch (const LoadError&) {
+    } catch (const LoadError& error) {
       if (_lastRoot) scene.Destroy(*_lastRoot);
-      throw;
+      throw Located(error);
     }
     return *_lastRoot;
   }
 
  private:
-  // The object a placement stands for: the placement itself, or its prefab (expanded in turn)
-  // with the placement's values over it.
-  json Expand(const json& object, const std::string& path, int depth) {
+  // The object a placement stands for: its prefab (expanded in turn) with the placement's values
+  // over it. `map` receives where each part of the result was written.
+  json Expand(const json& object, const OverSource& source, int depth, SourceMap& map) {
+    Origin placement = source.at("");
     auto prefab = object.find("prefab");
-    if (!prefab->is_string()) throw LoadError{_file, path + "/prefab", "expected a string"};
+    if (!prefab->is_string()) throw ErrorAt(placement, "/prefab", "expected a string");
     std::string name = prefab->get<std::string>();
-    if (depth > 8) throw LoadError{_file, path + "/prefab", "prefabs nest too deep (a prefab placing itself?)"};
+    if (depth > 8) throw ErrorAt(placement, "/prefab", "prefabs nest too deep (a prefab placing itself?)");
     auto file = _files.PrefabPath(name);
-    if (file.empty()) throw LoadError{_file, path + "/prefab", "bad prefab name \"" + name + "\""};
-    json base;
-    try {
-      const json& read = PrefabFile(file);
-      if (!read.is_object()) throw LoadError{file.string(), "", "expected an object, found " + Describe(read)};
-      base = read.contains("prefab") ? Expand(read, path, depth + 1) : read;
-    } catch (const LoadError& inner) {
-      if (inner.file != file.string()) throw;
-      std::string where = inner.path.empty() ? "" : inner.path + ": ";
-      throw LoadError{_file, path + "/prefab", "prefab \"" + name + "\": " + where + inner.message};
+    if (file.empty()) throw ErrorAt(placement, "/prefab", "bad prefab name \"" + name + "\"");
+    std::error_code missing;
+    if (!std::filesystem::exists(file, missing)) {
+      throw ErrorAt(placement, "/prefab", "no prefab \"" + name + "\" (no file " + file.string() + ")");
     }
-    return MergeObject(std::move(base), object);
+    const json* read = nullptr;
+    Origin inside{file.string(), "", "", "", false};
+    try {
+      read = &PrefabFile(file);
+    } catch (const LoadError& error) {
+      inside.placedBy = PlacerOf(object, nullptr, name, placement);
+      inside.scene = SceneObjectOf(placement, inside.placedBy);
+      throw ErrorAt(inside, error.path, error.message);
+    }
+    inside.placedBy = PlacerOf(object, read, name, placement);
+    inside.scene = SceneObjectOf(placement, inside.placedBy);
+    if (!read->is_object()) throw ErrorAt(inside, "", "expected an object, found " + Describe(*read));
+    json base;
+    if (read->contains("prefab")) {
+      OverSource asRead{[&inside](const std::string& rest) { return inside.At(rest); }, nullptr};
+      base = Expand(*read, asRead, depth + 1, map);
+    } else {
+      base = *read;
+      AssignOrigin(map, "", inside);
+    }
+    return MergeObject(std::move(base), object, source, "", map);
+  }
+
+  // "NAME" at FILE: PATH of a placement, for messages about what it placed; empty when code
+  // placed it.
+  static std::string PlacerOf(const json& object, const json* prefab, const std::string& prefabName,
+                              const Origin& placement) {
+    if (placement.byCode) return "";
+    std::string name = prefabName;
+    auto own = object.find("name");
+    if (own != object.end() && own->is_string()) {
+      name = own->get<std::string>();
+    } else if (prefab && prefab->is_object() && prefab->contains("name") && (*prefab)["name"].is_string()) {
+      name = (*prefab)["name"].get<std::string>();
+    }
+    if (name.size() > MaxNameLength) name = name.substr(0, MaxNameLength) + "...";
+    return "\"" + name + "\" at " + placement.Where();
+  }
+  // The scene's own object a chain of placements starts from, when it is not the direct placer.
+  static std::string SceneObjectOf(const Origin& placement, const std::string& placedBy) {
+    if (placement.placedBy.empty()) return "";  // the placement is the scene's own
+    std::string top = placement.scene.empty() ? placement.placedBy : placement.scene;
+    return top == placedBy ? "" : top;
+  }
+
+  // Where the value at an expanded path was written: the entry of its longest listed prefix.
+  Origin OriginAt(const std::string& path) const {
+    std::string prefix = path;
+    while (true) {
+      auto it = _origins.find(prefix);
+      if (it != _origins.end()) {
+        if (it->second.byCode) return {_file, path, "", "", true};
+        return it->second.At(path.substr(prefix.size()));
+      }
+      if (prefix.empty()) break;
+      prefix.erase(prefix.rfind('/'));
+    }
+    return {_file, path, "", "", false};
+  }
+
+  // A problem found at an expanded path, moved to where its value was written.
+  LoadError Located(const LoadError& error) const {
+    if (error.located) return error;
+    return ErrorAt(OriginAt(error.path), "", error.message);
   }
 
   // Each prefab file is read once a load, however often it is placed.
@@ -533,7 +669,21 @@ class SceneBuilder {
     }
     bool isPrefab = placed.contains("prefab");
     json expanded;
-    if (isPrefab) expanded = Expand(placed, path, depth);
+    if (isPrefab) {
+      SourceMap map;
+      OverSource placement{[this, &path](const std::string& rest) { return OriginAt(path + rest); },
+                           [this, &path](const std::string& rest, const auto& each) {
+                             std::string from = path + rest + "/";
+                             for (auto it = _origins.lower_bound(from);
+                                  it != _origins.end() && it->first.compare(0, from.size(), from) == 0; ++it) {
+                               each(it->first.substr(from.size() - 1), it->second);
+                             }
+                           }};
+      expanded = Expand(placed, placement, depth, map);
+      // The expansion says afresh where everything under the placement comes from.
+      _origins.erase(_origins.lower_bound(path), _origins.lower_bound(path + "0"));
+      for (auto& [relative, origin] : map) _origins[path + relative] = std::move(origin);
+    }
     const json& object = isPrefab ? expanded : placed;
     for (auto& [key, value] : object.items()) {
       if (!ObjectKeys.count(key)) throw LoadError{_file, path + "/" + key, "unknown key"};
@@ -601,6 +751,22 @@ class SceneBuilder {
     for (const auto& [component, path] : _built) {
       BuiltCheck check(_file, path);
       component->CheckBuilt(check);
+    }
+  }
+
+  // The scene's file and the top-level object holding the first body past the limit: the fault
+  // is the scene's, however many of its bodies a prefab brings.
+  void CheckDynamicBodies() const {
+    size_t dynamic = 0;
+    for (const auto& [component, path] : _built) {
+      auto* body = dynamic_cast<const RigidBody*>(component);
+      if (!body || body->IsKinematic || ++dynamic <= MaxDynamicBodies) continue;
+      const std::string top = "/objects/";
+      std::string object = path.rfind(top, 0) == 0 ? path.substr(0, path.find('/', top.size())) : "";
+      throw LoadError{_file, object,
+                      "more than " + std::to_string(MaxDynamicBodies) +
+                          " dynamic bodies (rigid bodies not kinematic, those of prefabs and inactive objects "
+                          "included): more than a phone steps in time"};
     }
   }
 
@@ -693,7 +859,8 @@ class SceneBuilder {
   SceneObject* _lastRoot = nullptr;
   size_t _objectCount = 0;
   std::map<std::string, json> _prefabFiles;
-  std::unique_ptr<ObjectNames> _names;  // built once every object is there
+  std::map<std::string, Origin> _origins;  // expanded path -> where it was written, for placed prefabs
+  std::unique_ptr<ObjectNames> _names;     // built once every object is there
   std::vector<JsonFieldBinder::PendingReference> _references;
   std::vector<JsonFieldBinder::PendingHandler> _handlers;
   std::vector<JsonFieldBinder::PendingOwnNeed> _ownNeeds;
@@ -701,7 +868,9 @@ class SceneBuilder {
 };
 
 std::string FormatError(const LoadError& error) {
-  return error.path.empty() ? error.file + ": " + error.message : error.file + ": " + error.path + ": " + error.message;
+  std::string text =
+      error.path.empty() ? error.file + ": " + error.message : error.file + ": " + error.path + ": " + error.message;
+  return error.placedBy.empty() ? text : text + " (" + error.placedBy + ")";
 }
 
 }  // namespace

@@ -22,7 +22,10 @@ class SceneObject;
 // fields of the same component merge, children of the same name merge, others are added.
 //
 // A bad file never yields a half-built scene: the first problem is reported as
-// "<file>: <JSON path>: <what is wrong>".
+// "<file>: <JSON path>: <what is wrong>", in the file that holds the value: a value of a placed
+// prefab names the prefab's file and the path there, followed by what placed it,
+// ' (placed by "NAME" at <file>: <path>)', and, for a prefab placed by another prefab,
+// '; scene object "NAME" at <file>: <path>' for the scene's own object at the top of the chain.
 class SceneFile {
  public:
   SceneFile(Engine& engine, const ComponentRegistry& registry, std::filesystem::path assetsRoot);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 namespace engine {
@@ -18,8 +19,11 @@ struct TimeSpan {
   int Seconds() const { return static_cast<int>((Ticks / TicksPerSecond) % 60); }
   int Milliseconds() const { return static_cast<int>((Ticks / TicksPerMillisecond) % 1000); }
 
-  static TimeSpan FromSeconds(double seconds) { return {static_cast<int64_t>(seconds * TicksPerSecond)}; }
-  static TimeSpan FromMilliseconds(double ms) { return {static_cast<int64_t>(ms * TicksPerMillisecond)}; }
+  // To the nearest tick: cut off, a 1/60 s frame (166666.67 ticks) would lose two thirds of a tick,
+  // and a swipe timed over such frames would launch a few millionths stronger than the same swipe
+  // over frames of 0.0166667 s (the tools' frame), enough to change a level's outcome.
+  static TimeSpan FromSeconds(double seconds) { return {std::llround(seconds * TicksPerSecond)}; }
+  static TimeSpan FromMilliseconds(double ms) { return {std::llround(ms * TicksPerMillisecond)}; }
 };
 
 // A local wall-clock reading at 100 ns resolution. The zero value is "no time yet".

@@ -308,6 +308,22 @@ bool PreferenceStore::WriteOut() {
   return false;
 }
 
+void PreferenceStore::CarryFailed(const std::string& problem) {
+  if (!_carryFailing) {
+    Log::Error("could not keep preferences in the browser's storage (" + problem +
+               "); retrying, the values are kept in memory meanwhile");
+  }
+  _carryFailing = true;
+  _dirty = true;
+  _flushesUntilRetry = FlushesBetweenRetries;
+}
+
+void PreferenceStore::CarryDone() {
+  if (!_carryFailing) return;
+  _carryFailing = false;
+  Log::Error("preferences kept in the browser's storage again");
+}
+
 bool PreferenceStore::TryWriteOut(std::string& problem) {
   nlohmann::json object = nlohmann::json::object();
   for (auto& [key, value] : _values) object[key] = ToJson(value);

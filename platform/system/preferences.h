@@ -65,11 +65,17 @@ class PreferenceStore {
   const std::vector<std::string>& SetAsideKeys() const { return _setAsideKeys; }
   // True when the file could not be read: nothing is written to disk for the whole run.
   bool IsMemoryOnly() const { return _memoryOnly; }
-  // True while write-outs fail (they are retried).
-  bool IsWriteFailing() const { return _failedWrites > 0; }
-  // False while a value set lives in memory alone: the file cannot be read, or write-outs fail. A
-  // store with no folder (tests) keeps everything by definition.
-  bool IsKeptOnDisk() const { return _file.empty() || (!_memoryOnly && _failedWrites == 0); }
+  // True while write-outs fail (they are retried), here or on their way to the real storage.
+  bool IsWriteFailing() const { return _failedWrites > 0 || _carryFailing; }
+  // False while a value set lives in memory alone: the file cannot be read, or write-outs (or their
+  // carrying to a browser's storage) fail. A store with no folder (tests) keeps everything by
+  // definition.
+  bool IsKeptOnDisk() const { return _file.empty() || (!_memoryOnly && !IsWriteFailing()); }
+  // Where the file system is only a copy (a browser's IndexedDB), the platform says how carrying
+  // a write-out there went. A failed carry counts as a failed write-out: the values stay in
+  // memory and the file is written (and carried) again at the next retry.
+  void CarryFailed(const std::string& problem);
+  void CarryDone();
 
   // Flushes between a failure and the next retry; an explicit Save() always tries at once.
   static constexpr int FlushesBetweenRetries = 60;
@@ -89,6 +95,7 @@ class PreferenceStore {
   bool _dirty = false;
   bool _memoryOnly = false;
   int _failedWrites = 0;
+  bool _carryFailing = false;
   int _flushesUntilRetry = 0;
   std::function<void()> _writtenOut;
 };

@@ -30,6 +30,15 @@ bool PreferencesNotice::Open(Engine& engine, Reason reason) {
   return true;
 }
 
+void PreferencesNotice::CloseIn(Engine& engine) {
+  Scene* scene = engine.CurrentScene();
+  if (!scene) return;
+  if (SceneObject* object = scene->Find(PrefabName)) {
+    scene->Destroy(*object);
+    Trace::Emit("notice-closed", {{"name", PrefabName}});
+  }
+}
+
 void PreferencesNotice::Reflect(FieldBinder& f) {
   f.Field("Message", Message, Require<>());
   f.Field("Detail", Detail, Require<>());

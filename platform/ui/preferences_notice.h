@@ -10,8 +10,9 @@ class Text;
 
 // The strip at the top of the screen that tells the player their saved settings and progress are
 // not being kept: the file could not be read, so nothing of this run is kept, or writing it out
-// fails (a full or read-only disk), so what they did since lives in memory until a retry works.
-// It stays over every screen, through scene changes, until tapped.
+// fails (a full or read-only disk, a browser's storage full or refusing the copy), so what they did
+// since lives in memory until a retry works. It stays over every screen, through scene changes,
+// until tapped; the second kind also goes by itself once a write-out is kept again.
 //
 // Built from the prefab "PreferencesNotice" into the current scene by the engine.
 class PreferencesNotice : public Component {
@@ -28,6 +29,8 @@ class PreferencesNotice : public Component {
 
   // Places the notice in the engine's current scene; false when the prefab cannot be built.
   static bool Open(Engine& engine, Reason reason);
+  // Removes the notice from the engine's current scene, if it is there.
+  static void CloseIn(Engine& engine);
 
   void Reflect(FieldBinder& f) override;
   void Close();

@@ -1,6 +1,7 @@
 #include "platform/web/web_backend.h"
 
 #include "platform/input/input.h"
+#include "platform/system/preferences.h"
 #include "platform/system/process_state.h"
 
 #include <emscripten.h>
@@ -13,7 +14,14 @@ int& PendingBackPresses() {
   static int presses = 0;
   return presses;
 }
-[[maybe_unused]] const bool Registered = ProcessState::Register("web-back", [] { PendingBackPresses() = 0; });
+bool& DeliveredBackPress() {
+  static bool delivered = false;
+  return delivered;
+}
+[[maybe_unused]] const bool Registered = ProcessState::Register("web-back", [] {
+  PendingBackPresses() = 0;
+  DeliveredBackPress() = false;
+});
 
 // SDL does the canvas (its CSS size fills the page; SDL draws at devicePixelRatio times it and
 // follows resizes and rotations) and its events; this adds what SDL leaves to the page.
@@ -34,6 +42,7 @@ class WebBackend final : public Backend {
       PendingBackPresses() = 0;
       input.PressBack();
       _backHeld = true;
+      DeliveredBackPress() = true;
     }
   }
   void Render(Scene& scene) override { _sdl->Render(scene); }
@@ -52,6 +61,12 @@ class WebBackend final : public Backend {
 
 }  // namespace
 
+bool TakeDeliveredBackPress() {
+  bool delivered = DeliveredBackPress();
+  DeliveredBackPress() = false;
+  return delivered;
+}
+
 std::unique_ptr<Backend> MakeWebBackend(const WindowSettings& settings) {
   return std::make_unique<WebBackend>(MakeDesktopBackend(settings));
 }
@@ -60,3 +75,24 @@ std::unique_ptr<Backend> MakeWebBackend(const WindowSettings& settings) {
 
 // The page's popstate handler: the browser's back button, kept from leaving the page.
 extern "C" EMSCRIPTEN_KEEPALIVE void quillmere_press_back() { ++engine::PendingBackPresses(); }
+
+// The page's word on carrying the last write-out to IndexedDB: 0 kept, 1 refused with an error,
+// 2 aborted (the browser's quota), 3 no answer in time. A failure is retried as a failed
+// write-out is, and the player is told.
+extern "C" EMSCRIPTEN_KEEPALIVE void quillmere_storage_carried(int outcome) {
+  auto& store = engine::Preferences::Store();
+  switch (outcome) {
+    case 0:
+      store.CarryDone();
+      break;
+    case 2:
+      store.CarryFailed("aborted: storage full");
+      break;
+    case 3:
+      store.CarryFailed("no answer in time");
+      break;
+    default:
+      store.CarryFailed("refused");
+      break;
+  }
+}

@@ -10,4 +10,7 @@ namespace engine {
 // plus the browser's back button as the back key.
 std::unique_ptr<Backend> MakeWebBackend(const WindowSettings& settings);
 
+// Whether a press of the browser's back button reached the game since the last call.
+bool TakeDeliveredBackPress();
+
 }  // namespace engine

@@ -2,9 +2,17 @@
 // (requestAnimationFrame); the session lives on the heap between the calls. No Asyncify.
 #include "platform/runtime/runner.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_object.h"
 #include "platform/system/application.h"
 #include "platform/system/trace.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 #include "platform/web/web_backend.h"
+
+#include <nlohmann/json.hpp>
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -23,6 +31,12 @@ struct WebRun {
   std::unique_ptr<RunSession> session;
   bool firstFrameShown = false;
 };
+
+// The running game's engine, for the page's tests.
+Engine*& RunningEngine() {
+  static Engine* engine = nullptr;
+  return engine;
+}
 
 // The page's visibility straight away, not at the next frame: a hidden page gets no frames, and
 // a phone may end it without one.
@@ -51,13 +65,24 @@ void RunOneFrame(void* data) {
       if (Module.quillmereFirstFrame) Module.quillmereFirstFrame();
     });
   }
-  if (!goesOn && Application::QuitRequested()) {
+  bool quits = !goesOn && Application::QuitRequested();
+  // The page puts its history trap back once the game has taken the browser's back press, or
+  // lets the next press leave when it quit the game.
+  if (TakeDeliveredBackPress() || quits) {
+    EM_ASM(
+        {
+          if (Module.quillmereBackHandled) Module.quillmereBackHandled($0);
+        },
+        quits ? 1 : 0);
+  }
+  if (quits) {
     // The back key on the main menu quits an app; a page stays where it is.
     Application::ResetQuitRequest();
     return;
   }
   if (goesOn) return;
   int status = run->session->Finish();
+  RunningEngine() = nullptr;
   emscripten_cancel_main_loop();
   delete run;
   EM_ASM(
@@ -92,6 +117,7 @@ int RunFromCommandLine(int argc, const char* const* argv, const GameDescription&
     return status;
   }
   Engine& engine = run->session->GetEngine();
+  RunningEngine() = &engine;
   engine.Prefs().OnWrittenOut([] {
     EM_ASM({
       if (Module.quillmereSyncStorage) Module.quillmereSyncStorage();
@@ -111,3 +137,32 @@ int RunFromCommandLine(int argc, const char* const* argv, const GameDescription&
 
 // For the page's tests: the trace file as far as it goes.
 extern "C" EMSCRIPTEN_KEEPALIVE void quillmere_flush_trace() { engine::Trace::Flush(); }
+
+// For the page's tests: where every control and label of the current screen lies, as fractions
+// of the canvas (origin top left, as the page measures), by object name: [{"name", "kind",
+// "rect": [left, top, right, bottom]}].
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quillmere_control_rects() {
+  static std::string text;
+  nlohmann::json list = nlohmann::json::array();
+  engine::Engine* engine = engine::RunningEngine();
+  engine::Scene* scene = engine ? engine->CurrentScene() : nullptr;
+  if (scene) {
+    engine::Vec2 size = engine->Canvas().CanvasSize;
+    auto add = [&](engine::Component* component, const char* kind) {
+      auto* transform = component->Object().GetComponent<engine::RectTransform>();
+      if (!transform) return;
+      engine::Rect rect = transform->CanvasRect();
+      list.push_back(
+          {{"name", component->Object().Name()},
+           {"kind", kind},
+           {"rect", {rect.Min.x / size.x, 1 - rect.Max.y / size.y, rect.Max.x / size.x, 1 - rect.Min.y / size.y}}});
+    };
+    for (auto* button : scene->FindAll<engine::Button>()) add(button, "button");
+    for (auto* toggle : scene->FindAll<engine::Toggle>()) add(toggle, "toggle");
+    for (auto* label : scene->FindAll<engine::Text>()) {
+      if (!label->GetText().empty()) add(label, "text");
+    }
+  }
+  text = list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return text.c_str();
+}

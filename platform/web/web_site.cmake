@@ -1,5 +1,6 @@
 # The browser build's one product: a folder that is a complete static site (index.html with its
-# .js, .wasm and .data), in ${CMAKE_BINARY_DIR}/site.
+# .js, .wasm and .data), in ${CMAKE_BINARY_DIR}/site. index.html loads the other three itself.
+# With them: the web app manifest, its icons and the service worker that keeps the site offline.
 set(site "${CMAKE_BINARY_DIR}/site")
 set(page "${CMAKE_CURRENT_LIST_DIR}/page")
 
@@ -20,12 +21,19 @@ foreach(face DejaVuSans DejaVuSans-Bold)
 endforeach()
 add_custom_target(quillmere_web_fonts DEPENDS ${fonts})
 
+# The web app's icons, drawn by a script (the standard library only).
+set(icons "${site}/icon-192.png" "${site}/icon-512.png")
+add_custom_command(OUTPUT ${icons}
+  COMMAND ${HOST_PYTHON} "${CMAKE_CURRENT_LIST_DIR}/make_icons.py" "${site}" 192 512
+  DEPENDS "${CMAKE_CURRENT_LIST_DIR}/make_icons.py" VERBATIM)
+add_custom_target(quillmere_web_icons DEPENDS ${icons})
+
 file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
 # A "$" does not survive CMake, Ninja and the shell on its way to emcc: the list goes in a file.
 file(WRITE "${CMAKE_BINARY_DIR}/library-functions.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]")
 
 add_executable(quillmere app/main.cpp)
-add_dependencies(quillmere quillmere_web_fonts)
+add_dependencies(quillmere quillmere_web_fonts quillmere_web_icons)
 target_compile_options(quillmere PRIVATE ${QUILLMERE_WARNINGS})
 target_link_libraries(quillmere PRIVATE quillmere_game)
 target_link_options(quillmere PRIVATE
@@ -36,7 +44,12 @@ target_link_options(quillmere PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${font_folder}@/usr/share/fonts/truetype/dejavu"
   "SHELL:--shell-file ${page}/shell.html"
-  "SHELL:--pre-js ${page}/page.js")
+  "SHELL:--pre-js ${page}/page.js"
+  "SHELL:--js-library ${page}/library.js")
 set_target_properties(quillmere PROPERTIES
   OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${site}"
-  LINK_DEPENDS "${page}/shell.html;${page}/page.js;${fonts};${asset_files}")
+  LINK_DEPENDS "${page}/shell.html;${page}/page.js;${page}/library.js;${page}/sw.js;${page}/manifest.webmanifest;${CMAKE_CURRENT_LIST_DIR}/finish_site.py;${fonts};${asset_files};${icons}")
+# The page's loader learns the sizes of what it fetches (its bar shows bytes of the whole); the
+# manifest and the service worker, with the site's version, join the site.
+add_custom_command(TARGET quillmere POST_BUILD
+  COMMAND ${HOST_PYTHON} "${CMAKE_CURRENT_LIST_DIR}/finish_site.py" "${site}" "${page}" VERBATIM)

@@ -65,6 +65,11 @@ TEST_F(CommandLine, TheSandboxRunsHeadlessAndTracesItsScene) {
 }
 
 TEST_F(CommandLine, BadStartScenesExitWithStatus2NamingTheFileAndField) {
+  nlohmann::json crowd = {{"objects", nlohmann::json::array()}};
+  for (int i = 0; i < 65; ++i) {
+    crowd["objects"].push_back({{"name", "Ball" + std::to_string(i)}, {"components", {{"RigidBody", {{"Mass", 1}}}}}});
+  }
+  const std::string crowdText = crowd.dump();
   struct Case {
     const char* scene;
     const char* text;
@@ -79,6 +84,7 @@ TEST_F(CommandLine, BadStartScenesExitWithStatus2NamingTheFileAndField) {
        "/objects/0/components/RigidBody/Weight"},
       {"NoObjects", R"({"things": []})", "/things"},
       {"Overflow", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})", "number overflow"},
+      {"Crowd", crowdText.c_str(), "/objects/64: more than 64 dynamic bodies"},
   };
   for (const auto& c : cases) {
     WriteScene(c.scene, c.text);
@@ -353,7 +359,7 @@ TEST_F(CommandLine, OnlyRegularFilesWithinTheCapAreRead) {
     std::string message;
   } cases[] = {
       {assets + " --scene Scenes/Pipe", "Pipe.json: not a regular file"},
-      {assets + " --scene Scenes/PlacesPipe", "prefab \"Pipe\": not a regular file"},
+      {assets + " --scene Scenes/PlacesPipe", "prefabs/Pipe.json: not a regular file (placed by \"A\" at "},
       {assets + " --scene Scenes/Empty --replay " + (_folder / "pipe-replay.json").string(),
        "pipe-replay.json: not a regular file"},
       {assets + " --scene Scenes/Empty --replay /dev/zero", "/dev/zero: not a regular file"},

@@ -59,6 +59,30 @@ TEST(ReplayPerturbation, VariationsStayWithinAHandsReach) {
   EXPECT_TRUE(tapVaried);
 }
 
+// At 60 % the run's frames are the reference's game frames, each 1 / 0.6 as long in real time: the
+// hand's real-time errors become 0.6 as many frames, and the unvaried swipe (a 9-frame drag of
+// real time, 5.4 frames of the slowed game) ends where the reference's does.
+TEST(ReplayPerturbation, AtASlowerGameSpeedTheHandsErrorsAreRealTime) {
+  HandRandom still(1);
+  json slowed = PerturbReplay(Reference, {0, 0, 0, 0}, still, 0.6);
+  EXPECT_EQ(slowed["events"][0]["swipe"]["frames"], 6) << "a drag of round(9 x 0.6) = 5 frames, and the press";
+  EXPECT_EQ(slowed["events"][0]["frame"], 34) << "ending on frame 40, as at full speed";
+  EXPECT_EQ(slowed["events"][1]["frame"], 80);
+
+  HandVariation hand;
+  HandRandom random(1);
+  for (int i = 0; i < 500; ++i) {
+    json varied = PerturbReplay(Reference, hand, random, 0.6);
+    const json& event = varied["events"][0];
+    long frames = event["swipe"]["frames"].get<long>();
+    long end = event["frame"].get<long>() + frames;
+    EXPECT_GE(frames, 5);  // drags of 7 to 11 frames of real time: 4 to 7 slowed frames
+    EXPECT_LE(frames, 8);
+    EXPECT_LE(std::abs(end - 40), 1) << "two frames of real time move the launch by one slowed frame";
+    EXPECT_LE(std::abs(varied["events"][1]["frame"].get<long>() - 80), 2) << "four frames of real time";
+  }
+}
+
 TEST(ReplayPerturbation, ASwipeKeepsTwoFramesAndATapFrameOne) {
   json tight = json::parse(R"({"events": [
     {"frame": 1, "tap": [10, 10]},
@@ -124,6 +148,69 @@ TEST_F(AssetFolder, CheckListsEveryProblemWithItsFileAndPath) {
   EXPECT_TRUE(has("Level3.json: /objects/0/components/CameraBehaviour/GameOverCanvas: must name the game-over canvas"));
   EXPECT_TRUE(has("replays/Level1.json: missing"));
   EXPECT_TRUE(has("Broken.json: /objects/0/components/NoSuchBehaviour: unknown component"));
+}
+
+// A fault in a prefab is one line for the prefab (its file and the path there), and each level
+// placing it names the prefab's file and the placing object; the other prefabs are still checked.
+TEST_F(AssetFolder, CheckNamesABrokenPrefabsFileAndGoesOnToTheOthers) {
+  json goal = Read("prefabs/GoalBox.json");
+  goal["children"][0]["components"]["MeshRenderer"]["Color"] = "gold";
+  Write("prefabs/GoalBox.json", goal);
+  json wall = Read("prefabs/Wall.json");
+  wall["components"]["BoxCollider"]["Friction"] = "rough";
+  Write("prefabs/Wall.json", wall);
+
+  std::vector<std::string> lines;
+  for (const AssetProblem& problem : CheckAssets(_root)) lines.push_back(problem.Line());
+  auto count = [&](const std::string& start, const std::string& end) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.rfind(start, 0) == 0 && line.size() >= end.size() &&
+             line.compare(line.size() - end.size(), end.size(), end) == 0;
+    });
+  };
+  std::string goalLine = (_root / "prefabs/GoalBox.json").string() +
+                         ": /children/0/components/MeshRenderer/Color: expected a colour \"#rrggbb\" or \"#rrggbbaa\"";
+  std::string wallLine =
+      (_root / "prefabs/Wall.json").string() + ": /components/BoxCollider/Friction: expected a number, found a string";
+  EXPECT_EQ(count(goalLine, "bbaa\""), 1) << "the prefab on its own, without the check's own placement";
+  EXPECT_EQ(count(wallLine, "string"), 1);
+  EXPECT_EQ(
+      count(goalLine + " (placed by \"Goal\" at " + (_root / "scenes/Levels/Level1.json").string() + ": /objects/",
+            ")"),
+      1);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("EveryPrefab"), std::string::npos) << line;
+    EXPECT_EQ(line.find("LevelCamera.json"), std::string::npos) << "its goal is the broken prefab's: " << line;
+  }
+}
+
+// The ball and 63 helper balls make 64 dynamic bodies, as many as a scene may hold; one more and
+// check refuses the level, naming the helper ball past the limit.
+TEST_F(AssetFolder, CheckRefusesALevelWithMoreDynamicBodiesThanAPhoneSteps) {
+  auto withHelpers = [&](const std::string& relative, int helpers) {
+    json level = Read(relative);
+    size_t first = level["objects"].size();
+    for (int i = 0; i < helpers; ++i) {
+      level["objects"].push_back({{"name", "HelperBall" + std::to_string(i)},
+                                  {"prefab", "HelperBall"},
+                                  {"position", {-4.5 + (i % 10), 3.0 + (i / 10), 0}}});
+    }
+    Write(relative, level);
+    return first;
+  };
+  size_t firstHelper = withHelpers("scenes/Levels/Level1.json", 64);
+  withHelpers("scenes/Levels/Level2.json", 63);
+
+  std::vector<std::string> lines;
+  for (const AssetProblem& problem : CheckAssets(_root)) lines.push_back(problem.Line());
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  ASSERT_EQ(lines.size(), 1u) << all;
+  EXPECT_EQ(lines[0].rfind((_root / "scenes/Levels/Level1.json").string() + ": /objects/" +
+                               std::to_string(firstHelper + 63) + ": more than 64 dynamic bodies",
+                           0),
+            0u)
+      << lines[0];
 }
 
 TEST_F(AssetFolder, VerifySaysWhyALevelFails) {
@@ -220,6 +307,27 @@ TEST_F(Difficulty, TheSameSeedGivesTheSameFigure) {
   ASSERT_TRUE(a.Measured) << a.Error;
   EXPECT_EQ(a.Runs, 40);
   EXPECT_EQ(a.Reached, b.Reached);
+}
+
+// Level 3's reference, slowed to 60 % with the same hand, still reaches the goal: the figure is
+// measured, and the same seed gives the same figure.
+TEST_F(Difficulty, ALevelIsMeasuredSlowedDownToo) {
+  DifficultyFigure a = MeasureDifficulty(QUILLMERE_DEFAULT_ASSETS, 3, 20, 5, LaunchStrength::Later, {}, 60);
+  DifficultyFigure b = MeasureDifficulty(QUILLMERE_DEFAULT_ASSETS, 3, 20, 5, LaunchStrength::Later, {}, 60);
+  ASSERT_TRUE(a.Measured) << a.Error;
+  EXPECT_EQ(a.Reached, b.Reached);
+  EXPECT_GT(a.Reached, 0);
+
+  LevelRunSettings settings;
+  settings.Assets = QUILLMERE_DEFAULT_ASSETS;
+  settings.SpeedPercent = 60;
+  settings.FrameSeconds /= 0.6;
+  std::string text;
+  ASSERT_TRUE(ReadTextFile(ReferenceReplayPath(settings.Assets, 3), text));
+  HandRandom still(1);
+  std::string slowed = PerturbReplay(json::parse(text), {0, 0, 0, 0}, still, 0.6).dump();
+  LevelRunResult result = RunLevel(settings, 3, slowed, "Level3 at 60%");
+  EXPECT_EQ(result.Result, LevelRunResult::Outcome::Goal);
 }
 
 TEST_F(Difficulty, TheFirstLaunchAfterTheGameStartsIsTheStrongOne) {

@@ -1,13 +1,13 @@
 // --record through the binary: a run's input comes back as a replay that plays the same way, and
 // --first-drag-spent makes a fresh run launch as the designer tools do.
 #include "tests/support/temp_folder.h"
+#include "tests/support/trace_reader.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -24,17 +24,6 @@ std::string RunGame(const std::string& arguments) {
   return output;
 }
 
-std::vector<nlohmann::json> Lines(const std::filesystem::path& trace, const std::string& event) {
-  std::vector<nlohmann::json> lines;
-  std::ifstream in(trace);
-  std::string line;
-  while (std::getline(in, line)) {
-    auto entry = nlohmann::json::parse(line);
-    if (entry["event"] == event) lines.push_back(entry);
-  }
-  return lines;
-}
-
 TEST(RecordOption, ARecordedRunReplaysTheSameWay) {
   TempFolder folder("record");
   std::filesystem::path reference = std::filesystem::path(QUILLMERE_DEFAULT_ASSETS) / "replays/Level7.json";
@@ -45,13 +34,14 @@ TEST(RecordOption, ARecordedRunReplaysTheSameWay) {
   RunGame(common + " --replay " + (folder / "recorded.json").string() + " --prefs " + (folder / "prefs2").string() +
           " --trace " + (folder / "second.jsonl").string());
 
-  auto first = Lines(folder / "first.jsonl", "attempt");
-  auto second = Lines(folder / "second.jsonl", "attempt");
+  auto first = TraceLinesInFile(folder / "first.jsonl", "attempt");
+  auto second = TraceLinesInFile(folder / "second.jsonl", "attempt");
   ASSERT_EQ(first.size(), 1u) << "the reference reaches the goal";
   ASSERT_EQ(second.size(), 1u) << "so does its recording";
   EXPECT_EQ(first[0]["timeMs"], second[0]["timeMs"]);
   EXPECT_EQ(first[0]["inversions"], second[0]["inversions"]);
-  EXPECT_EQ(Lines(folder / "first.jsonl", "launch")[0]["speed"], Lines(folder / "second.jsonl", "launch")[0]["speed"]);
+  EXPECT_EQ(TraceLinesInFile(folder / "first.jsonl", "launch")[0]["speed"],
+            TraceLinesInFile(folder / "second.jsonl", "launch")[0]["speed"]);
 }
 
 TEST(RecordOption, AFreshRunsFirstLaunchIsTheStrongOneUnlessSpent) {
@@ -61,8 +51,8 @@ TEST(RecordOption, AFreshRunsFirstLaunchIsTheStrongOneUnlessSpent) {
   RunGame(common + " --prefs " + (folder / "a").string() + " --trace " + (folder / "fresh.jsonl").string());
   RunGame(common + " --first-drag-spent --prefs " + (folder / "b").string() + " --trace " +
           (folder / "spent.jsonl").string());
-  double fresh = Lines(folder / "fresh.jsonl", "launch").at(0)["speed"].get<double>();
-  double spent = Lines(folder / "spent.jsonl", "launch").at(0)["speed"].get<double>();
+  double fresh = TraceLinesInFile(folder / "fresh.jsonl", "launch").at(0)["speed"].get<double>();
+  double spent = TraceLinesInFile(folder / "spent.jsonl", "launch").at(0)["speed"].get<double>();
   EXPECT_NEAR(fresh / spent, 2.5, 1e-6);
 }
 

@@ -291,13 +291,6 @@ const std::vector<ScreenCase>& Screens() {
          Game::GlobalSelectedStage = 1;
          t.OpenMenu("Scenes/LevelSelect");
        }},
-      {"level screen coming soon",
-       [](T& t) {
-         t.SeedProgress({{1, 3}, {2, 2}, {3, 1}, {4, 3}, {5, 3}, {6, 2}, {7, 1}, {8, 3}});
-         Game::GlobalSelectedStage = 2;
-         t.OpenMenu("Scenes/LevelSelect");
-         t.Click("LevelButton1", 5);  // level 13, not built yet
-       }},
       {"leaderboards without scores", [](T& t) { t.OpenLeaderboards(false); }},
       {"leaderboards with scores", [](T& t) { t.OpenLeaderboards(true); }},
       {"level playing", [](T& t) { t.OpenLevel(1); }},

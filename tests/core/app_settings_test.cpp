@@ -22,6 +22,23 @@ TEST_F(AppSettingsTest, FreshInstallationReadsTheDefaults) {
   EXPECT_EQ(AppSettings::RateNagCounter(), 0);
   EXPECT_FALSE(AppSettings::HasRated());
   EXPECT_FALSE(AppSettings::ReduceMotion());
+  EXPECT_EQ(AppSettings::GameSpeedPercent(), 100);
+  EXPECT_TRUE(AppSettings::Haptics());
+}
+
+// Only the offered speeds are ever read: anything else stored (edited by hand, a speed dropped in
+// a later version) is full speed, never a speed the results would be marked with unasked.
+TEST_F(AppSettingsTest, TheGameSpeedReadsAsOneOfTheOfferedSpeeds) {
+  struct Case {
+    int stored;
+    int reads;
+  };
+  for (Case c : {Case{100, 100}, {80, 80}, {60, 60}, {70, 100}, {0, 100}, {-60, 100}, {160, 100}}) {
+    Preferences::SetInt("GameSpeed", c.stored);
+    EXPECT_EQ(AppSettings::GameSpeedPercent(), c.reads) << c.stored;
+    AppSettings::SetGameSpeedPercent(c.stored);
+    EXPECT_EQ(Preferences::GetInt("GameSpeed", -9), c.reads) << "written as read: " << c.stored;
+  }
 }
 
 TEST_F(AppSettingsTest, FlagsAreTrueAboveZero) {
@@ -67,12 +84,16 @@ TEST_F(AppSettingsTest, ANewRunReadsWhatTheLastOneWrote) {
     AppSettings::SetPostScores(false);
     AppSettings::SetRateNagCounter(27);
     AppSettings::SetReduceMotion(true);
+    AppSettings::SetGameSpeedPercent(60);
+    AppSettings::SetHaptics(false);
     Preferences::Use(nullptr);
   }
   PreferenceStore nextRun(folder.Path());
   Preferences::Use(&nextRun);
   EXPECT_FALSE(AppSettings::PostScores());
   EXPECT_TRUE(AppSettings::ReduceMotion());
+  EXPECT_EQ(AppSettings::GameSpeedPercent(), 60);
+  EXPECT_FALSE(AppSettings::Haptics());
   EXPECT_EQ(AppSettings::RateNagCounter(), 27);
   EXPECT_TRUE(AppSettings::Sound());
   Preferences::Use(nullptr);

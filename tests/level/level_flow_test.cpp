@@ -274,14 +274,14 @@ TEST_F(LevelFlow, NextLoadsTheFollowingLevel) {
   EXPECT_EQ(CurrentScene().Name(), "Scenes/Levels/Level2");
 }
 
-TEST_F(LevelFlow, NextAfterTheLastBuiltLevelOpensTheLevelScreen) {
+TEST_F(LevelFlow, NextWithoutTheNextScenesFileOpensTheLevelScreen) {
   Open();
   Launch();
   OneStep();
   HitGoal();
   Frames(70);
-  Controller().Level = Game::LevelCount - 1;  // a level whose successor has no scene file
-  ASSERT_FALSE(Engine().Files().Exists("Scenes/Levels/Level" + std::to_string(Game::LevelCount)));
+  Controller().Level = Game::LevelCount;  // a level whose successor has no scene file
+  ASSERT_FALSE(Engine().Files().Exists(Game::LevelSceneName(Game::LevelCount + 1)));
   Panel().NextClicked.Raise(&Panel());
   Frames(120);
   EXPECT_EQ(CurrentScene().Name(), "Scenes/LevelSelect");

@@ -79,17 +79,19 @@ TEST_F(LevelSceneChecks, BadValuesAndBrokenReferencesAreRefusedWithTheirPath) {
       {Level1With(Camera, "CameraBehaviour", {{"Goal", nullptr}}), camera + "Goal: must name the goal box"},
       {Level1With(Camera, "CameraBehaviour", {{"Canvas", "Goal"}}), camera + "Canvas: must name the HUD canvas"},
       {Level1WithSecondController(), "at most one level controller (CameraBehaviour), found 2"},
-      {Level1Inactive(Camera), camera.substr(0, camera.size() - 1) + ": the level controller's object is inactive"},
-      {Level1Inactive("Ball"), camera + "Ball: names an inactive ball"},
-      {Level1Inactive("Goal"), camera + "Goal: names an inactive goal box"},
+      // The field is the LevelCamera prefab's own, so the message names the prefab's file, its
+      // path there and the placing object.
+      {Level1Inactive(Camera), "/components/CameraBehaviour: the level controller's object is inactive"},
+      {Level1Inactive("Ball"), "/components/CameraBehaviour/Ball: names an inactive ball"},
+      {Level1Inactive("Goal"), "/components/CameraBehaviour/Goal: names an inactive goal box"},
       {Level1WithPanel({{"ScoreText", nullptr}}), panel + "ScoreText: required"},
       {Level1WithPanel({{"StarOn", json::array({"Star1On"})}}), panel + "StarOn: expected 3 names, found 1"},
       {Level1WithPanel({{"StageUnlocked", "ScorePanel"}}),
        panel + "StageUnlocked: object \"ScorePanel\" lacks what the field "
                "needs: "
                "StageUnlockedBehaviour"},
-      {Level1WithPanel({{"SignInPanel", "Stars"}}),
-       panel + "SignInPanel: object \"Stars\" lacks what the field needs: Text on it or a child"},
+      {Level1WithPanel({{"SignInPanel", "StarOn0"}}),
+       panel + "SignInPanel: object \"StarOn0\" lacks what the field needs: Text on it or a child"},
       {Level1WithPanel({{"SignInPanel", "Card"}}), ""},                    // a Text further down: loads
       {Level1With("Ball", "BallBehaviour", {{"Particles", "Ball"}}), ""},  // optional, any object: loads
   };

@@ -118,4 +118,59 @@ TEST_F(TouchComfort, TheResetAndResultButtonsAreAThumbWideAndApartOnAPhone) {
   Engine().SetCanvasMetrics(engine::CanvasMetrics::Reference());
 }
 
+// Phones held sideways, the window the whole screen. The canvas keeps its 1920 reference pixels of
+// height, so a landscape screen shows each reference pixel smaller than the same phone upright: the
+// HUD and result buttons need a landscape size of their own. 960 x 540 and 1280 x 720 are desktop
+// windows of a 16:9 phone's shape, measured as if they filled one.
+struct SidewaysPhone {
+  const char* name;
+  Vec2 pixels;
+  float inches;  // the screen's diagonal
+};
+
+TEST_F(TouchComfort, TheResetAndResultButtonsAreAThumbWideAndApartOnAPhoneHeldSideways) {
+  const SidewaysPhone phones[] = {
+      {"6.1-inch 2340 x 1080", {2340.0f, 1080.0f}, 6.1f},
+      {"6.7-inch 2400 x 1080", {2400.0f, 1080.0f}, 6.7f},
+      {"5.5-inch 16:9 as 960 x 540", {960.0f, 540.0f}, 5.5f},
+      {"5-inch 16:9 as 1280 x 720", {1280.0f, 720.0f}, 5.0f},
+  };
+  const std::vector<std::string> resultButtons = {"ListButton", "RestartButton", "NextLevelButton", "SignInButton"};
+  std::vector<std::string> names = resultButtons;
+  names.push_back("ResetButton");
+  double seconds = 8.0;
+  for (const auto& phone : phones) {
+    SCOPED_TRACE(phone.name);
+    auto metrics = engine::CanvasMetrics::ForWindow(phone.pixels);
+    float pixelsPerMm = std::hypot(phone.pixels.x, phone.pixels.y) / phone.inches / 25.4f;
+    auto mm = [&](float canvasPixels) { return canvasPixels * metrics.Scale / pixelsPerMm; };
+    Engine().SetCanvasMetrics(metrics);
+    LoadNamed("Scenes/Levels/Level1");
+    Frames(2);
+    // Each a second quicker, so each is a new best and the sign-in offer shows with the others.
+    CurrentScene().FindFirst<GameOverBehaviour>(true)->ShowGameOver(FinishedGame(1, seconds, 1));
+    seconds -= 1.0;
+    Frames(30);
+    auto rects = RectsOf(names);
+    for (const char* always : {"ResetButton", "ListButton", "RestartButton", "NextLevelButton", "SignInButton"}) {
+      EXPECT_TRUE(rects.count(always)) << always << " is shown";
+    }
+    for (const auto& [name, rect] : rects) {
+      EXPECT_GE(mm(rect.Size().x), MinButtonMm) << name;
+      EXPECT_GE(mm(rect.Size().y), MinButtonMm) << name;
+      Rect canvas{Vec2(0.0f), metrics.CanvasSize};
+      EXPECT_TRUE(rect.Min.x >= canvas.Min.x && rect.Min.y >= canvas.Min.y && rect.Max.x <= canvas.Max.x &&
+                  rect.Max.y <= canvas.Max.y)
+          << name << " lies wholly on the screen";
+    }
+    for (const auto& a : resultButtons) {
+      for (const auto& b : resultButtons) {
+        if (a >= b || !rects.count(a) || !rects.count(b)) continue;
+        EXPECT_GE(mm(Gap(rects[a], rects[b])), MinGapMm) << a << " and " << b;
+      }
+    }
+  }
+  Engine().SetCanvasMetrics(engine::CanvasMetrics::Reference());
+}
+
 }  // namespace

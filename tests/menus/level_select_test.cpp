@@ -2,8 +2,10 @@
 
 #include "tests/support/menu_fixture.h"
 
+#include "core/assisted_results.h"
 #include "menus/level_select_behaviour.h"
 #include "menus/level_select_canvas_behaviour.h"
+#include "platform/system/preferences.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -17,11 +19,10 @@ class LevelSelectTest : public MenuFixture {
  protected:
   LevelSelectCanvasBehaviour& Screen() { return *CurrentScene().FindFirst<LevelSelectCanvasBehaviour>(); }
   LevelSelectBehaviour& Button(int slot) { return Get<LevelSelectBehaviour>("LevelButton" + std::to_string(slot)); }
-  // "+" a won star, "-" an empty one, "L" locked, "S" coming soon.
+  // "+" a won star, "-" an empty one, "L" locked.
   std::string Look(int slot) {
     auto& button = Button(slot);
     if (button.LockImage->Object().ActiveInHierarchy()) return "L";
-    if (button.IsComingSoon()) return "S";
     std::string look;
     for (size_t i = 0; i < 3; ++i) {
       if (button.StarOnImages[i]->Object().ActiveInHierarchy()) look += "+";
@@ -31,7 +32,6 @@ class LevelSelectTest : public MenuFixture {
   }
   bool Interactable(const std::string& name) { return Get<engine::Button>(name).Interactable; }
   std::string StageTitle() { return Get<engine::Text>("StageText").GetText(); }
-  bool SceneExists(int level) { return Engine().Files().Exists(Game::LevelSceneName(level)); }
 };
 
 TEST_F(LevelSelectTest, AFreshInstallationShowsLevelOneOpenWithEmptyStars) {
@@ -56,8 +56,41 @@ TEST_F(LevelSelectTest, FinishedLevelsShowTheirStarsAndOpenTheRest) {
   EXPECT_EQ(Look(1), "+++");
   EXPECT_EQ(Look(2), "++-");
   for (int slot = 3; slot <= 12; ++slot) {
-    EXPECT_EQ(Look(slot), SceneExists(slot) ? "---" : "S") << slot;
+    EXPECT_EQ(Look(slot), "---") << slot;
   }
+}
+
+// The mark of an assisted best with its speed, on finished levels only; a key from before the
+// assist (none) or a record of a level not finished shows none.
+TEST_F(LevelSelectTest, AnAssistedBestShowsItsMarkBesideTheStars) {
+  SeedProgress({{1, 3}, {2, 2}, {3, 1}});
+  // A store from before the assist lacks the key: every best is a full-speed one.
+  Open(LevelSelect);
+  for (int slot = 1; slot <= 12; ++slot) EXPECT_FALSE(Button(slot).AssistMark->Object().ActiveInHierarchy()) << slot;
+
+  engine::Preferences::SetString(AssistedResults::SettingKey, "2|60;3|80;4|60;junk;5|x;");
+  Open(LevelSelect);
+  struct Row {
+    int slot;
+    const char* mark;  // the mark's text, or empty for none
+  };
+  for (Row row : {Row{1, ""}, Row{2, "60%"}, Row{3, "80%"}, Row{4, ""}, Row{5, ""}}) {
+    auto& button = Button(row.slot);
+    ASSERT_TRUE(button.AssistMark);
+    EXPECT_EQ(button.AssistMark->Object().ActiveInHierarchy(), *row.mark != '\0') << row.slot;
+    if (*row.mark) {
+      EXPECT_EQ(button.AssistMarkText->GetText(), row.mark) << row.slot;
+    }
+  }
+  // Clear of the stars and the number, inside the button.
+  auto rectOf = [&](engine::SceneObject& object) {
+    return engine::FrameOf(object, Engine().Canvas().CanvasSize).CanvasRect();
+  };
+  engine::Rect mark = rectOf(Button(2).AssistMark->Object());
+  engine::Rect button = rectOf(Button(2).Object());
+  EXPECT_TRUE(mark.Min.x >= button.Min.x && mark.Max.x <= button.Max.x && mark.Max.y <= button.Max.y);
+  for (auto* star : Button(2).StarOnImages) EXPECT_GT(mark.Min.y, rectOf(star->Object()).Max.y);
+  EXPECT_GT(mark.Min.x, rectOf(Button(2).LevelText->Object()).Center().x + 40.0f);
 }
 
 TEST_F(LevelSelectTest, ALevelButtonShowsAnyStarCount) {
@@ -109,48 +142,26 @@ TEST_F(LevelSelectTest, AChosenLevelLoadsItsScene) {
   EXPECT_TRUE(RunUntilScene("Scenes/Levels/Level2"));
 }
 
-TEST_F(LevelSelectTest, ALevelWithoutItsSceneIsComingSoonAndStaysHere) {
-  Game::GlobalTestMode = true;
-  int missing = 0;
-  for (int level = 1; level <= Game::LevelCount && !missing; ++level) {
-    if (!SceneExists(level)) missing = level;
-  }
-  if (!missing) GTEST_SKIP() << "every level has its scene";
-  Game::GlobalSelectedStage = (missing + 11) / 12;
+// A damaged installation, a level's scene file gone: the choice fails with a logged error naming the
+// scene, the screen fades back in and still works.
+TEST_F(LevelSelectTest, ALevelWhoseSceneFileIsMissingIsLoggedAndTheScreenStays) {
+  SeedProgress({{1, 3}});
   Open(LevelSelect);
-  int slot = missing - 12 * (Game::GlobalSelectedStage - 1);
-  EXPECT_EQ(Look(slot), "S");
-  Play({"LevelButton" + std::to_string(slot)}, 40);
+  const std::string missing = Game::LevelSceneName(Game::LevelCount + 1);
+  ASSERT_FALSE(Engine().Files().Exists(missing));
+  Button(1).Initialize(Game::LevelCount + 1, 0, false);  // the button of a level without its file
+  Play({"LevelButton1"}, 60);
   EXPECT_EQ(CurrentScene().Name(), LevelSelect);
   EXPECT_EQ(Screen().RunningRoutineCount(), 0u);
-  EXPECT_EQ(Screen().ComingSoonNote->GetText(), "Level " + std::to_string(missing) + " is coming soon");
-  EXPECT_TRUE(Screen().ComingSoonNote->Object().ActiveInHierarchy());
-  Frames(130);
-  EXPECT_FALSE(Screen().ComingSoonNote->Object().ActiveInHierarchy());
-}
-
-TEST_F(LevelSelectTest, TheComingSoonNoteStandsClearOfTheLevelButtonsAtEveryWindowShape) {
-  Game::GlobalTestMode = true;
-  for (engine::Vec2 window : {engine::Vec2(540, 960), engine::Vec2(960, 540), engine::Vec2(1080, 1920)}) {
-    SCOPED_TRACE(std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)));
-    Engine().SetCanvasMetrics(engine::CanvasMetrics::ForWindow(window));
-    Open(LevelSelect);
-    Frames(1);
-    // Shown by code, as a click shows it: laid out for the window's shape at once.
-    Screen().ComingSoonNote->Object().SetActive(true);
-    engine::Vec2 canvas = Engine().Canvas().CanvasSize;
-    auto rectOf = [&](const std::string& name) { return engine::FrameOf(Object(name), canvas).CanvasRect(); };
-    engine::Rect note = rectOf("ComingSoonNote");
-    auto clear = [&](const engine::Rect& other) {
-      return note.Max.x <= other.Min.x || other.Max.x <= note.Min.x || note.Max.y <= other.Min.y ||
-             other.Max.y <= note.Min.y;
-    };
-    for (int slot = 1; slot <= Game::LevelsPerStage; ++slot) {
-      EXPECT_TRUE(clear(rectOf("LevelButton" + std::to_string(slot)))) << "LevelButton" << slot;
-    }
-    EXPECT_TRUE(clear(rectOf("StagesButton")));
+  EXPECT_FALSE(Object("LoadingImage").ActiveSelf());
+  EXPECT_EQ(Object("FadeImage").GetComponent<engine::Image>()->GetColor().a, 0.0f) << "not left opaque";
+  bool logged = false;
+  for (const auto& line : TraceLines("log")) {
+    logged |= line.value("level", "") == "error" && line.value("text", "").find(missing) != std::string::npos;
   }
-  Engine().SetCanvasMetrics(engine::CanvasMetrics::Reference());
+  EXPECT_TRUE(logged);
+  Play({"LevelButton2"}, 1);
+  EXPECT_TRUE(RunUntilScene("Scenes/Levels/Level2"));
 }
 
 TEST_F(LevelSelectTest, TheStagesButtonAndTheBackKeyLeadToTheStageScreen) {

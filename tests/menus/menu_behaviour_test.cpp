@@ -213,6 +213,37 @@ TEST_F(MainMenuTest, TheGhostToggleIsOnByDefaultAndWritesItsOwnKey) {
   EXPECT_FALSE(options.GhostToggle->IsOn) << "shown as stored";
 }
 
+// The game speed is a choice of three, exactly one shown on: a click on the chosen one keeps it.
+TEST_F(MainMenuTest, TheOptionsChooseOneGameSpeedAndToggleVibration) {
+  AppSettings::SetGameSpeedPercent(80);
+  Open(MainMenu);
+  Play({"OptionsButton"});
+  auto& options = Get<OptionsDialogBehaviour>("OptionsDialog");
+  auto shown = [&] {
+    std::string on;
+    for (auto* toggle : options.SpeedToggles) on += toggle->IsOn ? "+" : "-";
+    return on;
+  };
+  EXPECT_EQ(shown(), "-+-");
+  EXPECT_TRUE(options.HapticsToggle->IsOn);
+  struct Step {
+    const char* click;
+    int speed;
+    const char* on;
+  };
+  for (Step step : {Step{"SpeedToggle60", 60, "--+"}, Step{"SpeedToggle60", 60, "--+"},
+                    Step{"SpeedToggle100", 100, "+--"}, Step{"SpeedToggle80", 80, "-+-"}}) {
+    Play({step.click});
+    EXPECT_EQ(AppSettings::GameSpeedPercent(), step.speed) << step.click;
+    EXPECT_EQ(shown(), step.on) << step.click;
+  }
+  Play({"HapticsToggle"});
+  EXPECT_FALSE(AppSettings::Haptics());
+  Play({"OptionsCloseButton", "OptionsButton"});
+  EXPECT_EQ(shown(), "-+-") << "shown again as stored";
+  EXPECT_FALSE(options.HapticsToggle->IsOn);
+}
+
 TEST_F(MainMenuTest, TheAboutLinksAreTracedAndNotOpenedHeadless) {
   Open(MainMenu);
   Play({"AboutButton", "AboutMailButton", "AboutWebButton", "AboutPrivacyButton", "AboutCloseButton"});

@@ -65,9 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldChange{"stage title naming a button", Levels, "LevelSelectCanvas", "LevelSelectCanvasBehaviour",
                     "StageText", "NextStageButton", ": object \"NextStageButton\" lacks what the field needs: Text"},
         FieldChange{"two won stars", Levels, "LevelButton1", "LevelSelectBehaviour", "StarOnImages",
-                    json{"StarOn0", "StarOn1"}, ": expected 3 names, found 2"},
-        FieldChange{"coming-soon note taken out", Levels, "LevelSelectCanvas", "LevelSelectCanvasBehaviour",
-                    "ComingSoonNote", std::nullopt, ""}),
+                    json{"StarOn0", "StarOn1"}, ": expected 3 names, found 2"}),
     CaseName());
 
 }  // namespace

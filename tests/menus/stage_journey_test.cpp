@@ -7,9 +7,6 @@
 #include "tests/support/case_name.h"
 #include "tests/support/menu_fixture.h"
 
-#include "overlays/game_over_behaviour.h"
-#include "platform/ui/button.h"
-
 namespace {
 
 struct StageCase {
@@ -38,20 +35,7 @@ TEST_P(StageJourney, EveryLevelIsWonWithThreeStarsAndOpensTheNext) {
   Play({"LevelButton1"}, 1);
   ASSERT_TRUE(RunUntilScene(Game::LevelSceneName(first)));
 
-  for (int level = first; level <= last; ++level) {
-    SCOPED_TRACE("Level " + std::to_string(level));
-    Frames(2);
-    PlayLevelReplay(level);
-    ASSERT_TRUE(RunUntilPanelOf(level, 60 * 60));
-    EXPECT_EQ(CountTrace("ball-died"), 0);
-    EXPECT_EQ(TraceLines("attempt").back()["stars"], 3);
-    if (level == last) break;
-    Frames(60);
-    auto* panel = CurrentScene().FindFirst<GameOverBehaviour>(true);
-    ASSERT_TRUE(panel->NextLevelButton->Interactable) << "the next level is open once this one is finished";
-    Play({"NextLevelButton"}, 2);
-    ASSERT_TRUE(RunUntilScene(Game::LevelSceneName(level + 1)));
-  }
+  ASSERT_NO_FATAL_FAILURE(PlayOnByNextButtons(first, last));
 
   LevelScoreRepository repository;
   ASSERT_TRUE(repository.Load());
@@ -60,7 +44,9 @@ TEST_P(StageJourney, EveryLevelIsWonWithThreeStarsAndOpensTheNext) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, StageJourney, ::testing::Values(StageCase{"StageTwo", 2}, StageCase{"StageThree", 3}),
+INSTANTIATE_TEST_SUITE_P(Stages, StageJourney,
+                         ::testing::Values(StageCase{"StageTwo", 2}, StageCase{"StageThree", 3},
+                                           StageCase{"StageFour", 4}),
                          CaseName{});
 
 }  // namespace

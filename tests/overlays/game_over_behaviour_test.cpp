@@ -189,6 +189,35 @@ TEST_F(GameOverBehaviourTest, SignInIsOfferedForANewBestWhileSignedOutWithPostin
   }
 }
 
+// The mark beside the stars is the attempt's own: an assisted attempt shows it with its speed
+// (also when it is no new best), never offers a sign-in that would post nothing, and a full-speed
+// attempt after it hides the mark again.
+TEST_F(GameOverBehaviourTest, AnAssistedResultShowsItsMarkBesideTheStarsAndOffersNoSignIn) {
+  UseServices(GameServicesStandIn::Mode::Online, false);
+  struct Case {
+    double seconds;
+    int speed;
+    bool mark;
+    bool signIn;
+  };
+  for (const Case& c : {Case{20, 60, true, false}, Case{30, 80, true, false}, Case{10, 100, false, true}}) {
+    Game game = Finished(6, c.seconds);
+    game.SpeedPercent = c.speed;
+    Panel->ShowGameOver(game);
+    EXPECT_EQ(Shown("AssistMark"), c.mark) << c.speed;
+    if (c.mark) {
+      EXPECT_EQ(TextOf("AssistMarkText"), std::to_string(c.speed) + "%");
+    }
+    EXPECT_EQ(Shown("SignInPanel"), c.signIn) << c.speed;
+    EXPECT_EQ(TraceLines("attempt").back()["speed"], c.speed);
+  }
+  // Beside the stars, clear of them, inside the card.
+  engine::Rect mark = RectOf("AssistMark");
+  engine::Rect card = RectOf("Card");
+  EXPECT_GT(mark.Min.x, RectOf("StarOn2").Max.x);
+  EXPECT_LT(mark.Max.x, card.Max.x);
+}
+
 TEST_F(GameOverBehaviourTest, ASecondOpeningForTheSameAttemptFindsItStored) {
   StoreProgress(7);  // the eighth finished level opens stage 2
   UseServices(GameServicesStandIn::Mode::Online, false);

@@ -1,6 +1,7 @@
 #include "services/highscore_manager.h"
 
 #include "core/app_settings.h"
+#include "core/assisted_results.h"
 #include "core/level_score_repository.h"
 #include "platform/stand_in/game_services_stand_in.h"
 #include "platform/system/clock.h"
@@ -75,10 +76,11 @@ class HighscoreManagerTest : public ProcessFixture {
   }
 
   // Runs HandleScore and the frames after it; the callback's outcomes are collected.
-  bool Handle(int level, int score, int stars, bool alwaysPost = false) {
+  bool Handle(int level, int score, int stars, bool alwaysPost = false, int speedPercent = 100) {
     ScoreResult result;
     result.Score = score;
     result.Stars = stars;
+    result.SpeedPercent = speedPercent;
     CurrentScore = -1;
     size_t callbacksBefore = Callbacks.size();
     bool stored = HighscoreManager::HandleScore(
@@ -133,6 +135,52 @@ TEST_F(HighscoreManagerTest, OnlyABetterResultIsStoredAndPosted) {
     EXPECT_EQ(Posts(), c.posts) << c.score;
     EXPECT_EQ(Callbacks, c.stored ? std::vector<bool>{true} : std::vector<bool>{}) << c.score;
   }
+}
+
+// One level's attempts in turn, beside a level 2 best of 1000 at full speed: an assisted result is
+// stored with its speed and never posted; a full-speed one at least as good replaces it, and the
+// posted standing never holds an assisted best.
+TEST_F(HighscoreManagerTest, AnAssistedResultIsStoredWithItsMarkAndNeverPosted) {
+  UseServices(GameServicesStandIn::Mode::Online, true);
+  Store("1|0|0;2|1000|3;");
+  struct Case {
+    const char* what;
+    int score;
+    int speed;
+    bool stored;
+    int storedAfter;
+    int markAfter;
+    std::vector<Post> posts;
+  };
+  for (const Case& c : {
+           Case{"first finish, assisted", 800, 60, true, 800, 60, {}},
+           Case{"equal at full speed", 800, 100, true, 800, 100, {{Total, 1800}, {Average, 900}, {Cleared, 2}}},
+           Case{"better, assisted", 900, 80, true, 900, 80, {}},
+           Case{"lower at full speed", 850, 100, false, 900, 80, {}},
+           Case{"equal, assisted again", 900, 60, false, 900, 80, {}},
+           Case{"better at full speed", 950, 100, true, 950, 100, {{Total, 1950}, {Average, 975}, {Cleared, 2}}},
+           Case{"equal, assisted, over a full-speed best", 950, 60, false, 950, 100, {}},
+       }) {
+    engine::Trace::ClearCaptured();
+    Callbacks.clear();
+    EXPECT_EQ(Handle(1, c.score, 2, false, c.speed), c.stored) << c.what;
+    EXPECT_EQ(StoredRecord(1).Score, c.storedAfter) << c.what;
+    EXPECT_EQ(AssistedResults::SpeedOf(1), c.markAfter) << c.what;
+    EXPECT_EQ(Posts(), c.posts) << c.what;
+    EXPECT_EQ(Callbacks.size(), c.posts.empty() ? 0u : 1u) << c.what;
+  }
+
+  // A full-speed best elsewhere posts a standing without the assisted level 2.
+  Store("1|950|3;2|1000|3;3|0|0;4|0|0;");
+  AssistedResults::Set(2, 60);
+  engine::Trace::ClearCaptured();
+  EXPECT_TRUE(Handle(3, 700, 2));
+  EXPECT_EQ(Posts(), (std::vector<Post>{{Total, 1650}, {Average, 825}, {Cleared, 2}}));
+
+  // After a late sign-in the panel posts again; an assisted result still posts nothing.
+  engine::Trace::ClearCaptured();
+  EXPECT_TRUE(Handle(4, 600, 1, true, 60));
+  EXPECT_TRUE(Posts().empty());
 }
 
 TEST_F(HighscoreManagerTest, StandingIsPostedFromTheSavedProgress) {

@@ -2,11 +2,13 @@
 #include "core/app_settings.h"
 #include "core/game.h"
 #include "core/level_score_repository.h"
+#include "overlays/game_over_behaviour.h"
 #include "platform/stand_in/ads_stand_in.h"
 #include "platform/stand_in/game_services_stand_in.h"
 #include "platform/stand_in/stand_in_components.h"
 #include "platform/system/application.h"
 #include "platform/system/preferences.h"
+#include "platform/ui/button.h"
 #include "services/ad_behaviour.h"
 #include "tests/support/level_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -72,12 +75,17 @@ class MenuFixture : public LevelFixture {
     Play({"LevelButton1"}, 1);
     ASSERT_TRUE(RunUntilScene("Scenes/Levels/Level1"));
   }
-  // The level's reference replay, its frames counted from this frame (the level scene's first).
+  // The level's reference replay, its frame 1 the level scene's first frame, as when the game starts
+  // on the level (`verify`, the level replay test): the frame after the one that loaded it. Counted
+  // from a later frame, every input would fall that much later against the level's movers.
   void PlayLevelReplay(int level) {
     std::ifstream in(std::filesystem::path(QUILLMERE_DEFAULT_ASSETS) / "replays" /
                      ("Level" + std::to_string(level) + ".json"));
     auto replay = nlohmann::json::parse(in);
-    long offset = Engine().FrameCount();
+    auto scenes = TraceLines("scene");
+    ASSERT_FALSE(scenes.empty());
+    ASSERT_EQ(scenes.back().value("name", ""), Game::LevelSceneName(level));
+    long offset = scenes.back().value("frame", 0L);
     for (auto& event : replay["events"]) event["frame"] = event["frame"].get<long>() + offset;
     UseReplayText(replay.dump());
   }
@@ -116,6 +124,28 @@ class MenuFixture : public LevelFixture {
     };
     for (int i = 0; i < maxFrames && !shown(); ++i) Frames(1);
     return shown();
+  }
+
+  // A player going on from level `first`, whose scene has just opened, to level `last`: each level
+  // won by its reference replay with three stars and no death, then the next one opened by the
+  // result panel's next button. `atPanel` runs once each level's panel has opened, with the level's
+  // number. A level not won ends the walk (call it under ASSERT_NO_FATAL_FAILURE).
+  void PlayOnByNextButtons(int first, int last, const std::function<void(int level)>& atPanel = nullptr) {
+    for (int level = first; level <= last; ++level) {
+      SCOPED_TRACE("Level " + std::to_string(level));
+      const long deathsBefore = CountTrace("ball-died");
+      ASSERT_NO_FATAL_FAILURE(PlayLevelReplay(level));
+      ASSERT_TRUE(RunUntilPanelOf(level, 60 * 60));
+      EXPECT_EQ(CountTrace("ball-died"), deathsBefore);
+      EXPECT_EQ(TraceLines("attempt").back()["stars"], 3);
+      if (atPanel) atPanel(level);
+      if (level == last) break;
+      Frames(60);
+      auto* panel = CurrentScene().FindFirst<GameOverBehaviour>(true);
+      ASSERT_TRUE(panel->NextLevelButton->Interactable) << "the next level is open once this one is finished";
+      Play({"NextLevelButton"}, 2);
+      ASSERT_TRUE(RunUntilScene(Game::LevelSceneName(level + 1)));
+    }
   }
 
   // Stored progress: each listed level finished with those stars (at 500 points a star).

@@ -41,13 +41,16 @@ const browser = await puppeteer.launch({
 // Every console error and page error of every page, for the last check.
 const consoleErrors = [];
 // Each page in a fresh browser context (its own IndexedDB), so no check sees another's results.
-async function openPage(viewport, { touch = false } = {}) {
+// A page that provokes errors on purpose names the lines it expects.
+async function openPage(viewport, { touch = false, expectedErrors = null } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   page.on('close', () => context.close().catch(() => {}));
   await page.setViewport({ ...viewport, hasTouch: touch });
   page.on('console', (message) => {
-    if (message.type() === 'error') consoleErrors.push(`${page.url()}: ${message.text()}`);
+    if (message.type() === 'error' && !(expectedErrors && expectedErrors.test(message.text()))) {
+      consoleErrors.push(`${page.url()}: ${message.text()}`);
+    }
   });
   page.on('pageerror', (error) => consoleErrors.push(`${page.url()}: ${error.message}`));
   return page;
@@ -79,6 +82,12 @@ async function waitForEvent(page, name, timeout = 60000) {
   }
   return [];
 }
+// The page goes to the background (another tab in front, as a phone switching apps) or comes back.
+const setHidden = (page, hidden) => page.evaluate((isHidden) => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => isHidden });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (isHidden ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
 const readPrefs = (page) => page.evaluate((file) => {
   try { return JSON.parse(FS.readFile(file, { encoding: 'utf8' })); } catch (e) { return null; }
 }, PrefsFile);
@@ -225,15 +234,9 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
   await page.goto(base + replayQuery(0));
   await firstFrame(page);
   await waitForEvent(page, 'launch', 60000);
-  // The page goes to the background (another tab in front, as a phone switching apps).
-  const hide = (hidden) => page.evaluate((isHidden) => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => isHidden });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (isHidden ? 'hidden' : 'visible') });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-  await hide(true);
+  await setHidden(page, true);
   await sleep(3000);
-  await hide(false);
+  await setHidden(page, false);
   const panel = await waitForEvent(page, 'show-game-over', 120000);
   await sleep(1000); // the panel's entrance
   await page.screenshot({ path: path.join(outDir, 'result-540x960.png') });
@@ -306,20 +309,364 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
 }
 
 // 6. A high-density screen: the canvas draws at devicePixelRatio times its CSS size, and follows a
-//    rotation of the screen.
+//    rotation of the screen. A busy machine's late frames may have lowered the drawing scale by
+//    the time of the rotation (see 10): the rotated canvas is held to the scale of that moment.
 {
   const page = await openPage({ ...Portrait, deviceScaleFactor: 2 });
   await page.goto(base + '?level=1');
   await firstFrame(page);
   await sleep(300);
-  const canvasSize = () => page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  const canvasSize = () => page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height,
+    window.quillmere.drawingScale]);
   const portrait = await canvasSize();
   check(portrait[0] === 1080 && portrait[1] === 1920, 'devicePixelRatio 2: the canvas has 1080 x 1920 pixels', JSON.stringify(portrait));
   await page.setViewport({ ...Landscape, deviceScaleFactor: 2 });
   await sleep(500);
   const landscape = await canvasSize();
-  check(landscape[0] === 1920 && landscape[1] === 1080, 'rotated to landscape: the canvas follows (1920 x 1080)', JSON.stringify(landscape));
+  const scale = landscape[2];
+  check(landscape[0] === Math.floor(960 * scale) && landscape[1] === Math.floor(540 * scale) && scale >= 1 && scale <= 2,
+    `rotated to landscape: the canvas follows (${960 * scale} x ${540 * scale} at scale ${scale})`, JSON.stringify(landscape));
   await page.screenshot({ path: path.join(outDir, 'level-960x540-rotated-dpr2.png') });
+  await page.close();
+}
+
+// 7. A full store (the origin's quota used up, as Chromium's DevTools set it): the write-out of a
+//    result is refused (IndexedDB aborts the transaction), the player sees the game's notice, the
+//    retries go on, and once there is room again a retry keeps the result. Then a sync that never
+//    answers: given up after its time-out, told, and the next write-out goes through.
+{
+  const page = await openPage(Portrait, { expectedErrors: /preferences|browser's storage/ });
+  await page.goto(base + replayQuery(0));
+  await firstFrame(page);
+  await page.evaluate(() => { window.quillmere.syncTimeoutMs = 1500; });
+  const client = await page.target().createCDPSession();
+  const origin = new URL(base).origin;
+  await client.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+  await waitForEvent(page, 'show-game-over', 120000);
+  const failed = await waitFor(page, () => window.quillmere.syncFailures >= 2, 20000).then(() => true, () => false);
+  await sleep(1200); // the panel's entrance
+  await page.screenshot({ path: path.join(outDir, 'storage-full-540x960.png') });
+  const notices = events(await traceOf(page), 'notice');
+  const during = await page.evaluate(() => [window.quillmere.syncs, window.quillmere.syncFailures, window.quillmere.lastSyncProblem]);
+  check(failed && /QuotaExceeded|Abort/.test(during[2]) && notices.length === 1 && notices[0].reason === 'write-failing',
+    'storage full: the refused write-out shows the notice, and the retries go on', JSON.stringify([during, notices]));
+  await client.send('Storage.overrideQuotaForOrigin', { origin }); // the usual quota again
+  const recovered = await waitFor(page, (before) => window.quillmere.syncs > before, 20000, during[0]).then(() => true, () => false);
+  await sleep(200);
+  const closed = events(await traceOf(page), 'notice-closed');
+  check(recovered && closed.length === 1, 'room again: the next write-out is kept and the notice goes', JSON.stringify(closed));
+
+  // A sync that never answers (IndexedDB stalled): given up after its time-out, and not in the way
+  // of the next one.
+  await page.evaluate(() => {
+    window.stalledReconcile = IDBFS.reconcile;
+    IDBFS.reconcile = () => {};
+  });
+  const failuresBefore = await page.evaluate(() => window.quillmere.syncFailures);
+  await setHidden(page, true); // hiding writes the preferences out
+  await setHidden(page, false);
+  const timedOut = await waitFor(page, (before) => window.quillmere.syncFailures > before, 10000, failuresBefore).then(() => true, () => false);
+  await sleep(300);
+  const noticesAfter = events(await traceOf(page), 'notice');
+  check(timedOut && noticesAfter.length === 2, 'a sync without an answer is given up after its time-out and told',
+    JSON.stringify(noticesAfter));
+  const syncsBefore = await page.evaluate(() => { IDBFS.reconcile = window.stalledReconcile; return window.quillmere.syncs; });
+  const resumed = await waitFor(page, (before) => window.quillmere.syncs > before, 10000, syncsBefore).then(() => true, () => false);
+  check(resumed, 'after a sync given up, the retry is carried');
+
+  await page.goto(base + '?level=1');
+  await firstFrame(page);
+  const stored = await readPrefs(page);
+  check(stored && String(stored.LevelScoreSetting).startsWith(storedPrefix), 'the result kept by the retry survives a reload',
+    String(stored && stored.LevelScoreSetting).slice(0, 30));
+  await page.close();
+}
+
+// 8. The download on a slow connection: a bar that fills with the bytes of the whole, the files
+//    served compressed as a real host would; then a file that does not arrive: a clear message, and
+//    a retry that starts the game.
+{
+  const page = await openPage(Portrait);
+  const encodings = {};
+  page.on('response', (response) => {
+    encodings[new URL(response.url()).pathname.slice(1)] = response.headers()['content-encoding'] || 'none';
+  });
+  const client = await page.target().createCDPSession();
+  await client.send('Network.enable');
+  // About 3 s for the compressed download.
+  await client.send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 400 * 1024, uploadThroughput: 64 * 1024 });
+  await page.goto(base + '?level=1', { waitUntil: 'domcontentloaded' });
+  const samples = [];
+  let shot = false;
+  const until = Date.now() + 60000;
+  while (Date.now() < until && !(await page.evaluate(() => window.quillmere && window.quillmere.firstFrameMs !== null))) {
+    // The first frame may come between the loop's test and this: the bar is gone with it.
+    const sample = await page.evaluate(() => {
+      const fill = document.getElementById('bar-fill');
+      return fill && { ...window.quillmereLoading, width: parseFloat(fill.style.width) || 0 };
+    });
+    if (!sample) break;
+    samples.push(sample);
+    if (!shot && sample.loaded > 0.4 * sample.total) {
+      shot = true;
+      await page.screenshot({ path: path.join(outDir, 'loading-540x960.png') });
+    }
+    await sleep(100);
+  }
+  await client.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  const siteBytes = ['index.js', 'index.wasm', 'index.data'].reduce((sum, name) => sum + fs.statSync(path.join(args.site, name)).size, 0);
+  const rising = samples.every((sample, i) => i === 0 || (sample.loaded >= samples[i - 1].loaded && sample.width >= samples[i - 1].width));
+  const between = samples.filter((sample) => sample.loaded > 0.1 * siteBytes && sample.loaded < 0.9 * siteBytes).length;
+  const last = await page.evaluate(() => window.quillmereLoading); // as the game started
+  console.log(`     ${samples.length} samples of the bar over ${(samples.length / 10).toFixed(1)} s; encodings ${JSON.stringify(encodings)}`);
+  check(shot && rising && between >= 3 && samples.every((sample) => sample.total === siteBytes) && last.loaded === siteBytes,
+    `the loading bar fills with the bytes of the whole (${siteBytes} bytes)`, JSON.stringify(samples.filter((_, i) => i % 5 === 0)));
+  check(['index.js', 'index.wasm', 'index.data'].every((name) => encodings[name] === 'gzip'), 'the files are served compressed (gzip)',
+    JSON.stringify(encodings));
+  await page.close();
+}
+{
+  const page = await openPage(Portrait, { expectedErrors: /Failed to load resource/ });
+  let refuse = true;
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    if (refuse && request.url().endsWith('/index.wasm')) request.abort('connectionfailed');
+    else request.continue();
+  });
+  await page.goto(base + '?level=1');
+  await waitFor(page, () => document.getElementById('loading').classList.contains('failed'), 30000).catch(() => {});
+  const shown = await page.evaluate(() => {
+    const box = document.getElementById('load-error');
+    return [getComputedStyle(box).display, box.textContent, getComputedStyle(document.getElementById('retry')).display];
+  });
+  await page.screenshot({ path: path.join(outDir, 'loading-failed-540x960.png') });
+  check(shown[0] === 'block' && /could not be loaded/.test(shown[1]) && /Try again/.test(shown[1]) && shown[2] !== 'none',
+    'a download that fails says so, with a button to try again', JSON.stringify(shown));
+  refuse = false;
+  await page.click('#retry');
+  const started = await firstFrame(page, 30000).then(() => true, () => false);
+  const loadState = await page.evaluate(() => window.quillmereLoading);
+  check(started && loadState.failures === 1, 'the retry loads the game', JSON.stringify(loadState));
+  await page.close();
+}
+
+// 9. Installable and offline: the manifest as a phone reads it, the service worker's cache of this
+//    version of the site, and a second start with the network off.
+{
+  const page = await openPage(Portrait);
+  await page.goto(base + '?level=1');
+  await firstFrame(page);
+  const cached = await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    const keys = (await caches.keys()).filter((key) => key.startsWith('quillmere-'));
+    const files = keys.length ? (await (await caches.open(keys[0])).keys()).map((request) => new URL(request.url).pathname.slice(1)) : [];
+    return { keys, files };
+  });
+  const worker = fs.readFileSync(path.join(args.site, 'sw.js'), 'utf8');
+  const version = (worker.match(/const Version = '([0-9a-f]+)'/) || [])[1];
+  check(cached.keys.length === 1 && cached.keys[0] === `quillmere-${version}` &&
+    ['index.html', 'index.js', 'index.wasm', 'index.data'].every((name) => cached.files.includes(name)),
+    `the service worker keeps the four files under this version (${version})`, JSON.stringify(cached));
+  const client = await page.target().createCDPSession();
+  const manifest = await client.send('Page.getAppManifest');
+  const data = JSON.parse(manifest.data || '{}');
+  const icons = await Promise.all((data.icons || []).map((icon) => page.evaluate(async (src) => {
+    const image = new Image();
+    image.src = src;
+    await image.decode().catch(() => {});
+    return `${image.naturalWidth}x${image.naturalHeight}`;
+  }, icon.src)));
+  const { installabilityErrors } = await client.send('Page.getInstallabilityErrors');
+  // Every context of these tests is a private one, which Chromium never offers to install from.
+  const blocking = installabilityErrors.filter((e) => e.errorId !== 'in-incognito');
+  check(manifest.errors.length === 0 && data.name === 'Quillmere' && data.display === 'fullscreen' &&
+    data.orientation === 'portrait' && /^#[0-9a-f]{6}$/i.test(data.theme_color || '') &&
+    icons.includes('192x192') && icons.includes('512x512') && blocking.length === 0,
+    'the web app manifest: name, icons, portrait, full screen, theme colour; installable',
+    JSON.stringify({ errors: manifest.errors, data, icons, blocking }));
+
+  await page.setOfflineMode(true);
+  const served = {};
+  page.on('response', (response) => {
+    served[new URL(response.url()).pathname.slice(1) || 'index.html'] = response.fromServiceWorker() ? 'service worker' : 'network';
+  });
+  const offline = await page.goto(base + '?level=1').then(() => firstFrame(page, 30000)).then(() => true, (e) => String(e));
+  await sleep(300);
+  const running = await page.evaluate(() => [navigator.onLine, window.quillmere.status]);
+  check(offline === true && running[1] === null &&
+    ['index.html', 'index.js', 'index.wasm', 'index.data'].every((name) => served[name] === 'service worker'),
+    'a second start with the network off runs the game from the kept files', JSON.stringify({ offline, running, served }));
+
+  // A new version of the site (here: the same files under another version): its worker keeps
+  // them in a cache of its own and the old cache goes.
+  await page.setOfflineMode(false);
+  const workerFile = path.join(args.site, 'sw.js');
+  const newVersion = `${version.slice(0, 8)}00000000`;
+  fs.writeFileSync(workerFile, worker.replace(version, newVersion));
+  let caches = [];
+  try {
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    const until = Date.now() + 30000;
+    while (Date.now() < until) {
+      caches = await page.evaluate(async () => (await caches.keys()).filter((key) => key.startsWith('quillmere-')));
+      if (caches.length === 1 && caches[0] === `quillmere-${newVersion}`) break;
+      await sleep(200);
+    }
+  } finally {
+    fs.writeFileSync(workerFile, worker);
+  }
+  check(caches.length === 1 && caches[0] === `quillmere-${newVersion}`, 'an update replaces the cache with its own version',
+    JSON.stringify(caches));
+  await page.close();
+}
+
+// 10. A phone's pixel ratio: at devicePixelRatio 3 the game starts drawing at 2 and lowers its
+//     drawing buffer while frames come late, so its frame rate stays within 10 % of the same page
+//     at 1. Measured in turns (the game of the page not measured is paused), six rounds in
+//     alternating order, which spreads the load of a shared machine over both.
+{
+  const open = async (ratio) => {
+    const page = await openPage({ ...Portrait, deviceScaleFactor: ratio });
+    await page.goto(base + '?level=1');
+    await firstFrame(page);
+    return { page };
+  };
+  const one = await open(1);
+  const three = await open(3);
+  const startScale = await three.page.evaluate(() => window.quillmere.drawingScale);
+  // Settled: the same scale for 3 s (at most 20 s).
+  let scales = [];
+  for (let i = 0; i < 40; i++) {
+    scales.push(await three.page.evaluate(() => window.quillmere.drawingScale));
+    if (scales.length >= 7 && scales.slice(-7).every((x) => x === scales[scales.length - 1])) break;
+    await sleep(500);
+  }
+  const framesPerSecond = (page) => page.evaluate(() => new Promise((resolve) => {
+    let frames = 0;
+    const start = performance.now();
+    const tick = (now) => {
+      frames++;
+      if (now - start < 1500) requestAnimationFrame(tick);
+      else resolve((frames - 1) / ((now - start) / 1000));
+    };
+    requestAnimationFrame(tick);
+  }));
+  // The order alternates from round to round, so that a machine growing busier or quieter while
+  // it measures weighs on both pages alike.
+  const rates = { 1: [], 3: [] };
+  for (let round = 0; round < 6; round++) {
+    const turns = [[1, one, three], [3, three, one]];
+    for (const [ratio, measured, other] of round % 2 ? turns.reverse() : turns) {
+      await other.page.evaluate(() => Module.pauseMainLoop());
+      await measured.page.evaluate(() => Module.resumeMainLoop());
+      await sleep(400);
+      rates[ratio].push(await framesPerSecond(measured.page));
+    }
+  }
+  await one.page.evaluate(() => Module.resumeMainLoop());
+  const mean = (list) => list.reduce((sum, x) => sum + x, 0) / list.length;
+  const size = await three.page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  await three.page.screenshot({ path: path.join(outDir, 'level-540x960-dpr3.png') });
+  const settled = scales[scales.length - 1];
+  console.log(`     devicePixelRatio 3: drawing scale ${startScale} -> ${settled} (${size.join(' x ')}); ` +
+    `frames a second ${rates[3].map((r) => r.toFixed(1)).join(', ')} against ${rates[1].map((r) => r.toFixed(1)).join(', ')} at 1`);
+  check(startScale === 2 && settled >= 1 && settled <= 2 && size[0] === Math.floor(540 * settled) && size[0] >= 540,
+    'devicePixelRatio 3: the drawing buffer starts at scale 2 and never drops below the page\'s pixels', JSON.stringify({ startScale, scales, size }));
+  check(mean(rates[3]) >= 0.9 * mean(rates[1]), 'devicePixelRatio 3: the frame rate within 10 % of devicePixelRatio 1',
+    JSON.stringify(rates));
+  await one.page.close();
+  await three.page.close();
+}
+
+// 11. The safe area: with the insets of a phone with a notch and a home bar (Chromium's DevTools),
+//     the canvas keeps inside them, and so does every control and label the game lays out, on a
+//     level and on the main menu, in portrait and in landscape.
+{
+  const Phone = { portrait: { top: 47, bottom: 34, left: 0, right: 0 }, landscape: { top: 0, bottom: 21, left: 47, right: 47 } };
+  for (const [what, query, viewport, insets] of [
+    ['level', '?level=1', Portrait, Phone.portrait], ['level', '?level=1', Landscape, Phone.landscape],
+    ...(hasMenu ? [['menu', '', Portrait, Phone.portrait], ['menu', '', Landscape, Phone.landscape]] : [])]) {
+    const page = await openPage(viewport);
+    const client = await page.target().createCDPSession();
+    await client.send('Emulation.setSafeAreaInsetsOverride', { insets: {
+      top: insets.top, topMax: insets.top, bottom: insets.bottom, bottomMax: insets.bottom,
+      left: insets.left, leftMax: insets.left, right: insets.right, rightMax: insets.right } });
+    await page.goto(base + query);
+    await firstFrame(page);
+    await sleep(1500);
+    const laid = await page.evaluate(() => {
+      const box = document.getElementById('canvas').getBoundingClientRect();
+      const controls = JSON.parse(UTF8ToString(Module._quillmere_control_rects()));
+      return { canvas: [box.left, box.top, box.right, box.bottom], controls: controls.map((c) => ({ ...c,
+        rect: [box.left + c.rect[0] * box.width, box.top + c.rect[1] * box.height, box.left + c.rect[2] * box.width, box.top + c.rect[3] * box.height] })) };
+    });
+    const safe = [insets.left, insets.top, viewport.width - insets.right, viewport.height - insets.bottom];
+    const inside = (r) => r[0] >= safe[0] - 0.5 && r[1] >= safe[1] - 0.5 && r[2] <= safe[2] + 0.5 && r[3] <= safe[3] + 0.5;
+    const outside = laid.controls.filter((c) => !inside(c.rect));
+    const name = `${viewport.width}x${viewport.height}`;
+    await page.screenshot({ path: path.join(outDir, `${what}-${name}-safe-area.png`) });
+    check(laid.canvas.every((v, i) => Math.abs(v - safe[i]) < 0.5) && laid.controls.some((c) => c.kind === 'button') && outside.length === 0,
+      `${what} at ${name} with a notch's insets: the canvas and all ${laid.controls.length} controls and labels inside the safe area`,
+      JSON.stringify({ canvas: laid.canvas, safe, outside }));
+    await page.close();
+  }
+}
+
+// 12. Back without a touch in between keeps the player in the game through every screen: the
+//     trap is put back after each press. On the main menu the page says how to leave, and the
+//     next press leaves.
+{
+  const page = await openPage(Portrait);
+  await page.goto(base + '?level=1&trace=/trace.jsonl');
+  const address = page.url();
+  await firstFrame(page);
+  await sleep(300);
+  await page.mouse.click(270, 900); // a gesture, which arms the trap (handled a moment later)
+  await waitFor(page, () => Boolean(history.state && history.state.quillmereBack), 5000).catch(() => {});
+  const screens = [];
+  const trapped = [];
+  let scene = null;
+  for (let press = 0; press < 6 && scene !== 'Scenes/MainMenu'; press++) {
+    await page.goBack();
+    await sleep(700);
+    scene = events(await traceOf(page), 'scene').map((e) => e.name).pop();
+    screens.push(scene);
+    trapped.push(await page.evaluate(() => Boolean(history.state && history.state.quillmereBack)));
+  }
+  check(page.url() === address && scene === 'Scenes/MainMenu' && trapped.every(Boolean),
+    `back after back, no touch between: every screen in turn, the page kept (${screens.join(' > ')})`,
+    JSON.stringify({ url: page.url(), screens, trapped }));
+  if (scene === 'Scenes/MainMenu') {
+    await page.goBack();
+    await sleep(700);
+    const told = await page.evaluate(() => [window.quillmere.mayLeave, document.getElementById('notice').textContent,
+      getComputedStyle(document.getElementById('notice')).display]);
+    await page.screenshot({ path: path.join(outDir, 'menu-540x960-leave.png') });
+    const stayed = page.url() === address;
+    check(stayed && told[0] === true && /To leave Quillmere, press back once more/.test(told[1]) && told[2] === 'block',
+      'back on the main menu: the page stays and says how to leave', JSON.stringify(told));
+    await page.goBack();
+    await sleep(500);
+    check(page.url() !== address, 'the next back press leaves the page', page.url());
+  }
+  await page.close();
+}
+
+// 13. A private window: its progress ends with it, and the page says so where the browser lets it
+//     tell (here a store far smaller than a disk's, as older Chromium and Safari give one). A usual
+//     window gets no such notice.
+for (const [what, quota, told] of [['a private window', 100 * 1048576, true], ['a usual window', 10 * 1073741824, false]]) {
+  const page = await openPage(Portrait);
+  await page.evaluateOnNewDocument((bytes) => {
+    navigator.storage.estimate = () => Promise.resolve({ quota: bytes, usage: 0 });
+  }, quota);
+  await page.goto(base + '?level=1');
+  await firstFrame(page);
+  await sleep(300);
+  const shown = await page.evaluate(() => [window.quillmere.privateWindow, document.getElementById('notice').textContent]);
+  if (told) await page.screenshot({ path: path.join(outDir, 'level-540x960-private.png') });
+  check(shown[0] === told && /private window/.test(shown[1]) === told, `${what}: ${told ? 'the notice that progress ends with it' : 'no private-window notice'}`,
+    JSON.stringify(shown));
   await page.close();
 }
 

@@ -211,6 +211,166 @@ TEST_F(SceneLoading, APrefabPlacingItselfIsAnErrorNotACrash) {
   }
 }
 
+// A fault in a placed prefab is reported where a designer mends it: in the prefab's file at the
+// path there when the prefab holds the value, in the placing file when an override does; the
+// object that placed the prefab (and the scene's own object above a chain of prefabs) follows.
+TEST_F(SceneLoading, AFaultInAPrefabNamesThePrefabsFileAndWhatPlacedIt) {
+  json roughBox = {{"BoxCollider", {{"Friction", "rough"}}}};
+  Write("prefabs/Lamp.json", {{"name", "Lamp"}, {"components", {{"BoxCollider", {{"Friction", 0.2}}}}}});
+  Write("prefabs/RoughLamp.json", {{"name", "RoughLamp"}, {"components", roughBox}});
+  Write("prefabs/Shelf.json",
+        {{"name", "Shelf"},
+         {"children",
+          {{{"name", "Leg"}}, {{"name", "Board"}, {"components", {{"BoxCollider", {{"Center", {1, 2}}}}}}}}}});
+  Write("prefabs/Rack.json", json::parse(R"({"name": "Rack", "children": [{"name": "Base"},
+                                                                        {"name": "Slot", "prefab": "RoughLamp"}]})"));
+  Write("prefabs/Tower.json", json::parse(R"({"name": "Tower", "children": [{"name": "Floor", "prefab": "Rack"}]})"));
+  Write("prefabs/BigLamp.json", {{"name", "BigLamp"}, {"prefab", "Lamp"}, {"components", roughBox}});
+  Write("prefabs/Pointer.json", {{"name", "Pointer"}, {"components", {{"Animator", {{"Target", "Nowhere"}}}}}});
+  Write("prefabs/Heavy.json", {{"name", "Heavy"}, {"components", {{"RigidBody", {{"Mass", -1}}}}}});
+  Write("prefabs/Pushy.json", {{"name", "Pushy"}, {"components", {{"Pusher", json::object()}}}});
+  Write("prefabs/Odd.json", {{"name", "Odd"}, {"colour", "red"}});
+  Write("prefabs/Plain.json", {{"name", "Plain"}});
+  Write("prefabs/Holder.json", json::parse(R"({"name": "Holder", "children": [
+      {"name": "Slot", "prefab": "Plain", "components": {"BoxCollider": {"Friction": 0.5}}}]})"));
+  std::ofstream(_assets / "prefabs/Torn.json") << "{\"name\": \"Torn\", ";
+
+  auto scene = [](const char* placement) { return json{{"objects", {{{"name", "Floor"}}, json::parse(placement)}}}; };
+  struct Case {
+    const char* name;
+    const char* placement;  // the scene's second object
+    std::string file, path, message;
+    std::string placedBy;  // empty: the fault is the scene's own
+  } cases[] = {
+      {"prefab's own value", R"({"name": "L1", "prefab": "RoughLamp"})", "PREFABS/RoughLamp.json",
+       "/components/BoxCollider/Friction", "expected a number, found a string", R"("L1" at SCENE: /objects/1)"},
+      {"a child's value", R"({"name": "S1", "prefab": "Shelf"})", "PREFABS/Shelf.json",
+       "/children/1/components/BoxCollider/Center", "expected an array of 3 numbers", R"("S1" at SCENE: /objects/1)"},
+      {"the placement's override",
+       R"({"name": "L2", "prefab": "Lamp", "components": {"BoxCollider": {"Friction": "rough"}}})", "SCENE",
+       "/objects/1/components/BoxCollider/Friction", "expected a number, found a string", ""},
+      {"an override of a child by name",
+       R"({"name": "S2", "prefab": "Shelf", "children": [{"name": "Board"}, {"name": "Leg", "position": "up"}]})",
+       "SCENE", "/objects/1/children/1/position", "expected an array of 3 numbers", ""},
+      {"an override handed on to a prefab's own placement",
+       R"({"name": "H2", "prefab": "Holder", "children": [{"name": "Slot",
+                                                           "components": {"BoxCollider": {"Center": "x"}}}]})",
+       "SCENE", "/objects/1/children/0/components/BoxCollider/Center", "expected an array of 3 numbers", ""},
+      {"a prefab placed by a prefab", R"({"name": "R1", "prefab": "Rack"})", "PREFABS/RoughLamp.json",
+       "/components/BoxCollider/Friction", "expected a number",
+       R"("Slot" at PREFABS/Rack.json: /children/1; scene object "R1" at SCENE: /objects/1)"},
+      {"two prefabs down", R"({"name": "T1", "prefab": "Tower"})", "PREFABS/RoughLamp.json",
+       "/components/BoxCollider/Friction", "expected a number",
+       R"("Slot" at PREFABS/Rack.json: /children/1; scene object "T1" at SCENE: /objects/1)"},
+      {"a prefab's root placing another", R"({"name": "B1", "prefab": "BigLamp"})", "PREFABS/BigLamp.json",
+       "/components/BoxCollider/Friction", "expected a number", R"("B1" at SCENE: /objects/1)"},
+      {"a reference resolved after the build", R"({"name": "P1", "prefab": "Pointer"})", "PREFABS/Pointer.json",
+       "/components/Animator/Target", R"(no object named "Nowhere")", R"("P1" at SCENE: /objects/1)"},
+      {"a value checked once built", R"({"name": "H1", "prefab": "Heavy"})", "PREFABS/Heavy.json",
+       "/components/RigidBody/Mass", "expected a mass above 0", R"("H1" at SCENE: /objects/1)"},
+      {"a need on its own object", R"({"name": "U1", "prefab": "Pushy"})", "PREFABS/Pushy.json", "/components/Pusher",
+       "needs RigidBody on its own object", R"("U1" at SCENE: /objects/1)"},
+      {"an unknown key", R"({"name": "O1", "prefab": "Odd"})", "PREFABS/Odd.json", "/colour", "unknown key",
+       R"("O1" at SCENE: /objects/1)"},
+      {"a torn file, placed without a name", R"({"prefab": "Torn"})", "PREFABS/Torn.json", "", "",
+       R"("Torn" at SCENE: /objects/1)"},
+      {"no such prefab", R"({"name": "N1", "prefab": "Nope"})", "SCENE", "/objects/1/prefab", R"(no prefab "Nope")",
+       ""},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    std::string sceneName = "PlacesPrefab" + std::to_string(index++);
+    std::string sceneFile = (_assets / "scenes" / (sceneName + ".json")).string();
+    auto expand = [&](std::string text) {
+      for (auto [token, value] :
+           {std::pair<std::string, std::string>{"SCENE", sceneFile}, {"PREFABS", (_assets / "prefabs").string()}}) {
+        for (size_t at; (at = text.find(token)) != std::string::npos;) text.replace(at, token.size(), value);
+      }
+      return text;
+    };
+    Write("scenes/" + sceneName + ".json", scene(c.placement));
+    std::string error;
+    EXPECT_FALSE(_engine->LoadSceneNow("Scenes/" + sceneName, error)) << c.name;
+    std::string where = expand(c.file) + (c.path.empty() ? "" : ": " + c.path) + ": ";
+    EXPECT_EQ(error.rfind(where + c.message, 0), 0u) << c.name << "\n  " << error;
+    std::string placed = c.placedBy.empty() ? "" : " (placed by " + expand(c.placedBy) + ")";
+    bool endsWithPlacer =
+        error.size() >= placed.size() && error.compare(error.size() - placed.size(), placed.size(), placed) == 0;
+    EXPECT_TRUE(endsWithPlacer) << c.name << "\n  " << error << "\n  expected the end: " << placed;
+    if (c.placedBy.empty()) {
+      EXPECT_EQ(error.find("placed by"), std::string::npos) << c.name << "\n  " << error;
+    }
+  }
+}
+
+// An overlay opened by code has no placing file: its prefab's fault names the prefab alone.
+TEST_F(SceneLoading, AFaultInAPrefabPlacedByCodeNamesThePrefab) {
+  Write("prefabs/Heavy.json", {{"name", "Heavy"}, {"components", {{"RigidBody", {{"Mass", -1}}}}}});
+  Write("scenes/First.json", OneObject("A"));
+  std::string error;
+  ASSERT_TRUE(_engine->LoadSceneNow("Scenes/First", error)) << error;
+  EXPECT_EQ(_engine->Files().Instantiate(*_engine->CurrentScene(), "Heavy", error), nullptr);
+  EXPECT_EQ(error, (_assets / "prefabs/Heavy.json").string() + ": /components/RigidBody/Mass: expected a mass above 0");
+  EXPECT_EQ(_engine->CurrentScene()->Find("Heavy"), nullptr) << "nothing half-built is left";
+}
+
+// A scene may hold 64 dynamic bodies, whatever brings them: its own objects, prefabs, inactive
+// objects. Kinematic bodies (movers, doors) do not count. The first past the limit is named by
+// the scene's own top-level object.
+TEST_F(SceneLoading, AtMost64DynamicBodiesAScene) {
+  const json body = {{"RigidBody", {{"Mass", 1}}}, {"SphereCollider", {{"Radius", 0.4}}}};
+  Write("prefabs/Pair.json",
+        {{"name", "Pair"},
+         {"children", {{{"name", "One"}, {"components", body}}, {{"name", "Two"}, {"components", body}}}}});
+  auto bodies = [&](int count, json extra = json::object()) {
+    json objects = json::array();
+    for (int i = 0; i < count; ++i) {
+      json object = {{"name", "B" + std::to_string(i)}, {"components", body}};
+      object.update(extra);
+      objects.push_back(object);
+    }
+    return objects;
+  };
+  auto pairs = [](int count) {
+    json objects = json::array();
+    for (int i = 0; i < count; ++i) objects.push_back({{"name", "P" + std::to_string(i)}, {"prefab", "Pair"}});
+    return objects;
+  };
+  auto join = [](json a, const json& b) {
+    for (const json& object : b) a.push_back(object);
+    return json{{"objects", a}};
+  };
+  json kinematic = {{"components", {{"RigidBody", {{"IsKinematic", true}}}, {"BoxCollider", json::object()}}}};
+  struct Case {
+    const char* name;
+    json scene;
+    std::string refusedAt;  // empty: loads
+  } cases[] = {
+      {"64 of its own", join(bodies(64), json::array()), ""},
+      {"65 of its own", join(bodies(65), json::array()), "/objects/64"},
+      {"64 beside 100 kinematic", join(bodies(100, kinematic), bodies(64)), ""},
+      {"32 prefabs of two", join(pairs(32), json::array()), ""},
+      {"33 prefabs of two", join(pairs(33), json::array()), "/objects/32"},
+      {"one more, inactive", join(pairs(32), bodies(1, {{"active", false}})), "/objects/32"},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    std::string sceneName = "Bodies" + std::to_string(index++);
+    Write("scenes/" + sceneName + ".json", c.scene);
+    std::string error;
+    bool loaded = _engine->LoadSceneNow("Scenes/" + sceneName, error);
+    if (c.refusedAt.empty()) {
+      EXPECT_TRUE(loaded) << c.name << ": " << error;
+      continue;
+    }
+    EXPECT_FALSE(loaded) << c.name;
+    EXPECT_EQ(error, (_assets / "scenes" / (sceneName + ".json")).string() + ": " + c.refusedAt +
+                         ": more than 64 dynamic bodies (rigid bodies not kinematic, those of prefabs and "
+                         "inactive objects included): more than a phone steps in time")
+        << c.name;
+  }
+}
+
 TEST_F(SceneLoading, APlacedPrefabMergesItsOverrides) {
   Write("prefabs/Block.json",
         {{"name", "Block"},

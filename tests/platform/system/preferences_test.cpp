@@ -204,6 +204,34 @@ TEST_F(PreferencesTest, AFailingWriteOutIsRetriedQuietlyAndItsRecoveryReported) 
   EXPECT_EQ(engine::PreferenceStore(_folder.Path()).GetInt("Sound", 1), 0);
 }
 
+// A browser's storage refusing the copy of a write-out (a full quota): the store counts it as a
+// failed write-out, writes out again after the usual pause (the platform then carries the new
+// file), and is well again once a carry works.
+TEST_F(PreferencesTest, AFailedCarryToTheRealStorageIsRetriedLikeAFailedWriteOut) {
+  engine::PreferenceStore store(_folder.Path());
+  int writtenOut = 0;
+  store.OnWrittenOut([&] { ++writtenOut; });
+  StartCapture();
+  store.SetInt("Sound", 0);
+  store.FlushIfDirty();
+  ASSERT_EQ(writtenOut, 1);
+  store.CarryFailed("aborted: storage full");
+  store.CarryFailed("aborted: storage full");
+  EXPECT_TRUE(store.IsWriteFailing());
+  EXPECT_TRUE(store.IsDirty());
+  for (int frame = 0; frame < engine::PreferenceStore::FlushesBetweenRetries; ++frame) store.FlushIfDirty();
+  EXPECT_EQ(writtenOut, 1) << "a pause before the retry";
+  store.FlushIfDirty();
+  EXPECT_EQ(writtenOut, 2);
+  EXPECT_TRUE(store.IsWriteFailing()) << "failing until a carry is confirmed";
+  store.CarryDone();
+  EXPECT_FALSE(store.IsWriteFailing());
+  EXPECT_FALSE(store.IsDirty());
+  auto errors = ErrorLines();
+  ASSERT_EQ(errors.size(), 2u) << "one line for the failure, one for the recovery";
+  EXPECT_NE(errors[1].find("again"), std::string::npos) << errors[1];
+}
+
 TEST_F(PreferencesTest, TheTemporaryOfAKilledWriteOutIsRemovedAtTheNextStart) {
   WriteFile(R"({"Sound": 0})");
   std::ofstream(_folder / "prefs.json.tmp") << R"({"Sound": 1, "Half)";
