@@ -51,12 +51,16 @@ LevelVerdict VerifyKeptRun(const std::filesystem::path& assets, const std::strin
   LevelRunSettings settings;
   settings.Assets = assets;
   settings.FrameLengths = run.FrameSeconds;
+  settings.SpeedPercent = run.SpeedPercent;
   settings.FirstDragSpent = !run.FirstDrag;
   settings.GravityUp = run.GravityUp;
   settings.CanvasWidth = run.Canvas.x;
   settings.CanvasHeight = run.Canvas.y;
   LevelRunResult played = RunLevel(settings, run.Level, run.Replay.dump(), runName + ": /replay");
   std::string claimed = Claim(run.TimeMs, run.Inversions, run.Score, run.Stars);
+  // Earned, but in a slower game: the line says so, since what it earned is an assisted result.
+  std::string assisted =
+      run.SpeedPercent == 100 ? "" : ", assisted at " + std::to_string(run.SpeedPercent) + " % game speed";
   if (played.Result == LevelRunResult::Outcome::Failed) {
     verdict.Line = prefix + "refused: " + played.Error;
     return verdict;
@@ -70,7 +74,7 @@ LevelVerdict VerifyKeptRun(const std::filesystem::path& assets, const std::strin
     return verdict;
   }
   verdict.Passed = true;
-  verdict.Line = prefix + claimed;
+  verdict.Line = prefix + claimed + assisted;
   return verdict;
 }
 
@@ -99,6 +103,12 @@ engine::GameServicesStandIn::RunVerdict CheckRunInOwnProcess(const std::filesyst
   }
   verdict.Level = run.Level;
   verdict.Score = run.Score;
+  // An assisted result never stands on a leaderboard, however well its run replays.
+  if (run.SpeedPercent != 100) {
+    verdict.Line = "the run was played with assist at " + std::to_string(run.SpeedPercent) +
+                   " % game speed, and an assisted result is not posted";
+    return verdict;
+  }
 
   static std::atomic<int> counter{0};
   std::error_code error;

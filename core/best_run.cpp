@@ -1,11 +1,13 @@
 #include "core/best_run.h"
 
+#include "core/app_settings.h"
 #include "core/game.h"
 #include "platform/system/json_text.h"
 #include "platform/system/log.h"
 #include "platform/system/preferences.h"
 #include "platform/system/process_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -95,6 +97,7 @@ std::string BestRun::ToText() const {
                    {"gravityUp", GravityUp},
                    {"firstDrag", FirstDrag},
                    {"canvas", {Canvas.x, Canvas.y}},
+                   {"speed", SpeedPercent},
                    {"result", {{"timeMs", TimeMs}, {"inversions", Inversions}, {"score", Score}, {"stars", Stars}}},
                    {"launchFrame", LaunchFrame},
                    {"frames", frames},
@@ -117,6 +120,13 @@ bool BestRun::FromText(const std::string& text, BestRun& run, std::string& probl
     if (!canvas.is_array() || canvas.size() != 2) Fail("/canvas", "expected [width, height] in reference pixels");
     read.Canvas = {Finite(canvas[0], "/canvas/0"), Finite(canvas[1], "/canvas/1")};
     if (read.Canvas.x < 1 || read.Canvas.y < 1) Fail("/canvas", "expected a positive size");
+    if (document.contains("speed")) {
+      read.SpeedPercent = Integer(document, "speed", 1, 100);
+      if (std::find(std::begin(AppSettings::GameSpeeds), std::end(AppSettings::GameSpeeds), read.SpeedPercent) ==
+          std::end(AppSettings::GameSpeeds)) {
+        Fail("/speed", "expected a game speed the options offer (100, 80 or 60)");
+      }
+    }
     const json& result = Member(document, "result");
     if (!result.is_object()) Fail("/result", "expected an object");
     try {

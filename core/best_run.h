@@ -25,7 +25,10 @@ struct BestRun {
   bool GravityUp = false;                 // process-wide gravity pointed up when the level started
   bool FirstDrag = false;                 // the launch could still be the first drag of the game's run
   engine::Vec2 Canvas{1080.0f, 1920.0f};  // reference pixels
-  std::vector<double> FrameSeconds;       // [0] is the scene's first frame
+  // The game speed the run was played at, percent: it is lived again at this speed whatever the
+  // player's setting. Runs kept before the assist have none and were played at 100.
+  int SpeedPercent = 100;
+  std::vector<double> FrameSeconds;  // the player's time, [0] is the scene's first frame
   nlohmann::json Replay = {{"events", nlohmann::json::array()}};
   long LaunchFrame = 0;  // the winning attempt's launch, counted from 1 like the replay's frames
   int TimeMs = 0;

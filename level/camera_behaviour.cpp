@@ -9,6 +9,7 @@
 #include "actors/portal_blue_behaviour.h"
 #include "actors/portal_orange_behavior.h"
 #include "core/app_settings.h"
+#include "core/assisted_results.h"
 #include "core/best_run.h"
 #include "core/level_score_repository.h"
 #include "level/canvas_behaviour.h"
@@ -522,7 +523,7 @@ long CameraBehaviour::SceneFrame() const { return GetEngine().FrameCount() - _ru
 void CameraBehaviour::RecordRunFrame() {
   if (Level <= 0) return;
   auto& engine = GetEngine();
-  _run.RecordFrame(SceneFrame(), engine.FrameElapsedSeconds(), engine.GetInput().PointerEvents(),
+  _run.RecordFrame(SceneFrame(), engine.FrameHandSeconds(), engine.GetInput().PointerEvents(),
                    engine.Canvas().CanvasSize);
   const auto& ball = Ball->GetTransform();
   _run.RecordPose({ball.Position(), ball.Rotation()});
@@ -530,15 +531,19 @@ void CameraBehaviour::RecordRunFrame() {
 }
 
 // Kept before the panel stores the best, which writes the progress out at once: a kill between
-// the two leaves a run one best ahead of the progress, never a best without its run. The panel
-// stores a better score than the stored one, the rule asked here.
+// the two leaves a run one best ahead of the progress, never a best without its run.
 void CameraBehaviour::KeepRunIfNewBest() {
   if (Level <= 0 || !_gameOver) return;
   LevelScoreRepository stored;
   stored.LoadForDisplay();
   const LevelScore* record = stored.GetLevelScoreForNumber(Level);
   ScoreResult result = _game.CalculateScore();
-  if (!record || result.Score <= record->Score) return;
+  if (!record) return;
+  // The panel's rule: a full-speed result also takes the place of an equal assisted best, and
+  // the run kept must be the one the best now stands on.
+  bool better = result.Score > record->Score ||
+                (AssistedResults::IsAssisted(Level) && !result.IsAssisted() && result.Score >= record->Score);
+  if (!better) return;
   if (_run.IsSpoiled()) {
     engine::Log::Debug("level " + std::to_string(Level) + ": the best run is not kept: " + _run.SpoiledReason());
     return;

@@ -66,5 +66,6 @@ BestRun RunRecorder::Finish(const Game& game, const ScoreResult& result) const {
   run.Inversions = game.GravityCount;
   run.Score = result.Score;
   run.Stars = result.Stars;
+  run.SpeedPercent = game.SpeedPercent;
   return run;
 }

@@ -58,8 +58,9 @@ void RunWatch::Begin(engine::Engine& engine, BestRun run) {
   watch._level = run.Level;
   watch._events = PointerEventsOf(run);
   watch._nextEvent = 0;
-  engine::Trace::Emit("watch", {{"level", run.Level}, {"frames", run.FrameSeconds.size()}});
-  engine.PlayBack(std::move(run.FrameSeconds), &watch);
+  engine::Trace::Emit("watch",
+                      {{"level", run.Level}, {"frames", run.FrameSeconds.size()}, {"speed", run.SpeedPercent}});
+  engine.PlayBack(std::move(run.FrameSeconds), &watch, run.SpeedPercent / 100.0);
   engine.LoadScene(Game::LevelSceneName(watch._level));
 }
 

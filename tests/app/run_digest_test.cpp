@@ -91,6 +91,7 @@ TEST_P(RunDigestTest, MatchesTheStoredTable) {
     fs::path file = KeptRunFolder / ("Level" + std::to_string(c.level) + ".json");
     ASSERT_TRUE(BestRun::FromText(ReadAll(file), run, problem)) << file << ": " << problem;
     settings.FrameLengths = run.FrameSeconds;
+    settings.SpeedPercent = run.SpeedPercent;
     settings.FirstDragSpent = !run.FirstDrag;
     settings.GravityUp = run.GravityUp;
     settings.CanvasWidth = run.Canvas.x;

@@ -206,5 +206,6 @@ INSTANTIATE_TEST_SUITE_P(KeptRun, ForgedRunTest,
                                                      }
                                                      r.Replay["events"] = kept;
                                                    }},
-                                         ForgedRun{"AnotherLevel", [](BestRun& r) { r.Level = 4; }}),
+                                         ForgedRun{"AnotherLevel", [](BestRun& r) { r.Level = 4; }},
+                                         ForgedRun{"ClaimedSlowerThanPlayed", [](BestRun& r) { r.SpeedPercent = 60; }}),
                          CaseName());
