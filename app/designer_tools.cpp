@@ -4,6 +4,7 @@
 #include "app/level_difficulty.h"
 #include "app/level_distinct.h"
 #include "app/level_verify.h"
+#include "app/run_verify.h"
 
 #include <cstdio>
 #include <string>
@@ -14,6 +15,7 @@ namespace {
 const char* Usage =
     "level designer's tools:\n"
     "  quillmere verify [N ...] [--assets DIR]\n"
+    "  quillmere verify --run FILE [--assets DIR]\n"
     "  quillmere difficulty N [N ...] [--runs R] [--seed S] [--speed 100|80|60] [--assets DIR]\n"
     "  quillmere distinct [N ...] [--assets DIR]\n"
     "  quillmere check [--assets DIR]\n";
@@ -36,6 +38,7 @@ bool ParseWhole(const std::string& text, long& value) {
 struct ToolArguments {
   std::filesystem::path Assets = QUILLMERE_DEFAULT_ASSETS;
   std::vector<int> Levels;
+  std::filesystem::path RunFile;  // verify --run
   long Runs = 300;
   long Seed = 1;
   int SpeedPercent = 100;
@@ -50,6 +53,8 @@ bool ParseToolArguments(int argc, const char* const* argv, bool counts, ToolArgu
     long number = 0;
     if (arg == "--assets" && hasValue) {
       out.Assets = argv[++i];
+    } else if (arg == "--run" && hasValue && std::string(argv[1]) == "verify") {
+      out.RunFile = argv[++i];
     } else if (counts && arg == "--runs" && hasValue) {
       if (!ParseWhole(argv[++i], number) || number < 1 || number > 100000) {
         error = "--runs: expected 1 to 100000";
@@ -107,5 +112,9 @@ std::optional<int> RunDesignerTool(int argc, const char* const* argv) {
                                 static_cast<uint64_t>(arguments.Seed), arguments.SpeedPercent);
   }
   if (command == "distinct") return RunDistinctCommand(arguments.Assets, arguments.Levels);
+  if (!arguments.RunFile.empty()) {
+    if (!arguments.Levels.empty()) return BadArguments("verify --run takes no level numbers");
+    return RunVerifyRunCommand(arguments.Assets, arguments.RunFile);
+  }
   return RunVerifyCommand(arguments.Assets, arguments.Levels);
 }

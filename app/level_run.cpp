@@ -6,6 +6,7 @@
 #include "level/camera_behaviour.h"
 #include "platform/input/replay.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/stand_in/stand_in_components.h"
@@ -46,16 +47,19 @@ LevelRunResult RunLevel(const LevelRunSettings& settings, int level, const std::
   // Gravity, the clock, the first-drag flag... outlive engines; every run starts from the same state.
   engine::ProcessState::Reset();
   Game::GlobalIsFirstDrag = !settings.FirstDragSpent;
+  if (settings.GravityUp) engine::PhysicsWorld::SetGravity(-engine::PhysicsWorld::Gravity());
 
   engine::EngineSettings engineSettings;
   engineSettings.Assets = settings.Assets;
-  engineSettings.SimulatedFrameSeconds = settings.FrameSeconds;
+  engineSettings.SimulatedFrameSeconds =
+      settings.FrameLengths.empty() ? settings.FrameSeconds : settings.FrameLengths.front();
   engine::Engine engine(engineSettings);
   engine::RegisterStandInComponents(engine.Registry());
   RegisterGameComponents(engine.Registry());
   engine::HeadlessBackend backend;
   engine.SetBackend(&backend);
   backend.Attach(engine);
+  engine.SetCanvasMetrics(engine::CanvasMetrics::ForWindow({settings.CanvasWidth, settings.CanvasHeight}));
   struct DetachBackend {
     engine::Engine& engine;
     ~DetachBackend() { engine.SetBackend(nullptr); }
@@ -80,20 +84,39 @@ LevelRunResult RunLevel(const LevelRunSettings& settings, int level, const std::
     }
   } stopCapture;
 
+  // Every body the scene holds, moving or not: a change that moves any of them shows.
+  struct StopBodyTrace {
+    ~StopBodyTrace() { engine::Trace::TraceBodies({}); }
+  } stopBodyTrace;
+  if (settings.DigestBodies) {
+    std::vector<std::string> names;
+    for (auto* body : engine.CurrentScene()->FindAll<engine::RigidBody>(true)) names.push_back(body->Object().Name());
+    engine::Trace::TraceBodies(std::move(names));
+  }
+  uint64_t digest = 14695981039346656037ull;
+  long bodyLines = 0;
+
   LevelRunResult result;
   result.TargetSeconds = controller->TargetSeconds;
   result.TargetGravity = controller->TargetGravity;
   result.Result = LevelRunResult::Outcome::TimedOut;
   const double gameFrameSeconds = settings.FrameSeconds * AppSettings::GameSpeedPercent() / 100.0;
-  const long frameLimit = static_cast<long>(std::ceil(settings.TimeLimitSeconds / gameFrameSeconds));
+  const bool keptFrames = !settings.FrameLengths.empty();
+  const long frameLimit = keptFrames ? static_cast<long>(settings.FrameLengths.size())
+                                     : static_cast<long>(std::ceil(settings.TimeLimitSeconds / gameFrameSeconds));
   long launchFrame = -1;
   int inversions = 0;
   for (long frame = 0; frame < frameLimit; ++frame) {
-    engine.RunFrame(settings.FrameSeconds);
+    engine.RunFrame(keptFrames ? settings.FrameLengths[static_cast<size_t>(frame)] : settings.FrameSeconds);
     if (replay->Failed(error)) return Failure(error);
     bool ended = false;
     for (const nlohmann::json& line : engine::Trace::Lines()) {
       std::string event = line.value("event", "");
+      if (event == "body") {
+        for (char c : line.dump()) digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        ++bodyLines;
+        continue;
+      }
       if (event == "launch" && launchFrame < 0) launchFrame = line.value("frame", 0L);
       if (event == "gravity-inverted") inversions = line.value("GravityCount", inversions);
       if (event == "ball-died" && line.value("ball", "") == controller->Ball->Name()) {
@@ -113,6 +136,10 @@ LevelRunResult RunLevel(const LevelRunSettings& settings, int level, const std::
     }
     engine::Trace::ClearCaptured();
     if (ended) break;
+  }
+  if (settings.DigestBodies) {
+    result.BodyDigest = digest;
+    result.BodyLines = bodyLines;
   }
   engine::PhysicsWorld::ResetGravity();
   return result;

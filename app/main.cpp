@@ -1,11 +1,13 @@
 #include "app/designer_tools.h"
 #include "app/game_components.h"
+#include "app/run_verify.h"
 #include "core/app_settings.h"
 #include "core/game.h"
 #include "platform/runtime/runner.h"
 #include "services/game_service_ids.h"
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -40,5 +42,14 @@ int main(int argc, char** argv) {
   // The options dialog's sound toggle silences every sound of the game, not only the menus'.
   game.SoundOn = [] { return AppSettings::Sound(); };
   for (auto& board : GameServiceIds::Leaderboards) game.Leaderboards.push_back({board.Id, board.Title});
+#ifndef __EMSCRIPTEN__
+  // The stand-in proves a posted best by replaying its run with this very binary.
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) self = argv[0];
+  game.CheckRun = [self](const std::filesystem::path& assets, const std::string& runText) {
+    return CheckRunInOwnProcess(self, assets, runText);
+  };
+#endif
   return engine::RunFromCommandLine(static_cast<int>(arguments.size()), arguments.data(), game);
 }

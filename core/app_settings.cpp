@@ -17,6 +17,7 @@ void WriteFlag(const char* key, bool value) { WriteInt(key, value ? 1 : 0); }
 constexpr const char* SoundKey = "Sound";
 constexpr const char* PostScoresKey = "PostScores";
 constexpr const char* ReduceMotionKey = "ReduceMotion";
+constexpr const char* GhostKey = "Ghost";
 constexpr const char* RateNagCounterKey = "RateNagCounter";
 constexpr const char* HasRatedKey = "HasRated";
 
@@ -30,6 +31,9 @@ void AppSettings::SetPostScores(bool on) { WriteFlag(PostScoresKey, on); }
 
 bool AppSettings::ReduceMotion() { return ReadFlag(ReduceMotionKey, false); }
 void AppSettings::SetReduceMotion(bool on) { WriteFlag(ReduceMotionKey, on); }
+
+bool AppSettings::Ghost() { return ReadFlag(GhostKey, true); }
+void AppSettings::SetGhost(bool on) { WriteFlag(GhostKey, on); }
 
 int AppSettings::RateNagCounter() { return engine::Preferences::GetInt(RateNagCounterKey, 0); }
 void AppSettings::SetRateNagCounter(int count) { WriteInt(RateNagCounterKey, count); }

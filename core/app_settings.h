@@ -15,6 +15,9 @@ class AppSettings {
   // cross-fade between the two sides instead of a spin. Shown and written by the options dialog.
   static bool ReduceMotion();
   static void SetReduceMotion(bool on);
+  // "Ghost", default on: a level with a kept best run shows its ghost ball.
+  static bool Ghost();
+  static void SetGhost(bool on);
   // "RateNagCounter", default 0: main-menu starts counted while the player has not rated.
   static int RateNagCounter();
   static void SetRateNagCounter(int count);

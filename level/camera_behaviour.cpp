@@ -9,9 +9,13 @@
 #include "actors/portal_blue_behaviour.h"
 #include "actors/portal_orange_behavior.h"
 #include "core/app_settings.h"
+#include "core/assisted_results.h"
+#include "core/best_run.h"
+#include "core/level_score_repository.h"
 #include "level/canvas_behaviour.h"
 #include "level/drag_event_args.h"
 #include "level/haptic_cues.h"
+#include "level/run_watch.h"
 #include "overlays/game_over_behaviour.h"
 #include "overlays/tutorial_behaviour.h"
 #include "platform/audio/audio_source.h"
@@ -22,6 +26,7 @@
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene.h"
 #include "platform/system/application.h"
+#include "platform/system/log.h"
 #include "platform/system/trace.h"
 #include "platform/ui/text.h"
 #include "services/ad_behaviour.h"
@@ -52,6 +57,8 @@ constexpr float VolumeHelperBallDie = 0.3f;
 }  // namespace
 
 CameraBehaviour::CameraBehaviour() { engine::Application::SetTargetFrameRate(TargetFrameRate); }
+
+CameraBehaviour::~CameraBehaviour() { RunWatch::End(this); }
 
 namespace {
 // The controller looks a partner's component up on the named object or below it.
@@ -136,6 +143,14 @@ void CameraBehaviour::Start() {
   SubscribeToGameOverPanel();
   SubscribeToBalls();
   if (TutorialLevel) _isGravityToggleDisabledForTutorial = true;
+  _runFirstFrame = GetEngine().FrameCount();
+  _run.Begin(Level, engine::PhysicsWorld::Gravity().y > 0, Game::GlobalIsFirstDrag, GetEngine().Canvas().CanvasSize);
+  _watching = Level > 0 && RunWatch::Claim(this, Level);
+  if (_watching) {
+    _run.Spoil("a watched run");
+  } else {
+    PlaceGhost();
+  }
   // Gravity is process-wide and may still point up from an earlier level: the first physics step
   // turns it down and counts that as an inversion.
   if (engine::PhysicsWorld::Gravity().y > 0) _doGravityToggle = true;
@@ -193,6 +208,7 @@ void CameraBehaviour::SubscribeToGameOverPanel() {
   if (!_gameOver) return;
   _gameOver->RestartClicked.Subscribe(this, &CameraBehaviour::_gameOver_RestartClicked);
   _gameOver->NextClicked.Subscribe(this, &CameraBehaviour::_gameOver_NextClicked);
+  _gameOver->WatchClicked.Subscribe(this, &CameraBehaviour::_gameOver_WatchClicked);
 }
 
 void CameraBehaviour::SubscribeToBalls() {
@@ -237,6 +253,8 @@ void CameraBehaviour::_canvasBehaviour_DragFinished(engine::Component*, const Dr
   Vec3 force(static_cast<float>(speed * perSpeedX), static_cast<float>(speed * perSpeedY), 0.0f);
   _ballRigidBody->AddForce(force, engine::ForceMode::Force);
   _game.StartPlaying();
+  _run.MarkLaunch(SceneFrame());
+  _ghost.Launch();
   if (_canvasBehaviour) _canvasBehaviour->DragDisabled = true;
   if (_adBehaviour) _adBehaviour->HideBanner();
   engine::Trace::Emit("launch", {{"speed", speed}, {"x", force.x}, {"y", force.y}});
@@ -347,7 +365,10 @@ void CameraBehaviour::FinishEndingWait() {
   _gameEndingWaitTime = 0.0f;
   if (!_game.Died) {
     engine::Trace::Emit("show-game-over", {{"level", Level}, {"gravityCount", _game.GravityCount}});
+    KeepRunIfNewBest();
     if (_gameOver) _gameOver->ShowGameOver(_game);
+    EndWatch();
+    OfferWatch();
   } else {
     Reset();
   }
@@ -373,6 +394,7 @@ void CameraBehaviour::Reset() {
   if (engine::PhysicsWorld::Gravity().y > 0) _doGravityToggle = true;
   _view.RotateToFrontForReset();
   CancelPortalJourneys();
+  _ghost.Hide();
 
   Ball->GetComponent<BallBehaviour>()->Reset();
   for (auto* ball : GetScene().FindAll<BallBehaviour>()) {
@@ -427,6 +449,9 @@ void CameraBehaviour::CancelPortalJourneys() {
 // ---- Frame tick --------------------------------------------------------------------------------
 
 void CameraBehaviour::FrameTick() {
+  // The run's frames are spent without a result (it no longer plays the same): the player's turn.
+  if (_watching && !GetEngine().IsPlayingBack()) EndWatch();
+  RecordRunFrame();
   if (StepEndingWait()) return;
   if (HandleBackKey()) return;
   MoveCamera();
@@ -488,6 +513,79 @@ void CameraBehaviour::DetectHorizontalIdle() {
 void CameraBehaviour::PlayCue(const engine::SoundClip& clip, float volumeScale) {
   if (!AudioEnabled || !_audioSource) return;
   _audioSource->PlayOneShot(clip, volumeScale);
+}
+
+// ---- The best run and its ghost -----------------------------------------------------------------
+
+long CameraBehaviour::SceneFrame() const { return GetEngine().FrameCount() - _runFirstFrame + 1; }
+
+// The frame's pointer events are those of the whole frame, the same in every component's tick.
+void CameraBehaviour::RecordRunFrame() {
+  if (Level <= 0) return;
+  auto& engine = GetEngine();
+  _run.RecordFrame(SceneFrame(), engine.FrameHandSeconds(), engine.GetInput().PointerEvents(),
+                   engine.Canvas().CanvasSize);
+  const auto& ball = Ball->GetTransform();
+  _run.RecordPose({ball.Position(), ball.Rotation()});
+  _ghost.StepFrame();
+}
+
+// Kept before the panel stores the best, which writes the progress out at once: a kill between
+// the two leaves a run one best ahead of the progress, never a best without its run.
+void CameraBehaviour::KeepRunIfNewBest() {
+  if (Level <= 0 || !_gameOver) return;
+  LevelScoreRepository stored;
+  stored.LoadForDisplay();
+  const LevelScore* record = stored.GetLevelScoreForNumber(Level);
+  ScoreResult result = _game.CalculateScore();
+  if (!record) return;
+  // The panel's rule: a full-speed result also takes the place of an equal assisted best, and
+  // the run kept must be the one the best now stands on.
+  bool better = result.Score > record->Score ||
+                (AssistedResults::IsAssisted(Level) && !result.IsAssisted() && result.Score >= record->Score);
+  if (!better) return;
+  if (_run.IsSpoiled()) {
+    engine::Log::Debug("level " + std::to_string(Level) + ": the best run is not kept: " + _run.SpoiledReason());
+    return;
+  }
+  if ((_game.EndTime - _game.StartTime).TotalSeconds() >= RunTimeOutSeconds) return;
+  BestRunStore::Keep(_run.Finish(_game, result));
+}
+
+// Only on a canvas of the run's shape: its input is in that canvas's reference pixels, and the
+// HUD's buttons stand elsewhere on another.
+void CameraBehaviour::OfferWatch() {
+  if (!_gameOver || Level <= 0) return;
+  auto run = BestRunStore::Find(Level);
+  _gameOver->OfferWatch(run && run->Canvas == GetEngine().Canvas().CanvasSize);
+}
+
+void CameraBehaviour::_gameOver_WatchClicked() {
+  auto run = BestRunStore::Find(Level);
+  if (!run) return;
+  _gameOver->OfferWatch(false);
+  RunWatch::Begin(GetEngine(), std::move(*run));
+}
+
+// From here the player plays this scene: the next launch has its ghost.
+void CameraBehaviour::EndWatch() {
+  if (!_watching) return;
+  _watching = false;
+  RunWatch::End(this);
+  if (!_ghost.IsAttached()) PlaceGhost();
+}
+
+void CameraBehaviour::PlaceGhost() {
+  if (Level <= 0 || !AppSettings::Ghost()) return;
+  auto run = BestRunStore::Find(Level);
+  if (!run || run->Poses.empty()) return;
+  std::string error;
+  engine::SceneObject* object = GetEngine().Files().Instantiate(GetScene(), GhostBall::PrefabName, error);
+  if (!object) {
+    engine::Log::Error("no ghost of the best run: " + error);
+    return;
+  }
+  _ghost.Attach(object, std::move(run->Poses));
 }
 
 // ---- The view ----------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 #include "core/cube_side.h"
 #include "core/game.h"
 #include "level/cube_view_rotation.h"
+#include "level/ghost_ball.h"
+#include "level/run_recorder.h"
 #include "overlays/tutorial_type.h"
 #include "platform/scene/component.h"
 #include "platform/scene/event.h"
@@ -51,6 +53,8 @@ class CameraBehaviour : public engine::Component {
   float LightAngleX = 32.0f;  // the light's pitch on every turn, degrees
 
   CameraBehaviour();
+  // A watch this level played ends with it.
+  ~CameraBehaviour() override;
 
   void Reflect(engine::FieldBinder& f) override;
   // What a level cannot be played without, beyond its fields (the level's flow would lose every
@@ -95,6 +99,13 @@ class CameraBehaviour : public engine::Component {
   // What tests and tools read.
   const CubeViewRotation& View() const { return _view; }
   bool IsAnimatingPortal() const { return _isAnimatingPortal; }
+  const GhostBall& Ghost() const { return _ghost; }
+  const RunRecorder& Run() const { return _run; }
+  // This scene plays the level's kept best run (RunWatch), not the player.
+  bool IsWatching() const { return _watching; }
+
+  // An attempt this long or longer (the designer tools' time-out) is never kept as a best run.
+  static constexpr double RunTimeOutSeconds = 120.0;
 
  private:
   // Start: the level's Game, then each kind of actor with its events.
@@ -135,6 +146,7 @@ class CameraBehaviour : public engine::Component {
   void FinishEndingWait();
   void _gameOver_RestartClicked();
   void _gameOver_NextClicked();
+  void _gameOver_WatchClicked();
 
   // The rest of the frame tick.
   bool HandleBackKey();
@@ -143,6 +155,15 @@ class CameraBehaviour : public engine::Component {
   void DetectHorizontalIdle();
 
   void PlayCue(const engine::SoundClip& clip, float volumeScale);
+
+  // The best run: recorded from the scene's first frame, kept when the attempt becomes the best;
+  // the kept one's ghost.
+  long SceneFrame() const;
+  void RecordRunFrame();
+  void KeepRunIfNewBest();
+  void PlaceGhost();
+  void OfferWatch();
+  void EndWatch();
 
   // Flow state.
   bool _isAnimatingPortal = false;                       // a same-side portal transfer or an exit emitting the ball
@@ -168,4 +189,8 @@ class CameraBehaviour : public engine::Component {
   float _resetHintHorizontalIdleTreshold = 8.0f;  // seconds
 
   CubeViewRotation _view;
+  RunRecorder _run;
+  long _runFirstFrame = 0;  // the engine's frame count in the scene's first frame
+  GhostBall _ghost;
+  bool _watching = false;
 };

@@ -12,10 +12,12 @@ void OptionsDialogBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("PostScoreToggle", PostScoreToggle, engine::Require<>());
   f.Field("SoundToggle", SoundToggle, engine::Require<>());
   f.Field("ReduceMotionToggle", ReduceMotionToggle, engine::Require<>());
+  f.Field("GhostToggle", GhostToggle, engine::Require<>());
   f.Handler("CloseClicked", [this] { CloseClicked(); });
   f.Handler("TogglePostScoreChanged", [this] { TogglePostScoreChanged(); });
   f.Handler("ToggleSoundChanged", [this] { ToggleSoundChanged(); });
   f.Handler("ToggleReduceMotionChanged", [this] { ToggleReduceMotionChanged(); });
+  f.Handler("ToggleGhostChanged", [this] { ToggleGhostChanged(); });
   f.Field("SpeedToggles", SpeedToggles, engine::Require<>(std::size(AppSettings::GameSpeeds)));
   f.Field("HapticsToggle", HapticsToggle, engine::Require<>());
   f.Handler("Speed100Chosen", [this] { SpeedChosen(100); });
@@ -33,6 +35,7 @@ void OptionsDialogBehaviour::Open() {
   PostScoreToggle->SetIsOnWithoutNotify(AppSettings::PostScores());
   SoundToggle->SetIsOnWithoutNotify(AppSettings::Sound());
   ReduceMotionToggle->SetIsOnWithoutNotify(AppSettings::ReduceMotion());
+  GhostToggle->SetIsOnWithoutNotify(AppSettings::Ghost());
   ShowSpeed(AppSettings::GameSpeedPercent());
   HapticsToggle->SetIsOnWithoutNotify(AppSettings::Haptics());
   Object().SetActive(true);
@@ -51,6 +54,8 @@ void OptionsDialogBehaviour::TogglePostScoreChanged() { AppSettings::SetPostScor
 void OptionsDialogBehaviour::ToggleSoundChanged() { AppSettings::SetSound(SoundToggle->IsOn); }
 
 void OptionsDialogBehaviour::ToggleReduceMotionChanged() { AppSettings::SetReduceMotion(ReduceMotionToggle->IsOn); }
+
+void OptionsDialogBehaviour::ToggleGhostChanged() { AppSettings::SetGhost(GhostToggle->IsOn); }
 
 void OptionsDialogBehaviour::ToggleHapticsChanged() { AppSettings::SetHaptics(HapticsToggle->IsOn); }
 

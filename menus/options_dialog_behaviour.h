@@ -7,13 +7,14 @@ namespace engine {
 class Toggle;
 }
 
-// The options dialog: toggles for the PostScores, Sound, ReduceMotion and Haptics settings and a
-// choice of the game speed, each written as it changes.
+// The options dialog: toggles for the PostScores, Sound, ReduceMotion, Ghost and Haptics settings
+// and a choice of the game speed, each written as it changes.
 class OptionsDialogBehaviour : public engine::Component {
  public:
   engine::Toggle* PostScoreToggle = nullptr;
   engine::Toggle* SoundToggle = nullptr;
   engine::Toggle* ReduceMotionToggle = nullptr;
+  engine::Toggle* GhostToggle = nullptr;
   // The game speed's choices, one a speed in the order of AppSettings::GameSpeeds (100, 80, 60 %):
   // exactly one is on.
   std::vector<engine::Toggle*> SpeedToggles;
@@ -22,7 +23,7 @@ class OptionsDialogBehaviour : public engine::Component {
   void Reflect(engine::FieldBinder& f) override;
   void FrameTick() override;
 
-  // Shows the stored settings on the toggles (post scores first, then sound, then reduce motion),
+  // Shows the stored settings on the toggles (post scores, sound, reduce motion, then the ghost),
   // then opens.
   void Open();
   void Close();
@@ -31,6 +32,7 @@ class OptionsDialogBehaviour : public engine::Component {
   void TogglePostScoreChanged();
   void ToggleSoundChanged();
   void ToggleReduceMotionChanged();
+  void ToggleGhostChanged();
   void ToggleHapticsChanged();
   // A speed's toggle was clicked: that speed is chosen, whichever state the click left it in.
   void SpeedChosen(int percent);

@@ -70,11 +70,13 @@ void GameOverBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("ScorePostedPanel", ScorePostedPanel, engine::Require<>());
   f.Field("SignInPanel", SignInPanel, engine::Require<engine::InChildren<engine::Text>>());
   f.Field("Card", Card, engine::Require<engine::VerticalStack>());
+  f.Field("WatchButton", WatchButton, engine::Require<>());
   f.Field("AssistMark", AssistMark);
   f.Field("AssistMarkText", AssistMarkText);
   f.Handler("ButtonListClicked", [this] { ButtonListClicked(); });
   f.Handler("ButtonRestartClicked", [this] { ButtonRestartClicked(); });
   f.Handler("ButtonNextClicked", [this] { ButtonNextClicked(); });
+  f.Handler("ButtonWatchClicked", [this] { ButtonWatchClicked(); });
   f.Handler("SignInClicked", [this] { SignInClicked(); });
 }
 
@@ -103,8 +105,9 @@ void GameOverBehaviour::ShowGameOver(const Game& game) {
                                                  }),
                                                  false);
   // A best kept in memory alone (a full or read-only disk) is not stored yet: a retry may still
-  // save it, an exit would lose it.
-  TraceAttempt(game, result, isNewBest && engine::Preferences::Store().IsKeptOnDisk());
+  // save it, an exit would lose it. Only a stored best keeps its run.
+  _storedBest = isNewBest && engine::Preferences::Store().IsKeptOnDisk();
+  TraceAttempt(game, result, _storedBest);
 
   ShowBestScore(currentScore, isNewBest);
   // An assisted result is never posted: signing in would post nothing.
@@ -202,6 +205,14 @@ void GameOverBehaviour::ButtonListClicked() { GetEngine().LoadScene(LevelSelectS
 void GameOverBehaviour::ButtonRestartClicked() { RestartClicked.Raise(this); }
 
 void GameOverBehaviour::ButtonNextClicked() { NextClicked.Raise(this); }
+
+void GameOverBehaviour::ButtonWatchClicked() { WatchClicked.Raise(this); }
+
+void GameOverBehaviour::OfferWatch(bool offered) {
+  if (WatchButton->Object().ActiveSelf() == offered) return;
+  Show(WatchButton, offered);
+  LayOutCard();
+}
 
 void GameOverBehaviour::SignInClicked() {
   auto& services = engine::GameServices::Current();

@@ -19,7 +19,8 @@ class Text;
 // The result panel of a finished level. Opened by the level controller with the finished Game:
 // scores it, has it stored and posted (HighscoreManager::HandleScore) and shows the level, score,
 // stars, inversions, time, the previous best or a new-best badge, a sign-in offer, a score-posted
-// strip, the stage-unlocked banner and, after the last level, the game-finished callout.
+// strip, the stage-unlocked banner, after the last level the game-finished callout and, when the
+// controller offers it, a button to watch the level's best run.
 //
 // It never closes itself; CloseGameOver is refused during its first 30 frame ticks after opening.
 // The component sits on the panel's own object, which the scene may keep inactive until opened
@@ -44,6 +45,7 @@ class GameOverBehaviour : public engine::Component {
   engine::SceneObject* GameFinishedCallout = nullptr;
   engine::SceneObject* ScorePostedPanel = nullptr;
   engine::SceneObject* SignInPanel = nullptr;
+  engine::Button* WatchButton = nullptr;  // shown while the level has a kept best run to watch
   // Stacks the rows shown (VerticalStack) and fits its height to them.
   engine::SceneObject* Card = nullptr;
   // Optional: beside the stars, the mark of a result earned with the game slowed down and its
@@ -66,6 +68,8 @@ class GameOverBehaviour : public engine::Component {
   engine::Event<> GameOverClosed;
   engine::Event<> RestartClicked;
   engine::Event<> NextClicked;
+  // The controller subscribes: it plays the level's kept best run.
+  engine::Event<> WatchClicked;
 
   void Reflect(engine::FieldBinder& f) override;
   void Start() override;
@@ -83,6 +87,7 @@ class GameOverBehaviour : public engine::Component {
   void ButtonListClicked();
   void ButtonRestartClicked();
   void ButtonNextClicked();
+  void ButtonWatchClicked();
   void SignInClicked();
 
   // "05.42", "1:05.420": minutes (hours dropped) only when above 0, seconds with two digits,
@@ -90,6 +95,10 @@ class GameOverBehaviour : public engine::Component {
   static std::string FormatTime(engine::TimeSpan taken);
 
   const ScoreResult& Score() const { return _score; }
+  // Whether the attempt last shown became the level's best (the attempt line's "stored").
+  bool StoredBest() const { return _storedBest; }
+  // Shows or hides the offer to watch the level's best run on the open panel.
+  void OfferWatch(bool offered);
   bool IsAnimatingScorePosted() const { return _isAnimatingScorePosted; }
 
  private:
@@ -110,4 +119,5 @@ class GameOverBehaviour : public engine::Component {
   float _animateScorePostedWaitCounter = 0.0f;  // frames
   ScoreResult _score;
   int _level = 0;
+  bool _storedBest = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/app_settings.h"
 #include "core/assisted_results.h"
+#include "core/best_run.h"
 #include "core/game.h"
 #include "core/level_score_repository.h"
 #include "platform/system/game_services.h"
@@ -53,6 +54,17 @@ bool LoadRecovering(LevelScoreRepository& repository, int level) {
 
 bool CanPost() { return engine::GameServices::Current().IsAuthenticated() && AppSettings::PostScores(); }
 
+// The total is the sum of the level bests, each with its kept run, so that it can be proven.
+std::vector<engine::GameServices::LevelBest> LevelBests(const LevelScoreRepository& repository) {
+  std::vector<engine::GameServices::LevelBest> bests;
+  for (int level = 1; level <= Game::LevelCount; ++level) {
+    const LevelScore* record = repository.GetLevelScoreForNumber(level);
+    if (!record || record->Score == 0) continue;
+    bests.push_back({level, record->Score, [level] { return BestRunStore::TextOf(level); }});
+  }
+  return bests;
+}
+
 // The standing the leaderboards see: assisted bests count as levels not finished yet.
 LevelScoreRepository WithoutAssisted(const LevelScoreRepository& repository) {
   LevelScoreRepository standing = repository;
@@ -66,8 +78,8 @@ LevelScoreRepository WithoutAssisted(const LevelScoreRepository& repository) {
 void PostStanding(const LevelScoreRepository& progress, bool firstCompletion, std::function<void(bool)> callback) {
   LevelScoreRepository repository = WithoutAssisted(progress);
   auto& services = engine::GameServices::Current();
-  services.ReportScore(static_cast<int64_t>(repository.GetTotalLevelScore()), GameServiceIds::leaderboard_total_score,
-                       std::move(callback));
+  services.ReportProvenScore(static_cast<int64_t>(repository.GetTotalLevelScore()),
+                             GameServiceIds::leaderboard_total_score, LevelBests(repository), std::move(callback));
   services.ReportScore(static_cast<int64_t>(repository.GetAverageLevelScore()),
                        GameServiceIds::leaderboard_average_score, nullptr);
   if (firstCompletion) {

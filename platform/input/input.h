@@ -36,6 +36,8 @@ class Input {
   bool BackKeyHeld() const { return _backHeld; }
 
   void QueuePointer(PointerInput event) { _pointerEvents.push_back(event); }
+  // The frame's pointer events so far are not the player's to give (a kept run plays).
+  void DropPointerEvents() { _pointerEvents.clear(); }
   const std::vector<PointerInput>& PointerEvents() const { return _pointerEvents; }
 
   // The window or page went to the background (true: minimised, hidden, another app in front)

@@ -133,6 +133,10 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
       std::make_unique<GameServicesStandIn>(options.Player.empty() ? GameServicesStandIn::OsUserName() : options.Player,
                                             settings.DataFolder, mode, game.Leaderboards);
   run.services->SetOverlayHook([&engine](const auto& rows) { StandInLeaderboardScreen::Open(engine, rows); });
+  if (game.CheckRun) {
+    run.services->SetRunCheck(
+        [check = game.CheckRun, assets = settings.Assets](const std::string& text) { return check(assets, text); });
+  }
   GameServices::Use(run.services.get());
   run.ads = std::make_unique<AdsStandIn>(engine, AdsStandIn::ParseMode(options.Ads).value_or(AdsStandIn::Mode::On));
   AdsStandIn::Use(run.ads.get());

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/stand_in/game_services_stand_in.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -21,6 +22,10 @@ struct GameDescription {
   std::function<bool()> SoundOn;
   // The game's own options and commands, printed after the engine's in the usage text.
   std::string Usage;
+  // Replays a posted run for the game-services stand-in (the assets folder of this run); none:
+  // the stand-in takes posts unproven.
+  std::function<GameServicesStandIn::RunVerdict(const std::filesystem::path& assets, const std::string& runText)>
+      CheckRun;
 };
 
 // One run of the game binary, set up from its command line and advanced a frame at a time, so

@@ -162,7 +162,20 @@ void Engine::Show() {
 }
 
 void Engine::RunFrame(double handSeconds) {
+  // A watched run is lived again as it was played: its hand's frame lengths at its own game
+  // speed, whatever the player's setting now, so every frame gets the very length it had.
+  InputSource* playback = nullptr;
+  if (_playbackInput) {
+    if (_playbackNext < _playbackLengths.size()) {
+      handSeconds = _playbackLengths[_playbackNext++];
+      _gameSpeed = _playbackSpeed;
+      playback = _playbackInput;
+    } else {
+      StopPlayback();
+    }
+  }
   _handTime.Ticks += TimeSpan::FromSeconds(handSeconds).Ticks;
+  _frameHand = handSeconds;
   double elapsedSeconds = handSeconds * _gameSpeed;  // exact at speed 1
 
   ++_frames;
@@ -196,6 +209,10 @@ void Engine::RunFrame(double handSeconds) {
       source->Deliver(_frames, _input);
     }
   }
+  if (playback) {
+    _input.DropPointerEvents();
+    playback->Deliver(_frames, _input);
+  }
   if (auto change = _input.HiddenChange()) SetHidden(*change);
   if (_hidden) return;
   _scene->StartPending();
@@ -209,6 +226,19 @@ void Engine::RunFrame(double handSeconds) {
   if (_backend) _backend->Render(*_scene);
   _prefs->FlushIfDirty();
   ShowPreferencesNoticeIfNeeded();
+}
+
+void Engine::PlayBack(std::vector<double> frameLengths, InputSource* input, double speed) {
+  _playbackLengths = std::move(frameLengths);
+  _playbackSpeed = speed;
+  _playbackNext = 0;
+  _playbackInput = _playbackLengths.empty() ? nullptr : input;
+}
+
+void Engine::StopPlayback() {
+  _playbackLengths.clear();
+  _playbackNext = 0;
+  _playbackInput = nullptr;
 }
 
 void Engine::RunFrames(int count) {

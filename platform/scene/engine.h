@@ -88,6 +88,16 @@ class Engine {
   // Runs frames with the simulated frame length (or 1/60 s).
   void RunFrames(int count);
 
+  // A kept run watched frame for frame: the next frames are given `frameLengths` (the hand's
+  // seconds, FrameHandSeconds) in turn instead of the lengths they are run with, at the game
+  // speed `speed` the run was played at, and their pointer events come from `input` alone (the
+  // window's and other sources' are dropped; their back key and hiding still count). It ends
+  // after the last length, or at StopPlayback. The source is not owned; it must outlive the
+  // playback.
+  void PlayBack(std::vector<double> frameLengths, InputSource* input, double speed = 1.0);
+  void StopPlayback();
+  bool IsPlayingBack() const { return _playbackInput != nullptr; }
+
   // The game went to the background (hidden true) or came back. Going away writes out the
   // preferences at once and freezes the scene: no physics steps, ticks, routines or rendering
   // until it is shown again. Coming back tells the components how long it was away (so an
@@ -102,8 +112,11 @@ class Engine {
   float DeltaTime() const { return _inPhysicsStep ? _settings.FixedStep : _frameSeconds; }
   float FixedDeltaTime() const { return _settings.FixedStep; }
   long FrameCount() const { return _frames; }
-  // The length this frame was given, before clamping: what a run played again must be given.
+  // The game time this frame lived through, before clamping.
   double FrameElapsedSeconds() const { return _frameElapsed; }
+  // The length this frame was run with, in the player's time (before the game speed): what a run
+  // played again at the same speed must be given.
+  double FrameHandSeconds() const { return _frameHand; }
   long PhysicsStepCount() const { return _physicsSteps; }
 
   // How fast the game runs against the player's time, 1 by default: below 1 the clock, the physics,
@@ -143,6 +156,11 @@ class Engine {
   double _accumulator = 0;
   float _frameSeconds = 0;
   double _frameElapsed = 0;
+  double _frameHand = 0;
+  std::vector<double> _playbackLengths;
+  size_t _playbackNext = 0;
+  InputSource* _playbackInput = nullptr;
+  double _playbackSpeed = 1.0;
   bool _inPhysicsStep = false;
   bool _preferencesNoticeShown = false;
   bool _writeNoticeOpen = false;

@@ -2,12 +2,14 @@
 
 #include "platform/system/log.h"
 #include "platform/system/main_thread.h"
+#include "platform/system/preferences.h"
 #include "platform/system/trace.h"
 
 #include <nlohmann/json.hpp>
 
 #include <pwd.h>
 #include <unistd.h>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -34,10 +36,12 @@ std::optional<GameServicesStandIn::Mode> GameServicesStandIn::ParseMode(std::str
 GameServicesStandIn::GameServicesStandIn(std::string userName, std::filesystem::path dataFolder, Mode mode,
                                          std::vector<Leaderboard> leaderboards)
     : _userName(std::move(userName)),
-      _scoresFile(std::move(dataFolder) / "leaderboards.json"),
+      _scoresFile(dataFolder / "leaderboards.json"),
       _mode(mode),
-      _leaderboards(std::move(leaderboards)) {
+      _leaderboards(std::move(leaderboards)),
+      _provenFile(dataFolder / "proven-bests.json") {
   LoadScores();
+  LoadProvenBests();
 }
 
 // Pending completions hold only a weak reference to the state, so they lapse with the stand-in.
@@ -77,6 +81,54 @@ void GameServicesStandIn::ReportScore(int64_t value, const std::string& leaderbo
     TraceCall("report-done", {{"leaderboard", leaderboardId}, {"value", value}, {"ok", ok}});
     if (done) done(ok);
   });
+}
+
+void GameServicesStandIn::ReportProvenScore(int64_t value, const std::string& leaderboardId,
+                                            std::vector<LevelBest> bests, std::function<void(bool)> done) {
+  // Signed out or failing, the post fails whatever it carries: nothing is replayed for it.
+  if (!_runCheck || !_state->authenticated || _mode == Mode::PostFails) {
+    return ReportScore(value, leaderboardId, std::move(done));
+  }
+  std::map<int, int64_t> proven;
+  std::string refusal = Prove(value, bests, proven);
+  if (refusal.empty()) {
+    auto before = std::move(_provenBests);
+    _provenBests = std::move(proven);
+    if (_provenBests == before || WriteProvenBests()) return ReportScore(value, leaderboardId, std::move(done));
+    _provenBests = std::move(before);
+    refusal = "the proven bests could not be kept";
+  }
+  TraceCall("report-score", {{"leaderboard", leaderboardId}, {"value", value}});
+  TraceCall("report-refused", {{"leaderboard", leaderboardId}, {"value", value}, {"reason", refusal}});
+  Log::Error("stand-in leaderboards: a post of " + std::to_string(value) + " to " + leaderboardId +
+             " is refused: " + refusal);
+  Later(0, [value, leaderboardId, done = std::move(done)](State&) {
+    TraceCall("report-done", {{"leaderboard", leaderboardId}, {"value", value}, {"ok", false}});
+    if (done) done(false);
+  });
+}
+
+std::string GameServicesStandIn::Prove(int64_t value, const std::vector<LevelBest>& bests,
+                                       std::map<int, int64_t>& proven) const {
+  proven = _provenBests;
+  int64_t sum = 0;
+  for (const LevelBest& best : bests) sum += best.Score;
+  if (sum != value) return "the value is not the sum of its level bests (" + std::to_string(sum) + ")";
+  for (const LevelBest& best : bests) {
+    auto before = _provenBests.find(best.Level);
+    if (before != _provenBests.end() && before->second >= best.Score) continue;
+    std::string level = "level " + std::to_string(best.Level) + ": ";
+    std::string run = best.ReadRun ? best.ReadRun() : "";
+    if (run.empty()) return level + "the best " + std::to_string(best.Score) + " comes without its run";
+    RunVerdict verdict = _runCheck(run);
+    if (!verdict.Earned) return level + verdict.Line;
+    if (verdict.Level != best.Level || verdict.Score != best.Score) {
+      return level + "the run earns " + std::to_string(verdict.Score) + " on level " + std::to_string(verdict.Level) +
+             ", not the best " + std::to_string(best.Score);
+    }
+    proven[best.Level] = best.Score;
+  }
+  return "";
 }
 
 void GameServicesStandIn::ShowLeaderboards() {
@@ -141,6 +193,45 @@ void GameServicesStandIn::LoadScores() {
   std::filesystem::rename(_scoresFile, damaged, error);
   Log::Error("stand-in leaderboards " + _scoresFile.string() + " are damaged; kept as " + damaged.string() +
              ", starting empty");
+}
+
+void GameServicesStandIn::LoadProvenBests() {
+  std::ifstream in(_provenFile);
+  if (!in) return;
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
+  bool valid = parsed.is_object();
+  for (auto& [level, score] : valid ? parsed.items() : nlohmann::json::object().items()) {
+    int number = 0;
+    auto [end, error] = std::from_chars(level.data(), level.data() + level.size(), number);
+    if (error != std::errc() || end != level.data() + level.size() || !score.is_number_integer()) {
+      valid = false;
+      break;
+    }
+    _provenBests[number] = score.get<int64_t>();
+  }
+  if (valid) return;
+  // Nothing proven is trusted: every best is proven again by its run.
+  _provenBests.clear();
+  auto damaged = _provenFile;
+  damaged += ".damaged";
+  std::error_code error;
+  std::filesystem::rename(_provenFile, damaged, error);
+  Log::Error("stand-in proven bests " + _provenFile.string() + " are damaged; kept as " + damaged.string() +
+             ", every best is proven again");
+}
+
+bool GameServicesStandIn::WriteProvenBests() const {
+  std::error_code error;
+  std::filesystem::create_directories(_provenFile.parent_path(), error);
+  nlohmann::json object = nlohmann::json::object();
+  for (const auto& [level, score] : _provenBests) object[std::to_string(level)] = score;
+  std::string problem;
+  if (WriteFileAtomically(_provenFile, object.dump(1) + "\n", problem)) return true;
+  Log::Error("stand-in proven bests: could not write " + _provenFile.string() + ": " + problem);
+  return false;
 }
 
 // Crash-safe: a killed process leaves the old file or the new one, never a torn one.

@@ -21,6 +21,12 @@ namespace engine {
 // Every call is traced as event "services" with "call" set to activate, sign-in, sign-in-done,
 // report-score, report-done or show-leaderboards (plus "leaderboard", "value", "ok" where they
 // apply). Completions arrive through MainThread, never inside the call that starts them.
+//
+// With a run check installed (the game's replays a run headless) it also stands in for a server
+// that proves scores: a value posted as the sum of level bests is taken only when every best
+// above the one proven before comes with its kept run and that run replays to the same score.
+// The proven bests are kept in `proven-bests.json` beside the leaderboards; a refused post is
+// traced as call "report-refused" with its "reason" and completes with failure.
 class GameServicesStandIn final : public GameServices {
  public:
   // Chosen with `--services online|offline|post-fails`, online by default.
@@ -42,6 +48,15 @@ class GameServicesStandIn final : public GameServices {
     std::optional<int64_t> BestValue;
   };
   using OverlayHook = std::function<void(const std::vector<LeaderboardEntry>&)>;
+  // What replaying a posted run proves: whether it earns what it claims, the level and score it
+  // claims, and a line that says so or why not.
+  struct RunVerdict {
+    bool Earned = false;
+    int Level = 0;
+    int64_t Score = 0;
+    std::string Line;
+  };
+  using RunCheck = std::function<RunVerdict(const std::string& runText)>;
 
   // `userName` comes from `--player NAME`, else OsUserName(). `leaderboards` are the ones the
   // leaderboard screen lists, in order. The folder is created on the first report.
@@ -59,11 +74,17 @@ class GameServicesStandIn final : public GameServices {
   void SignIn(std::function<void(bool success)> done) override;
   // Fails while signed out and in PostFails mode; a value below the stored best leaves it.
   void ReportScore(int64_t value, const std::string& leaderboardId, std::function<void(bool success)> done) override;
+  // Refused unless the value is the sum of `bests` and every changed best is proven (see above).
+  void ReportProvenScore(int64_t value, const std::string& leaderboardId, std::vector<LevelBest> bests,
+                         std::function<void(bool success)> done) override;
   // Hands Leaderboards() to the overlay hook, which the app wires to an overlay that the back
   // key or a close button leaves.
   void ShowLeaderboards() override;
 
   void SetOverlayHook(OverlayHook hook);
+  void SetRunCheck(RunCheck check) { _runCheck = std::move(check); }
+  // The best of each level a run has proven so far.
+  const std::map<int, int64_t>& ProvenBests() const { return _provenBests; }
   std::vector<LeaderboardEntry> Leaderboards() const;
   const std::filesystem::path& ScoresFile() const { return _scoresFile; }
 
@@ -73,6 +94,11 @@ class GameServicesStandIn final : public GameServices {
   };
 
   void LoadScores();
+  void LoadProvenBests();
+  bool WriteProvenBests() const;
+  // Empty when every changed best of `bests` is proven and they sum to `value`, else the reason;
+  // `proven` receives the proven bests with the changed ones.
+  std::string Prove(int64_t value, const std::vector<LevelBest>& bests, std::map<int, int64_t>& proven) const;
   bool WriteScores() const;
   bool KeepBest(int64_t value, const std::string& leaderboardId);
   // Runs `completion` on a later frame unless this stand-in has been destroyed by then.
@@ -83,6 +109,9 @@ class GameServicesStandIn final : public GameServices {
   Mode _mode;
   std::vector<Leaderboard> _leaderboards;
   std::map<std::string, int64_t> _bestValues;
+  std::filesystem::path _provenFile;
+  std::map<int, int64_t> _provenBests;
+  RunCheck _runCheck;
   OverlayHook _overlayHook;
   std::shared_ptr<State> _state = std::make_shared<State>();
 };

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -19,6 +20,22 @@ class GameServices {
   virtual void SignIn(std::function<void(bool success)> done) = 0;
   // `done` may be empty.
   virtual void ReportScore(int64_t value, const std::string& leaderboardId, std::function<void(bool success)> done) = 0;
+
+  // One level's best that a posted value is the sum of, and how to read the run that earned it as
+  // the game keeps it (empty text when none is kept; read only for a best the platform has not
+  // proven yet).
+  struct LevelBest {
+    int Level = 0;
+    int64_t Score = 0;
+    std::function<std::string()> ReadRun;
+  };
+  // ReportScore for a value that is the sum of `bests`, so that a platform can prove it: one that
+  // does not posts the value alone.
+  virtual void ReportProvenScore(int64_t value, const std::string& leaderboardId, std::vector<LevelBest> bests,
+                                 std::function<void(bool success)> done) {
+    (void)bests;
+    ReportScore(value, leaderboardId, std::move(done));
+  }
   virtual void ShowLeaderboards() = 0;
 
   // The process-wide platform; a signed-out one that does nothing until the app installs another.

@@ -328,23 +328,28 @@ bool PreferenceStore::TryWriteOut(std::string& problem) {
   nlohmann::json object = nlohmann::json::object();
   for (auto& [key, value] : _values) object[key] = ToJson(value);
 
-  auto temporary = TemporaryOf(_file);
   // Strings the game set are its own; one that is not UTF-8 must not stop the write-out.
   std::string text = object.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  if (!WriteFileAtomically(_file, text, problem)) return false;
+  if (_writtenOut) _writtenOut();
+  return true;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, std::string& problem) {
+  auto temporary = TemporaryOf(file);
   if (!WriteDurably(temporary, text, problem)) {
     RemoveIfFile(temporary);  // a half-written one is of no use
     return false;
   }
   std::error_code error;
-  std::filesystem::rename(temporary, _file, error);
+  std::filesystem::rename(temporary, file, error);
   if (error) {
     problem = error.message();
     RemoveIfFile(temporary);
     return false;
   }
   // Make the rename itself durable.
-  SyncFolder(_file.parent_path());
-  if (_writtenOut) _writtenOut();
+  SyncFolder(file.parent_path());
   return true;
 }
 

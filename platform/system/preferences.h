@@ -8,6 +8,12 @@
 
 namespace engine {
 
+// Writes `text` as `file` the way the store writes prefs.json: a temporary beside it is written,
+// forced to disk and renamed over the file, then the folder is synced, so a killed process leaves
+// the old file or the new one, never a broken one. False and `problem` when a step fails; the
+// temporary is then removed and the old file left as it was.
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, std::string& problem);
+
 // Integers and strings by key, kept as one JSON object in `prefs.json` of a folder.
 //
 // Writing is crash-safe: a temporary file is written, flushed to disk and renamed over the old

@@ -4,9 +4,13 @@
 
 #include "tests/support/level_fixture.h"
 
+#include "app/run_verify.h"
 #include "core/app_settings.h"
 #include "core/assisted_results.h"
+#include "core/best_run.h"
 #include "core/level_score_repository.h"
+#include "level/camera_behaviour.h"
+#include "level/ghost_ball.h"
 
 #include <cmath>
 #include <filesystem>
@@ -138,6 +142,82 @@ TEST_F(GameSpeed, AnAssistedBestIsMarkedCountsForUnlockingAndGivesWayToAFullSpee
   ASSERT_EQ(full.attempt["score"], slow.attempt["score"]);
   EXPECT_EQ(full.attempt["stored"], true) << "an equal full-speed result replaces an assisted one";
   EXPECT_FALSE(AssistedResults::IsAssisted(SameHandLevel));
+  auto kept = BestRunStore::Find(SameHandLevel);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->SpeedPercent, 100) << "and its run is the one kept, that the best now stands on";
+}
+
+// A run kept at 60 % is lived again at 60 % whatever the player's setting is now: verify --run
+// earns the same result and says it is assisted, a watch plays it frame for frame to that result,
+// the ghost follows it frame for frame, and the stand-in's check never takes it for a leaderboard
+// figure.
+TEST_F(GameSpeed, ARunKeptWithAssistIsPlayedAgainAtItsOwnSpeed) {
+  const SameHand hand{60, 0.0277};
+  Run slow = Play(SameHandLevel, hand.percent, hand.handSeconds, SlowedReference(hand));
+  ASSERT_FALSE(slow.attempt.is_null());
+  ASSERT_EQ(slow.attempt["stored"], true);
+  auto run = BestRunStore::Find(SameHandLevel);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->SpeedPercent, 60);
+  EXPECT_EQ(run->FrameSeconds.front(), hand.handSeconds) << "frames are kept in the player's time";
+  BestRun read;
+  std::string problem;
+  ASSERT_TRUE(BestRun::FromText(run->ToText(), read, problem)) << problem;
+  EXPECT_EQ(read.SpeedPercent, 60);
+
+  // Watched with the player at full speed: the run's own speed and frames, to the same poses.
+  AppSettings::SetGameSpeedPercent(100);
+  Game::GlobalIsFirstDrag = false;
+  Engine().RunFrame(1.0 / 60);
+  ASSERT_TRUE(Object("WatchButton").ActiveInHierarchy());
+  engine::Trace::ClearCaptured();
+  long first = Engine().FrameCount() + 1;
+  UseReplayText(nlohmann::json{{"events", {{{"frame", first}, {"click", "WatchButton"}}}}}.dump());
+  Engine().RunFrame(1.0 / 60);
+  long runFirst = Engine().FrameCount() + 1;
+  long compared = 0;
+  for (int frame = 0; frame < 60 * 60 && TraceLines("attempt").empty(); ++frame) {
+    Engine().RunFrame(1.0 / 60);
+    long pose = Engine().FrameCount() - runFirst + 1 - run->LaunchFrame;
+    if (pose < 0 || pose >= static_cast<long>(run->Poses.size())) continue;
+    ASSERT_DOUBLE_EQ(Engine().GameSpeed(), 0.6) << "frame " << frame;
+    EXPECT_EQ(MainBall().GetTransform().Position(), run->Poses[static_cast<size_t>(pose)].Position)
+        << "frame " << frame;
+    ++compared;
+  }
+  ASSERT_EQ(CountTrace("watch"), 1);
+  auto watched = TraceLines("attempt");
+  ASSERT_EQ(watched.size(), 1u) << "the watch reached no result";
+  for (const char* key : {"timeMs", "inversions", "score", "stars", "speed"}) {
+    EXPECT_EQ(watched.front()[key], slow.attempt[key]) << key;
+  }
+  EXPECT_EQ(compared, static_cast<long>(run->Poses.size()));
+  EXPECT_EQ(AppSettings::GameSpeedPercent(), 100) << "the player's setting is untouched";
+
+  // Raced again by the same hand at the same speed: the ghost stands where the ball is.
+  Play(SameHandLevel, hand.percent, hand.handSeconds, SlowedReference(hand), 1);
+  const GhostBall& ghost = Controller().Ghost();
+  ASSERT_TRUE(ghost.IsAttached());
+  long followed = 0;
+  for (int frame = 0; frame < 60 * 60 && TraceLines("attempt").empty(); ++frame) {
+    Engine().RunFrame(hand.handSeconds);
+    long shown = ghost.PoseShown();
+    if (shown < 0) continue;
+    const BallPose& pose = run->Poses[static_cast<size_t>(shown)];
+    EXPECT_EQ(ghost.Object()->GetTransform().Position(), pose.Position) << "frame " << frame;
+    EXPECT_NEAR(glm::distance(MainBall().GetTransform().Position(), pose.Position), 0.0f, 1e-4f) << "frame " << frame;
+    ++followed;
+  }
+  EXPECT_EQ(followed, static_cast<long>(run->Poses.size())) << "every kept pose";
+
+  // Last: a replay headless captures the trace lines for itself and stops capturing after.
+  AppSettings::SetGameSpeedPercent(100);
+  LevelVerdict verdict = VerifyKeptRun(QUILLMERE_DEFAULT_ASSETS, run->ToText(), "run");
+  EXPECT_TRUE(verdict.Passed) << verdict.Line;
+  EXPECT_NE(verdict.Line.find("assisted at 60 % game speed"), std::string::npos) << verdict.Line;
+  auto posted = CheckRunInOwnProcess("/nonexistent/quillmere", QUILLMERE_DEFAULT_ASSETS, run->ToText());
+  EXPECT_FALSE(posted.Earned) << "refused before any replay: " << posted.Line;
+  EXPECT_NE(posted.Line.find("assist"), std::string::npos) << posted.Line;
 }
 
 // The engine's own clocks: the game's runs at the speed, the player's does not, and a new scene

@@ -199,6 +199,20 @@ TEST_F(MainMenuTest, TheOptionsShowAndWriteTheSettings) {
   EXPECT_FALSE(options.IsOpen());
 }
 
+TEST_F(MainMenuTest, TheGhostToggleIsOnByDefaultAndWritesItsOwnKey) {
+  Open(MainMenu);
+  Play({"OptionsButton"});
+  auto& options = Get<OptionsDialogBehaviour>("OptionsDialog");
+  ASSERT_TRUE(options.GhostToggle);
+  EXPECT_TRUE(options.GhostToggle->IsOn);
+  Play({"GhostToggle"});
+  EXPECT_FALSE(AppSettings::Ghost());
+  EXPECT_EQ(engine::Preferences::GetInt("Ghost", -1), 0);
+  EXPECT_TRUE(AppSettings::Sound()) << "a row of its own";
+  Play({"OptionsCloseButton", "OptionsButton"});
+  EXPECT_FALSE(options.GhostToggle->IsOn) << "shown as stored";
+}
+
 // The game speed is a choice of three, exactly one shown on: a click on the chosen one keeps it.
 TEST_F(MainMenuTest, TheOptionsChooseOneGameSpeedAndToggleVibration) {
   AppSettings::SetGameSpeedPercent(80);

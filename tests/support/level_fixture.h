@@ -20,7 +20,9 @@
 // inline ones built from the level prefabs) through the real loop.
 class LevelFixture : public EngineFixture {
  protected:
-  LevelFixture() { RegisterGameComponents(Engine().Registry()); }
+  explicit LevelFixture(std::filesystem::path dataFolder = {}) : EngineFixture(std::move(dataFolder)) {
+    RegisterGameComponents(Engine().Registry());
+  }
 
   CameraBehaviour& Controller() { return *CurrentScene().FindFirst<CameraBehaviour>(); }
   BallBehaviour& MainBall() { return Get<BallBehaviour>("Ball"); }

@@ -91,6 +91,11 @@ const setHidden = (page, hidden) => page.evaluate((isHidden) => {
 const readPrefs = (page) => page.evaluate((file) => {
   try { return JSON.parse(FS.readFile(file, { encoding: 'utf8' })); } catch (e) { return null; }
 }, PrefsFile);
+// A level's kept best run, beside prefs.json in the same IndexedDB folder.
+const KeptRunFile = (level) => PrefsFile.replace(/prefs\.json$/, `runs/Level${level}.json`);
+const readKeptRun = (page, level) => page.evaluate((file) => {
+  try { return JSON.parse(FS.readFile(file, { encoding: 'utf8' })); } catch (e) { return null; }
+}, KeptRunFile(level));
 
 function nativeTrace(replay, frames) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quillmere-native-'));
@@ -134,6 +139,7 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
   await page.goto(base + (hasLevelScreen ? '?scene=Scenes/LevelSelect&trace=/trace.jsonl' : '?level=1'));
   await firstFrame(page);
   const stored = await readPrefs(page);
+  const keptRun = await readKeptRun(page, 1);
   check(status === 0, 'replay run ends with status 0', `status ${status}`);
   // Line for line; numbers may differ in their last digits only (the browser's libm is musl's,
   // the desktop's glibc's), everything else must be the same.
@@ -157,6 +163,10 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
   const scores = stored && stored.LevelScoreSetting;
   check(typeof scores === 'string' && scores.startsWith(storedPrefix),
     'the stored result survives a reload at once (IndexedDB)', `LevelScoreSetting ${String(scores).slice(0, 40)}`);
+  check(keptRun && keptRun.level === 1 && String(keptRun.result.score) === String(nativeScore) &&
+    keptRun.frames.length > 0 && keptRun.poses.length > 0,
+    'the best run kept beside it survives the reload too (IndexedDB)',
+    keptRun ? `level ${keptRun.level}, score ${keptRun.result.score}, ${keptRun.frames.length} frames` : 'no run file');
   if (hasLevelScreen) {
     await sleep(500);
     // Level 1's button is the first on the screen: its lit stars are the stored result's.
