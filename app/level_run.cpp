@@ -2,6 +2,7 @@
 
 #include "app/game_components.h"
 #include "core/app_settings.h"
+#include "core/best_run.h"
 #include "core/game.h"
 #include "level/camera_behaviour.h"
 #include "platform/input/replay.h"
@@ -143,4 +144,13 @@ LevelRunResult RunLevel(const LevelRunSettings& settings, int level, const std::
   }
   engine::PhysicsWorld::ResetGravity();
   return result;
+}
+
+void LevelRunSettings::PlayAsKept(const BestRun& run) {
+  FrameLengths = run.FrameSeconds;
+  SpeedPercent = run.SpeedPercent;
+  FirstDragSpent = !run.FirstDrag;
+  GravityUp = run.GravityUp;
+  CanvasWidth = run.Canvas.x;
+  CanvasHeight = run.Canvas.y;
 }

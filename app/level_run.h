@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct BestRun;
+
 // One level played headless from a replay, the way the designer tools measure a level: a fresh
 // engine on the simulated 60 fps clock (the frame length the reference replays are written for),
 // gravity down, and by default the first-drag factor already spent, so the launch is the one a
@@ -49,6 +51,9 @@ struct LevelRunSettings {
   // real length of a frame, and the game lives through that share of it; the time limit is game
   // time.
   int SpeedPercent = 100;
+
+  // Plays as `run` was played: its frames, speed, first drag, gravity and canvas.
+  void PlayAsKept(const BestRun& run);
 };
 
 // The reference replay of level `level` under `assets`: replays/Level7.json.

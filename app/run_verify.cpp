@@ -50,12 +50,7 @@ LevelVerdict VerifyKeptRun(const std::filesystem::path& assets, const std::strin
   std::string prefix = "Level " + std::to_string(run.Level) + " run: ";
   LevelRunSettings settings;
   settings.Assets = assets;
-  settings.FrameLengths = run.FrameSeconds;
-  settings.SpeedPercent = run.SpeedPercent;
-  settings.FirstDragSpent = !run.FirstDrag;
-  settings.GravityUp = run.GravityUp;
-  settings.CanvasWidth = run.Canvas.x;
-  settings.CanvasHeight = run.Canvas.y;
+  settings.PlayAsKept(run);
   LevelRunResult played = RunLevel(settings, run.Level, run.Replay.dump(), runName + ": /replay");
   std::string claimed = Claim(run.TimeMs, run.Inversions, run.Score, run.Stars);
   // Earned, but in a slower game: the line says so, since what it earned is an assisted result.

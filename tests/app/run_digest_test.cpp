@@ -90,12 +90,7 @@ TEST_P(RunDigestTest, MatchesTheStoredTable) {
     std::string problem;
     fs::path file = KeptRunFolder / ("Level" + std::to_string(c.level) + ".json");
     ASSERT_TRUE(BestRun::FromText(ReadAll(file), run, problem)) << file << ": " << problem;
-    settings.FrameLengths = run.FrameSeconds;
-    settings.SpeedPercent = run.SpeedPercent;
-    settings.FirstDragSpent = !run.FirstDrag;
-    settings.GravityUp = run.GravityUp;
-    settings.CanvasWidth = run.Canvas.x;
-    settings.CanvasHeight = run.Canvas.y;
+    settings.PlayAsKept(run);
     replay = run.Replay.dump();
   } else {
     replay = ReadAll(ReferenceReplayPath(QUILLMERE_DEFAULT_ASSETS, c.level));
