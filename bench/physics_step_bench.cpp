@@ -14,7 +14,7 @@
 // ratio with the middle half of the rounds around it.
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 

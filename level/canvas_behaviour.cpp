@@ -1,7 +1,7 @@
 #include "level/canvas_behaviour.h"
 
 #include "core/game.h"
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/input/input.h"
 #include "platform/scene/component.h"
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 
 // Whether the back key went down in this frame; a dialog that answers it takes the press, so the
 // screen under it (the main menu, which quits on it) does not see it too, whichever ticks first.

@@ -3,7 +3,7 @@
 #include "core/assisted_results.h"
 #include "core/game.h"
 #include "menus/level_select_behaviour.h"
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"

@@ -6,7 +6,7 @@
 #include "menus/options_dialog_behaviour.h"
 #include "menus/rate_nag_dialog_behaviour.h"
 #include "menus/store_links.h"
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"

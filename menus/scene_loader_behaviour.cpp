@@ -1,7 +1,7 @@
 #include "menus/scene_loader_behaviour.h"
 
 #include "platform/render/animator.h"
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/image.h"

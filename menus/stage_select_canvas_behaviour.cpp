@@ -3,7 +3,7 @@
 #include "core/game.h"
 #include "core/level_score_repository.h"
 #include "menus/stage_select_behaviour.h"
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"

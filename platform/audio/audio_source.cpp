@@ -1,6 +1,6 @@
 #include "platform/audio/audio_source.h"
 
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/system/backend.h"
 #include "platform/system/trace.h"
 

@@ -7,10 +7,10 @@
 #include "platform/render/screenshot.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/render/window_input.h"
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/system/log.h"
-#include "platform/ui/canvas_metrics.h"
+#include "platform/scene/canvas_metrics.h"
 #include "platform/ui/ui_draw_list.h"
 
 #include <GLES3/gl3.h>

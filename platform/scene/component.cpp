@@ -1,6 +1,6 @@
 #include "platform/scene/component.h"
 
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 

@@ -1,6 +1,6 @@
 #include "platform/ui/button.h"
 
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/system/trace.h"
 

@@ -1,6 +1,6 @@
 #include "platform/ui/landscape_layout.h"
 
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/rect_transform.h"

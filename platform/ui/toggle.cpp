@@ -1,6 +1,6 @@
 #include "platform/ui/toggle.h"
 
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene_object.h"
 #include "platform/system/trace.h"

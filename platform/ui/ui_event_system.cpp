@@ -1,7 +1,7 @@
 #include "platform/ui/ui_event_system.h"
 
 #include "platform/input/input.h"
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"

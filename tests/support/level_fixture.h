@@ -4,7 +4,7 @@
 #include "core/game.h"
 #include "level/camera_behaviour.h"
 #include "level/canvas_behaviour.h"
-#include "platform/input/replay.h"
+#include "platform/replay/replay.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/component_registry.h"

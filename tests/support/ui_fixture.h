@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/input/input.h"
 #include "platform/scene/component.h"
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/pointer_event_data.h"

@@ -1,4 +1,4 @@
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 
 #include "platform/physics/physics_world.h"
 #include "platform/scene/component.h"
@@ -8,7 +8,7 @@
 #include "platform/system/log.h"
 #include "platform/system/main_thread.h"
 #include "platform/system/trace.h"
-#include "platform/ui/preferences_notice.h"
+#include "platform/engine/preferences_notice.h"
 
 #include <algorithm>
 

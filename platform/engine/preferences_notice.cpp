@@ -1,6 +1,6 @@
-#include "platform/ui/preferences_notice.h"
+#include "platform/engine/preferences_notice.h"
 
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"

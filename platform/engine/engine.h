@@ -4,7 +4,7 @@
 #include "platform/scene/scene_file.h"
 #include "platform/system/clock.h"
 #include "platform/system/preferences.h"
-#include "platform/ui/canvas_metrics.h"
+#include "platform/scene/canvas_metrics.h"
 #include "platform/ui/ui_event_system.h"
 
 #include <filesystem>
