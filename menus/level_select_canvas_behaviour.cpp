@@ -48,7 +48,7 @@ void LevelSelectCanvasBehaviour::Start() {
 
 void LevelSelectCanvasBehaviour::FrameTick() {
   SceneLoaderBehaviour::FrameTick();
-  if (GetEngine().GetInput().BackKeyDown()) LoadScene(StageSelectScene);
+  if (engine::EngineOf(*this).GetInput().BackKeyDown()) LoadScene(StageSelectScene);
 }
 
 // A fresh repository each time, so a page shows the progress as stored now.

@@ -32,7 +32,7 @@ void StageSelectCanvasBehaviour::Start() {
 
 void StageSelectCanvasBehaviour::FrameTick() {
   SceneLoaderBehaviour::FrameTick();
-  if (GetEngine().GetInput().BackKeyDown()) LoadScene(MainMenuScene);
+  if (engine::EngineOf(*this).GetInput().BackKeyDown()) LoadScene(MainMenuScene);
 }
 
 void StageSelectCanvasBehaviour::MainMenuClicked() { LoadScene(MainMenuScene); }

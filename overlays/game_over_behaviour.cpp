@@ -200,7 +200,7 @@ void GameOverBehaviour::HideAllStars() {
   }
 }
 
-void GameOverBehaviour::ButtonListClicked() { GetEngine().LoadScene(LevelSelectScene); }
+void GameOverBehaviour::ButtonListClicked() { engine::EngineOf(*this).LoadScene(LevelSelectScene); }
 
 void GameOverBehaviour::ButtonRestartClicked() { RestartClicked.Raise(this); }
 

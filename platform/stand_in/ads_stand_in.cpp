@@ -243,7 +243,7 @@ void StandInInterstitialScreen::Reflect(FieldBinder& f) {
 // The back key is read before any component's frame tick, as an input source.
 void StandInInterstitialScreen::OnEnable() {
   if (_listeningTo) return;
-  _listeningTo = &GetEngine();
+  _listeningTo = &EngineOf(*this);
   _listeningTo->AddInputSource(this);
 }
 

@@ -63,7 +63,7 @@ void StandInLeaderboardScreen::Reflect(FieldBinder& f) {
 // The screen reads the back key before any component's frame tick, as an input source.
 void StandInLeaderboardScreen::OnEnable() {
   if (_listeningTo) return;
-  _listeningTo = &GetEngine();
+  _listeningTo = &EngineOf(*this);
   _listeningTo->AddInputSource(this);
 }
 
