@@ -12,9 +12,9 @@
 // different machines. Instead both sides run the same steps from a fresh world in short rounds,
 // engine and Bullet alone in turn; each round gives one ratio, and the last line is the median
 // ratio with the middle half of the rounds around it.
+#include "platform/engine/engine.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 

@@ -8,8 +8,8 @@
 // 128 bytes or more repeated 65,535 times passes the file cap; 101 swipes of 10,000 frames pass
 // the cap on input actions.
 #include "fuzz/fuzz_support.h"
-#include "platform/input/replay.h"
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
+#include "platform/replay/replay.h"
 
 #include <algorithm>
 #include <string>

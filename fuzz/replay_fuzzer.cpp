@@ -1,8 +1,8 @@
 // A replay file through the real reader, then its first frames delivered to the input of a
 // headless engine with a small scene.
 #include "fuzz/fuzz_support.h"
-#include "platform/input/replay.h"
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
+#include "platform/replay/replay.h"
 
 #include <algorithm>
 #include <memory>

@@ -7,7 +7,7 @@
 // game's own prefabs are there as well (linked from assets/).
 #include "app/game_components.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/scene.h"
 
 #include <memory>

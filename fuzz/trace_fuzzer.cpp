@@ -5,7 +5,7 @@
 // The input is pieces split at NUL bytes: the first is the event name, the rest alternate keys and
 // values; the whole input is also logged and asked for as a scene name.
 #include "fuzz/fuzz_support.h"
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/system/log.h"
 #include "platform/system/trace.h"

@@ -19,10 +19,10 @@
 #include "overlays/game_over_behaviour.h"
 #include "overlays/tutorial_behaviour.h"
 #include "platform/audio/audio_source.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
-#include "platform/scene/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene.h"
 #include "platform/system/application.h"
@@ -127,7 +127,7 @@ void CameraBehaviour::Reflect(engine::FieldBinder& f) {
 
 // ---- Start -------------------------------------------------------------------------------------
 
-void CameraBehaviour::Awake() { GetEngine().SetGameSpeed(AppSettings::GameSpeedPercent() / 100.0); }
+void CameraBehaviour::Awake() { engine::EngineOf(*this).SetGameSpeed(AppSettings::GameSpeedPercent() / 100.0); }
 
 void CameraBehaviour::Start() {
   FindAdObject();
@@ -143,8 +143,9 @@ void CameraBehaviour::Start() {
   SubscribeToGameOverPanel();
   SubscribeToBalls();
   if (TutorialLevel) _isGravityToggleDisabledForTutorial = true;
-  _runFirstFrame = GetEngine().FrameCount();
-  _run.Begin(Level, engine::PhysicsWorld::Gravity().y > 0, Game::GlobalIsFirstDrag, GetEngine().Canvas().CanvasSize);
+  _runFirstFrame = engine::EngineOf(*this).FrameCount();
+  _run.Begin(Level, engine::PhysicsWorld::Gravity().y > 0, Game::GlobalIsFirstDrag,
+             engine::EngineOf(*this).Canvas().CanvasSize);
   _watching = Level > 0 && RunWatch::Claim(this, Level);
   if (_watching) {
     _run.Spoil("a watched run");
@@ -173,7 +174,7 @@ void CameraBehaviour::CreateGame() {
   _game.IsStarting = true;
   _game.IsPlaying = false;
   _game.Died = false;
-  _game.SpeedPercent = static_cast<int>(std::lround(GetEngine().GameSpeed() * 100.0));
+  _game.SpeedPercent = static_cast<int>(std::lround(engine::EngineOf(*this).GameSpeed() * 100.0));
   Game::SetGlobalSelectedStageForLevel(Level);
 }
 
@@ -385,7 +386,7 @@ void CameraBehaviour::_gameOver_NextClicked() {
   const std::string next = Game::LevelSceneName(Level + 1);
   // The last level's panel has no next button; should a next scene's file be missing all the same
   // (a damaged installation), the level screen stands in for it rather than a load that fails.
-  _canvasBehaviour->LoadNextScene(GetEngine().Files().Exists(next) ? next : "Scenes/LevelSelect");
+  _canvasBehaviour->LoadNextScene(engine::EngineOf(*this).Files().Exists(next) ? next : "Scenes/LevelSelect");
 }
 
 // ---- Restart -----------------------------------------------------------------------------------
@@ -450,7 +451,7 @@ void CameraBehaviour::CancelPortalJourneys() {
 
 void CameraBehaviour::FrameTick() {
   // The run's frames are spent without a result (it no longer plays the same): the player's turn.
-  if (_watching && !GetEngine().IsPlayingBack()) EndWatch();
+  if (_watching && !engine::EngineOf(*this).IsPlayingBack()) EndWatch();
   RecordRunFrame();
   if (StepEndingWait()) return;
   if (HandleBackKey()) return;
@@ -461,14 +462,14 @@ void CameraBehaviour::FrameTick() {
 void CameraBehaviour::OnResumed(engine::TimeSpan away) { _game.LeaveOut(away); }
 
 bool CameraBehaviour::HandleBackKey() {
-  if (!GetEngine().GetInput().BackKeyDown()) return false;
+  if (!engine::EngineOf(*this).GetInput().BackKeyDown()) return false;
   if (_gameOver && _gameOver->IsOpen()) {
     Reset();
     _gameOver->CloseGameOver();
     return true;
   }
   if (Level > 0) {
-    GetEngine().LoadScene("Scenes/LevelSelect");
+    engine::EngineOf(*this).LoadScene("Scenes/LevelSelect");
     return true;
   }
   return false;
@@ -490,7 +491,7 @@ void CameraBehaviour::MoveCamera() {
 // A window wider than tall frames the whole face; the faded faces are measured from the face
 // framed, wherever the camera stands.
 void CameraBehaviour::FrameForWindowShape() {
-  engine::Vec2 canvas = GetEngine().Canvas().CanvasSize;
+  engine::Vec2 canvas = engine::EngineOf(*this).Canvas().CanvasSize;
   _view.SetWideWindow(canvas.x > canvas.y);
   if (auto* camera = Object().GetComponent<engine::Camera>()) camera->FitDistance = _view.FramedFaceDistance();
 }
@@ -517,12 +518,12 @@ void CameraBehaviour::PlayCue(const engine::SoundClip& clip, float volumeScale) 
 
 // ---- The best run and its ghost -----------------------------------------------------------------
 
-long CameraBehaviour::SceneFrame() const { return GetEngine().FrameCount() - _runFirstFrame + 1; }
+long CameraBehaviour::SceneFrame() const { return engine::EngineOf(*this).FrameCount() - _runFirstFrame + 1; }
 
 // The frame's pointer events are those of the whole frame, the same in every component's tick.
 void CameraBehaviour::RecordRunFrame() {
   if (Level <= 0) return;
-  auto& engine = GetEngine();
+  auto& engine = engine::EngineOf(*this);
   _run.RecordFrame(SceneFrame(), engine.FrameHandSeconds(), engine.GetInput().PointerEvents(),
                    engine.Canvas().CanvasSize);
   const auto& ball = Ball->GetTransform();
@@ -557,14 +558,14 @@ void CameraBehaviour::KeepRunIfNewBest() {
 void CameraBehaviour::OfferWatch() {
   if (!_gameOver || Level <= 0) return;
   auto run = BestRunStore::Find(Level);
-  _gameOver->OfferWatch(run && run->Canvas == GetEngine().Canvas().CanvasSize);
+  _gameOver->OfferWatch(run && run->Canvas == engine::EngineOf(*this).Canvas().CanvasSize);
 }
 
 void CameraBehaviour::_gameOver_WatchClicked() {
   auto run = BestRunStore::Find(Level);
   if (!run) return;
   _gameOver->OfferWatch(false);
-  RunWatch::Begin(GetEngine(), std::move(*run));
+  RunWatch::Begin(engine::EngineOf(*this), std::move(*run));
 }
 
 // From here the player plays this scene: the next launch has its ghost.
@@ -580,7 +581,7 @@ void CameraBehaviour::PlaceGhost() {
   auto run = BestRunStore::Find(Level);
   if (!run || run->Poses.empty()) return;
   std::string error;
-  engine::SceneObject* object = GetEngine().Files().Instantiate(GetScene(), GhostBall::PrefabName, error);
+  engine::SceneObject* object = engine::EngineOf(*this).Files().Instantiate(GetScene(), GhostBall::PrefabName, error);
   if (!object) {
     engine::Log::Error("no ghost of the best run: " + error);
     return;

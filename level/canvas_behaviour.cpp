@@ -1,7 +1,7 @@
 #include "level/canvas_behaviour.h"
 
 #include "core/game.h"
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
@@ -60,7 +60,7 @@ void CanvasBehaviour::OnBeginDrag(engine::PointerEventData& data) {
   }
   _startDragTime = engine::Clock::FrameNow();
   _debug.clear();
-  _startDragHandTime = GetEngine().HandTime();
+  _startDragHandTime = engine::EngineOf(*this).HandTime();
 }
 
 void CanvasBehaviour::OnEndDrag(engine::PointerEventData& data) {
@@ -72,9 +72,9 @@ void CanvasBehaviour::OnEndDrag(engine::PointerEventData& data) {
   engine::Vec2 direction = length > SameSpotPixels ? delta / length : engine::Vec2(0.0f);
   // The push follows the hand: with the game slowed down the drag lasts less on the game's clock
   // than it did in the hand, and the same swipe must push the same at every speed.
-  if (GetEngine().GameSpeed() != 1.0) {
+  if (engine::EngineOf(*this).GameSpeed() != 1.0) {
     durationMilliseconds =
-        engine::TimeSpan{GetEngine().HandTime().Ticks - _startDragHandTime.Ticks}.TotalMilliseconds();
+        engine::TimeSpan{engine::EngineOf(*this).HandTime().Ticks - _startDragHandTime.Ticks}.TotalMilliseconds();
   }
 
   // The first swipe of a run is reported faster on purpose, once, whatever it was used for.

@@ -1,8 +1,8 @@
 #include "level/run_watch.h"
 
 #include "core/game.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/physics_world.h"
-#include "platform/scene/engine.h"
 #include "platform/system/process_state.h"
 #include "platform/system/trace.h"
 

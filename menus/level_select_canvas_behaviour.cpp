@@ -3,7 +3,7 @@
 #include "core/assisted_results.h"
 #include "core/game.h"
 #include "menus/level_select_behaviour.h"
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
@@ -48,7 +48,7 @@ void LevelSelectCanvasBehaviour::Start() {
 
 void LevelSelectCanvasBehaviour::FrameTick() {
   SceneLoaderBehaviour::FrameTick();
-  if (GetEngine().GetInput().BackKeyDown()) LoadScene(StageSelectScene);
+  if (engine::EngineOf(*this).GetInput().BackKeyDown()) LoadScene(StageSelectScene);
 }
 
 // A fresh repository each time, so a page shows the progress as stored now.

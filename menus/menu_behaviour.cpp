@@ -6,7 +6,7 @@
 #include "menus/options_dialog_behaviour.h"
 #include "menus/rate_nag_dialog_behaviour.h"
 #include "menus/store_links.h"
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
@@ -96,7 +96,7 @@ void MenuBehaviour::SignInFinished(bool success) {
 // The back key quits in the frame it goes down: a press a dialog answered is taken by the dialog,
 // and a key still held afterwards does not quit either.
 void MenuBehaviour::FrameTick() {
-  if (!IsDialogOpen() && GetEngine().GetInput().BackKeyDown()) engine::Application::Quit();
+  if (!IsDialogOpen() && engine::EngineOf(*this).GetInput().BackKeyDown()) engine::Application::Quit();
   SceneLoaderBehaviour::FrameTick();
 }
 

@@ -1,7 +1,7 @@
 #include "menus/scene_loader_behaviour.h"
 
+#include "platform/engine/engine.h"
 #include "platform/render/animator.h"
-#include "platform/scene/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/image.h"
@@ -35,7 +35,7 @@ engine::Routine SceneLoaderBehaviour::FadeAndLoadScene(std::string sceneName) {
 }
 
 engine::Routine SceneLoaderBehaviour::LoadNewScene(std::string sceneName) {
-  auto operation = GetEngine().LoadSceneAsync(sceneName);
+  auto operation = engine::EngineOf(*this).LoadSceneAsync(sceneName);
   while (!operation->IsDone() && !operation->Failed()) co_await engine::NextFrame{};
   // A failed load keeps this scene (the engine logs it): fade it back in rather than leave the
   // player on an opaque screen with a turning gear.

@@ -3,7 +3,7 @@
 #include "core/game.h"
 #include "core/level_score_repository.h"
 #include "menus/stage_select_behaviour.h"
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
@@ -32,7 +32,7 @@ void StageSelectCanvasBehaviour::Start() {
 
 void StageSelectCanvasBehaviour::FrameTick() {
   SceneLoaderBehaviour::FrameTick();
-  if (GetEngine().GetInput().BackKeyDown()) LoadScene(MainMenuScene);
+  if (engine::EngineOf(*this).GetInput().BackKeyDown()) LoadScene(MainMenuScene);
 }
 
 void StageSelectCanvasBehaviour::MainMenuClicked() { LoadScene(MainMenuScene); }

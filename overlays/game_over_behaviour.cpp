@@ -4,7 +4,7 @@
 #include "core/game.h"
 #include "core/level_score_repository.h"
 #include "overlays/stage_unlocked_behaviour.h"
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene_object.h"
 #include "platform/system/game_services.h"
@@ -200,7 +200,7 @@ void GameOverBehaviour::HideAllStars() {
   }
 }
 
-void GameOverBehaviour::ButtonListClicked() { GetEngine().LoadScene(LevelSelectScene); }
+void GameOverBehaviour::ButtonListClicked() { engine::EngineOf(*this).LoadScene(LevelSelectScene); }
 
 void GameOverBehaviour::ButtonRestartClicked() { RestartClicked.Raise(this); }
 

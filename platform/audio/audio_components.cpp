@@ -1,3 +1,5 @@
+#include "platform/audio/audio_components.h"
+
 #include "platform/audio/audio_source.h"
 #include "platform/scene/component_registry.h"
 

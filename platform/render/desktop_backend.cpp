@@ -7,10 +7,10 @@
 #include "platform/render/screenshot.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/render/window_input.h"
-#include "platform/scene/engine.h"
+#include "platform/scene/canvas_metrics.h"
+#include "platform/scene/frame_context.h"
 #include "platform/scene/scene.h"
 #include "platform/system/log.h"
-#include "platform/ui/canvas_metrics.h"
 #include "platform/ui/ui_draw_list.h"
 
 #include <GLES3/gl3.h>
@@ -32,7 +32,7 @@ class DesktopBackend final : public Backend {
   ~DesktopBackend() override;
 
   bool Open(std::string& error) override;
-  void Attach(Engine& engine) override;
+  void Attach(BackendHost& engine) override;
   void PollEvents(Input& input) override;
   void Render(Scene& scene) override;
   long FramesPresented() const override { return _framesShown; }
@@ -58,7 +58,7 @@ class DesktopBackend final : public Backend {
   WindowSettings _settings;
   SDL_Window* _window = nullptr;
   SDL_GLContext _context = nullptr;
-  Engine* _engine = nullptr;
+  BackendHost* _engine = nullptr;
   // Their GL objects must go while the context still exists: released first in the destructor.
   std::optional<SceneRenderer> _scene{std::in_place};
   std::optional<UiRenderer> _ui{std::in_place};
@@ -172,7 +172,7 @@ bool DesktopBackend::Open(std::string& error) {
   return true;
 }
 
-void DesktopBackend::Attach(Engine& engine) {
+void DesktopBackend::Attach(BackendHost& engine) {
   _engine = &engine;
   UpdateSizes();
 }

@@ -1,3 +1,5 @@
+#include "platform/render/render_components.h"
+
 #include "platform/render/animator.h"
 #include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"

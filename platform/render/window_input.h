@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/input/input.h"
-#include "platform/ui/canvas_metrics.h"
+#include "platform/scene/canvas_metrics.h"
 
 #include <cstdint>
 #include <optional>

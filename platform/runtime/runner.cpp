@@ -1,10 +1,10 @@
 #include "platform/runtime/runner.h"
 
-#include "platform/input/replay.h"
-#include "platform/input/replay_recorder.h"
+#include "platform/engine/engine.h"
 #include "platform/render/desktop_backend.h"
+#include "platform/replay/replay.h"
+#include "platform/replay/replay_recorder.h"
 #include "platform/runtime/frame_stats.h"
-#include "platform/scene/engine.h"
 #include "platform/stand_in/ads_stand_in.h"
 #include "platform/stand_in/stand_in_components.h"
 #include "platform/stand_in/stand_in_leaderboard_screen.h"

@@ -1,6 +1,6 @@
 #include "platform/scene/component.h"
 
-#include "platform/scene/engine.h"
+#include "platform/scene/frame_context.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 
@@ -10,7 +10,7 @@ namespace engine {
 
 Transform& Component::GetTransform() const { return _object->GetTransform(); }
 Scene& Component::GetScene() const { return _object->GetScene(); }
-Engine& Component::GetEngine() const { return _object->GetScene().GetEngine(); }
+FrameContext& Component::Frame() const { return _object->GetScene().Frame(); }
 
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;
@@ -37,7 +37,7 @@ void Component::UpdateParticipation() {
 
 void Component::StartRoutine(Routine routine) {
   if (routine.Done()) return;
-  _routines.push_back({std::move(routine), GetEngine().FrameCount()});
+  _routines.push_back({std::move(routine), Frame().FrameCount()});
   GetScene()._mayHaveRoutines = true;
 }
 
@@ -54,7 +54,7 @@ size_t Component::RunningRoutineCount() const {
 }
 
 void Component::StepRoutines() {
-  long frame = GetEngine().FrameCount();
+  long frame = Frame().FrameCount();
   _steppingRoutines = true;
   _routinesToStop = 0;
   // By index: a step may start further routines on this component.
@@ -69,7 +69,7 @@ void Component::StepRoutines() {
   std::erase_if(_routines, [](auto& r) { return r.routine.Done(); });
 }
 
-float Component::DeltaTime() const { return GetEngine().DeltaTime(); }
-float Component::FixedDeltaTime() const { return GetEngine().FixedDeltaTime(); }
+float Component::DeltaTime() const { return Frame().DeltaTime(); }
+float Component::FixedDeltaTime() const { return Frame().FixedDeltaTime(); }
 
 }  // namespace engine

@@ -8,8 +8,8 @@
 
 namespace engine {
 
-class Engine;
 class FieldBinder;
+class FrameContext;
 class SceneCheck;
 class Scene;
 class SceneObject;
@@ -38,7 +38,8 @@ class Component {
   SceneObject& Object() const { return *_object; }
   Transform& GetTransform() const;
   Scene& GetScene() const;
-  Engine& GetEngine() const;
+  // The loop running this component's scene: frame count, steps, canvas, input, sound.
+  FrameContext& Frame() const;
 
   bool Enabled() const { return _enabled; }
   void SetEnabled(bool enabled);

@@ -10,8 +10,9 @@
 
 namespace engine {
 
-// Builds components by class name for the scene files. Engine components register themselves
-// (RegisterEngineComponents); the game registers its own at start-up.
+// Builds components by class name for the scene files. Each layer registers its own components
+// (RegisterPhysicsComponents, RegisterUiComponents, ...), the engine all of them
+// (platform/engine/engine_components.h); the game registers its own at start-up.
 class ComponentRegistry {
  public:
   using Factory = std::function<std::unique_ptr<Component>()>;
@@ -38,11 +39,5 @@ class ComponentRegistry {
 
   std::map<std::string, Factory> _factories;
 };
-
-// Every engine component: physics here, and those of the render, UI and audio layers.
-void RegisterEngineComponents(ComponentRegistry& registry);
-void RegisterRenderComponents(ComponentRegistry& registry);
-void RegisterUiComponents(ComponentRegistry& registry);
-void RegisterAudioComponents(ComponentRegistry& registry);
 
 }  // namespace engine

@@ -1,21 +1,17 @@
 #include "platform/scene/scene.h"
 
-#include "platform/physics/physics_world.h"
-
 #include <algorithm>
 
 namespace engine {
 
-Scene::Scene(Engine& engine, std::string name)
-    : _engine(engine), _name(std::move(name)), _physics(std::make_unique<PhysicsWorld>()) {}
+Scene::Scene(FrameContext& frame, std::string name) : _frame(frame), _name(std::move(name)) {}
 
 Scene::~Scene() {
   // Every component is switched off on a whole tree first, parents before children (a body
   // leaves the world before its child colliders would rebuild it); then objects (and their
-  // bodies) go before the physics world they live in.
+  // bodies) go, before the physics world they live in does.
   for (auto& root : _roots) root->SuspendParticipation();
   _roots.clear();
-  _physics.reset();
 }
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {

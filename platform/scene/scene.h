@@ -10,22 +10,25 @@
 
 namespace engine {
 
-class Engine;
+class FrameContext;
 class PhysicsWorld;
 
-// One loaded scene: its root objects (which own everything below them) and its physics world.
-// Destruction is deferred to a flush point, so callbacks can destroy objects while the scene is
-// being walked.
+// One loaded scene: its root objects (which own everything below them), the frame context of the
+// loop that runs it, and the physics world it is handed (not owned: whoever runs the scene keeps
+// the world beside it and lets it go after the scene). Destruction is deferred to a flush point,
+// so callbacks can destroy objects while the scene is being walked.
 class Scene {
  public:
-  Scene(Engine& engine, std::string name);
+  Scene(FrameContext& frame, std::string name);
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
   ~Scene();
 
   const std::string& Name() const { return _name; }
-  Engine& GetEngine() const { return _engine; }
+  FrameContext& Frame() const { return _frame; }
+  // The world its bodies and colliders live in; handed over before the scene wakes.
   PhysicsWorld& Physics() const { return *_physics; }
+  void UsePhysics(PhysicsWorld& physics) { _physics = &physics; }
 
   SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
   const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return _roots; }
@@ -90,9 +93,9 @@ class Scene {
   }
   void RemoveDestroyedBelow(std::vector<std::unique_ptr<SceneObject>>& objects);
 
-  Engine& _engine;
+  FrameContext& _frame;
   std::string _name;
-  std::unique_ptr<PhysicsWorld> _physics;
+  PhysicsWorld* _physics = nullptr;
   std::vector<std::unique_ptr<SceneObject>> _roots;
   bool _hasDestroyed = false;
   uint64_t _freeCount = 0;

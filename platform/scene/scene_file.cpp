@@ -1,6 +1,7 @@
 #include "platform/scene/scene_file.h"
 
 #include "platform/audio/sound_library.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/field_binder.h"

@@ -1,6 +1,6 @@
 #include "platform/stand_in/ads_stand_in.h"
 
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
@@ -243,7 +243,7 @@ void StandInInterstitialScreen::Reflect(FieldBinder& f) {
 // The back key is read before any component's frame tick, as an input source.
 void StandInInterstitialScreen::OnEnable() {
   if (_listeningTo) return;
-  _listeningTo = &GetEngine();
+  _listeningTo = &EngineOf(*this);
   _listeningTo->AddInputSource(this);
 }
 

@@ -1,6 +1,6 @@
 #include "platform/stand_in/stand_in_leaderboard_screen.h"
 
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
@@ -63,7 +63,7 @@ void StandInLeaderboardScreen::Reflect(FieldBinder& f) {
 // The screen reads the back key before any component's frame tick, as an input source.
 void StandInLeaderboardScreen::OnEnable() {
   if (_listeningTo) return;
-  _listeningTo = &GetEngine();
+  _listeningTo = &EngineOf(*this);
   _listeningTo->AddInputSource(this);
 }
 

@@ -3,7 +3,7 @@
 
 namespace engine {
 
-class Engine;
+class BackendHost;
 class Input;
 class Scene;
 
@@ -15,8 +15,9 @@ class Backend {
 
   // Opens the window (and the audio device, where there is one); tells `engine` the canvas size.
   virtual bool Open(std::string& error) = 0;
-  // Called once the engine exists and whenever the window changes size.
-  virtual void Attach(Engine&) {}
+  // Called once the engine exists; the backend tells it the canvas metrics from then on, whenever
+  // the window changes size.
+  virtual void Attach(BackendHost&) {}
   // OS events of this frame: window, keys, mouse and touch.
   virtual void PollEvents(Input& input) = 0;
   virtual void Render(Scene& scene) = 0;

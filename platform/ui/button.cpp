@@ -1,7 +1,7 @@
 #include "platform/ui/button.h"
 
-#include "platform/scene/engine.h"
 #include "platform/scene/field_binder.h"
+#include "platform/scene/frame_context.h"
 #include "platform/system/trace.h"
 
 namespace engine {
@@ -21,7 +21,7 @@ void Button::Reflect(FieldBinder& f) {
 void Button::OnPointerDown(PointerEventData&) {
   if (!Interactable) return;
   _pressed = true;
-  _pressedFrame = GetEngine().FrameCount();
+  _pressedFrame = Frame().FrameCount();
 }
 
 void Button::OnPointerUp() { _pressed = false; }
@@ -30,17 +30,17 @@ void Button::OnPointerClick(PointerEventData&) {
   _pressed = false;
   if (!Interactable) return;
   Trace::Emit("click", {{"object", Object().Name()}});
-  Engine& engine = GetEngine();
+  FrameContext& frame = Frame();
   const Scene* scene = &GetScene();
   OnClick();
   // The bound handler may have destroyed this button or replaced the scene.
-  if (engine.CurrentScene() != scene || IsDestroyed()) return;
+  if (frame.CurrentScene() != scene || IsDestroyed()) return;
   Clicked.Raise(this);
 }
 
 Color Button::CurrentTint() const {
   if (!Interactable) return DisabledTint;
-  bool recentlyPressed = _pressedFrame >= 0 && GetEngine().FrameCount() - _pressedFrame < PressedShowFrames;
+  bool recentlyPressed = _pressedFrame >= 0 && Frame().FrameCount() - _pressedFrame < PressedShowFrames;
   return _pressed || recentlyPressed ? PressedTint : NormalTint;
 }
 

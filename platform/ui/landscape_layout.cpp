@@ -1,7 +1,7 @@
 #include "platform/ui/landscape_layout.h"
 
-#include "platform/scene/engine.h"
 #include "platform/scene/field_binder.h"
+#include "platform/scene/frame_context.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/rect_transform.h"
 
@@ -54,7 +54,7 @@ void LandscapeLayout::Start() { ApplyForCanvas(); }
 void LandscapeLayout::FrameTick() { ApplyForCanvas(); }
 
 void LandscapeLayout::ApplyForCanvas() {
-  Vec2 canvas = GetEngine().Canvas().CanvasSize;
+  Vec2 canvas = Frame().Canvas().CanvasSize;
   bool landscape = canvas.x > canvas.y;
   if (_landscape == landscape) return;
   _landscape = landscape;

@@ -1,7 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
-#include "platform/scene/engine.h"
 #include "platform/scene/field_binder.h"
+#include "platform/scene/frame_context.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/ui_layout.h"
 
@@ -15,6 +15,6 @@ void RectTransform::Reflect(FieldBinder& f) {
   f.Field("SizeDelta", SizeDelta);
 }
 
-Rect RectTransform::CanvasRect() const { return FrameOf(Object(), GetEngine().Canvas().CanvasSize).CanvasRect(); }
+Rect RectTransform::CanvasRect() const { return FrameOf(Object(), Frame().Canvas().CanvasSize).CanvasRect(); }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #include "platform/ui/toggle.h"
 
-#include "platform/scene/engine.h"
 #include "platform/scene/field_binder.h"
+#include "platform/scene/frame_context.h"
 #include "platform/scene/scene_object.h"
 #include "platform/system/trace.h"
 
@@ -25,10 +25,10 @@ void Toggle::OnPointerClick(PointerEventData&) {
 void Toggle::SetIsOn(bool on) {
   if (on == IsOn) return;
   SetIsOnWithoutNotify(on);
-  Engine& engine = GetEngine();
+  FrameContext& frame = Frame();
   const Scene* scene = &GetScene();
   OnValueChanged();
-  if (engine.CurrentScene() != scene || IsDestroyed()) return;
+  if (frame.CurrentScene() != scene || IsDestroyed()) return;
   ValueChanged.Raise(this);
 }
 

@@ -1,3 +1,5 @@
+#include "platform/ui/ui_components.h"
+
 #include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"

@@ -1,6 +1,6 @@
 #pragma once
+#include "platform/scene/canvas_metrics.h"
 #include "platform/scene/math.h"
-#include "platform/ui/canvas_metrics.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/text.h"

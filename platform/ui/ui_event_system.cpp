@@ -1,7 +1,7 @@
 #include "platform/ui/ui_event_system.h"
 
 #include "platform/input/input.h"
-#include "platform/scene/engine.h"
+#include "platform/scene/frame_context.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -62,7 +62,7 @@ bool ContainsObject(const Scene& scene, const SceneObject* target) {
 SceneObject* UiEventSystem::TopmostElementAt(const Scene& scene, Vec2 point) {
   SceneObject* topmost = nullptr;
   // Drawing order is back to front, so the last hit is on top.
-  ForEachUiElement(scene, scene.GetEngine().Canvas().CanvasSize, [&](SceneObject& object, const UiFrame& frame) {
+  ForEachUiElement(scene, scene.Frame().Canvas().CanvasSize, [&](SceneObject& object, const UiFrame& frame) {
     if (CatchesRays(object) && frame.CanvasRect().Contains(point)) topmost = &object;
   });
   return topmost;
@@ -126,7 +126,7 @@ namespace {
 // order. false when a handler replaced the scene.
 bool Deliver(Scene& scene, SceneObject* target, Callback callback, PointerEventData& data) {
   if (!Usable(target)) return true;
-  Engine& engine = scene.GetEngine();
+  FrameContext& frame = scene.Frame();
   bool dragEvent = IsDragCallback(callback);
   std::vector<Component*> receivers;
   for (auto& component : target->Components()) receivers.push_back(component.get());
@@ -135,7 +135,7 @@ bool Deliver(Scene& scene, SceneObject* target, Callback callback, PointerEventD
     if (!receiver->IsActiveAndEnabled() || !receiver->HandlesPointerEvents()) continue;
     if (dragEvent && !receiver->HandlesDragEvents()) continue;
     (receiver->*callback)(data);
-    if (engine.CurrentScene() != &scene) return false;
+    if (frame.CurrentScene() != &scene) return false;
   }
   return true;
 }

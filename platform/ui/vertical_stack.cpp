@@ -1,7 +1,7 @@
 #include "platform/ui/vertical_stack.h"
 
-#include "platform/scene/engine.h"
 #include "platform/scene/field_binder.h"
+#include "platform/scene/frame_context.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_layout.h"
@@ -49,7 +49,7 @@ void VerticalStack::Arrange() {
   if (FitHeight) own->SizeDelta.y = ContentHeight();
   // The own height as the children lay out against it (a stretched element adds its anchors' span).
   float height = own->SizeDelta.y;
-  if (own->AnchorMin.y != own->AnchorMax.y) height = FrameOf(Object(), GetEngine().Canvas().CanvasSize).Local.Size().y;
+  if (own->AnchorMin.y != own->AnchorMax.y) height = FrameOf(Object(), Frame().Canvas().CanvasSize).Local.Size().y;
   float top = height - PaddingTop;  // from the element's bottom edge
   for (const auto& child : Object().Children()) {
     RectTransform* rect = StackedRect(*child);

@@ -30,7 +30,7 @@ class WebBackend final : public Backend {
   explicit WebBackend(std::unique_ptr<Backend> sdl) : _sdl(std::move(sdl)) {}
 
   bool Open(std::string& error) override { return _sdl->Open(error); }
-  void Attach(Engine& engine) override { _sdl->Attach(engine); }
+  void Attach(BackendHost& engine) override { _sdl->Attach(engine); }
   void PollEvents(Input& input) override {
     // A press is released the frame after, as a key would be.
     if (_backHeld) {

@@ -1,7 +1,7 @@
 // The game's run in a browser: the browser calls a frame on each display refresh
 // (requestAnimationFrame); the session lives on the heap between the calls. No Asyncify.
+#include "platform/engine/engine.h"
 #include "platform/runtime/runner.h"
-#include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/system/application.h"

@@ -2,6 +2,7 @@
 // built by its class name through the real scene loader, with its designer-set fields left at their defaults
 // (beside the components it needs on its own object, if any).
 #include "app/game_components.h"
+#include "platform/engine/engine_components.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene.h"
 #include "platform/stand_in/stand_in_components.h"

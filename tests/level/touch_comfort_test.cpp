@@ -7,7 +7,7 @@
 #include "tests/support/ui_fixture.h"
 
 #include "overlays/game_over_behaviour.h"
-#include "platform/ui/canvas_metrics.h"
+#include "platform/scene/canvas_metrics.h"
 #include "platform/ui/ui_layout.h"
 
 #include <cmath>

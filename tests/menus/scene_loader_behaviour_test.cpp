@@ -20,7 +20,7 @@ class OpaqueWatch : public engine::Component {
   static inline long FirstOpaqueFrame = -1;
   void Reflect(engine::FieldBinder& f) override { f.Field("Watched", Watched); }
   void FrameTick() override {
-    if (FirstOpaqueFrame < 0 && Watched->GetColor().a == 1.0f) FirstOpaqueFrame = GetEngine().FrameCount();
+    if (FirstOpaqueFrame < 0 && Watched->GetColor().a == 1.0f) FirstOpaqueFrame = engine::EngineOf(*this).FrameCount();
   }
 };
 

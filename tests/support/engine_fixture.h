@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/system/trace.h"
 #include "tests/support/process_fixture.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

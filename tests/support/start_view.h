@@ -4,8 +4,8 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/view_setup.h"
+#include "platform/scene/canvas_metrics.h"
 #include "platform/scene/scene_object.h"
-#include "platform/ui/canvas_metrics.h"
 #include "platform/ui/rect.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/scene/component.h"
-#include "platform/scene/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/pointer_event_data.h"
@@ -40,7 +40,7 @@ class PointerLog : public engine::Component {
   void Record(const std::string& what, const engine::PointerEventData& d) {
     Log.push_back(what);
     Data.push_back(d);
-    Frames.push_back(GetEngine().FrameCount());
+    Frames.push_back(engine::EngineOf(*this).FrameCount());
   }
 };
 

@@ -20,7 +20,7 @@ namespace {
 class BackKeyLog : public engine::Component {
  public:
   int BackKeys = 0;
-  void FrameTick() override { BackKeys += GetEngine().GetInput().BackKeyDown(); }
+  void FrameTick() override { BackKeys += engine::EngineOf(*this).GetInput().BackKeyDown(); }
 };
 
 // Presses the back key in the next frame, as the window would.

@@ -1,5 +1,5 @@
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/canvas_metrics.h"
+#include "platform/scene/canvas_metrics.h"
 #include "platform/ui/ui_event_system.h"
 #include "tests/support/ui_fixture.h"
 

@@ -180,7 +180,7 @@ class Wrecker : public Component {
   void OnPointerClick(PointerEventData&) override {
     std::string error;
     json next = {{"objects", json::array({CanvasObject("Next", json::array(), 0, {{"PointerLog", json::object()}})})}};
-    EXPECT_TRUE(GetEngine().LoadSceneFromJson("Scenes/Tests/Next", next, error)) << error;
+    EXPECT_TRUE(engine::EngineOf(*this).LoadSceneFromJson("Scenes/Tests/Next", next, error)) << error;
   }
 };
 

@@ -1,5 +1,8 @@
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 
+#include "platform/engine/engine_components.h"
+
+#include "platform/engine/preferences_notice.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/component.h"
 #include "platform/scene/scene.h"
@@ -8,9 +11,9 @@
 #include "platform/system/log.h"
 #include "platform/system/main_thread.h"
 #include "platform/system/trace.h"
-#include "platform/ui/preferences_notice.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace engine {
 namespace {
@@ -32,22 +35,25 @@ Engine::Engine(EngineSettings settings) : _settings(std::move(settings)), _files
 
 Engine::~Engine() {
   _scene.reset();
+  _physics.reset();
   _prefs->FlushIfDirty();
   // A newer engine may have installed its own store already.
   if (&Preferences::Store() == _prefs.get()) Preferences::Use(nullptr);
 }
 
 bool Engine::LoadSceneNow(const std::string& sceneName, std::string& error) {
+  auto physics = std::make_unique<PhysicsWorld>();
   auto scene = _files.Load(sceneName, error);
   if (!scene) return false;
-  SwapIn(std::move(scene));
+  SwapIn(std::move(physics), std::move(scene));
   return true;
 }
 
 bool Engine::LoadSceneFromJson(const std::string& sceneName, const nlohmann::json& document, std::string& error) {
+  auto physics = std::make_unique<PhysicsWorld>();
   auto scene = _files.Build(sceneName, document, sceneName, error);
   if (!scene) return false;
-  SwapIn(std::move(scene));
+  SwapIn(std::move(physics), std::move(scene));
   return true;
 }
 
@@ -59,12 +65,15 @@ std::shared_ptr<SceneLoadOperation> Engine::LoadSceneAsync(const std::string& sc
   return operation;
 }
 
-void Engine::SwapIn(std::unique_ptr<Scene> scene) {
+void Engine::SwapIn(std::unique_ptr<PhysicsWorld> physics, std::unique_ptr<Scene> scene) {
+  // Persistent objects coming over join the new world as they arrive.
+  scene->UsePhysics(*physics);
   if (_scene) {
     _scene->FlushDestroyed();
     scene->AdoptRoots(_scene->TakePersistentRoots());
   }
-  _scene = std::move(scene);  // the old scene and all it owns go here
+  _scene = std::move(scene);      // the old scene and all it owns go here,
+  _physics = std::move(physics);  // then the world its bodies lived in
   _accumulator = 0;
   _gameSpeed = 1.0;
   Trace::Emit("scene", {{"name", _scene->Name()}});
@@ -82,15 +91,15 @@ void Engine::ShowPreferencesNoticeIfNeeded() {
   if (_prefs->IsMemoryOnly()) {
     if (_preferencesNoticeShown) return;
     _preferencesNoticeShown = true;
-    PreferencesNotice::Open(*this, PreferencesNotice::Reason::Unreadable);
+    PreferencesNotice::Open(*_scene, _files, PreferencesNotice::Reason::Unreadable);
     return;
   }
   if (_prefs->IsWriteFailing() == _writeNoticeOpen) return;
   _writeNoticeOpen = !_writeNoticeOpen;
   if (_writeNoticeOpen) {
-    PreferencesNotice::Open(*this, PreferencesNotice::Reason::WriteFailing);
+    PreferencesNotice::Open(*_scene, _files, PreferencesNotice::Reason::WriteFailing);
   } else {
-    PreferencesNotice::CloseIn(*this);
+    PreferencesNotice::CloseIn(*_scene);
   }
 }
 
@@ -120,11 +129,11 @@ void Engine::RunPhysicsSteps() {
     _scene->RunPhysicsTicks();
     ++_physicsSteps;
     Trace::SetCounters(_frames, _physicsSteps);
-    _scene->Physics().Step(_settings.FixedStep);
+    _physics->Step(_settings.FixedStep);
     _inPhysicsStep = false;
   }
   _accumulator = std::max(0.0, _accumulator);
-  _scene->Physics().InterpolateTransforms(static_cast<float>(_accumulator / step));
+  _physics->InterpolateTransforms(static_cast<float>(_accumulator / step));
 }
 
 void Engine::SetHidden(bool hidden) {
@@ -245,5 +254,13 @@ void Engine::RunFrames(int count) {
   double seconds = _settings.SimulatedFrameSeconds.value_or(1.0 / 60.0);
   for (int i = 0; i < count; ++i) RunFrame(seconds);
 }
+
+Engine& EngineOf(const Scene& scene) {
+  auto* engine = dynamic_cast<Engine*>(&scene.Frame());
+  if (!engine) throw std::logic_error("scene \"" + scene.Name() + "\" is not run by an Engine");
+  return *engine;
+}
+
+Engine& EngineOf(const Component& component) { return EngineOf(component.GetScene()); }
 
 }  // namespace engine

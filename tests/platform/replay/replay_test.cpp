@@ -1,4 +1,4 @@
-#include "platform/input/replay.h"
+#include "platform/replay/replay.h"
 #include "platform/runtime/runner.h"
 #include "platform/ui/button.h"
 #include "tests/support/temp_folder.h"

@@ -1,8 +1,8 @@
 // Recording a window's input as a replay: taps, swipes with the drag's measured time, slow drags
 // kept raw, the back key; and the recording reads back as the same input.
-#include "platform/input/replay_recorder.h"
-#include "platform/input/replay.h"
-#include "platform/scene/engine.h"
+#include "platform/replay/replay_recorder.h"
+#include "platform/engine/engine.h"
+#include "platform/replay/replay.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

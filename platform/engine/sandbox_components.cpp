@@ -1,4 +1,4 @@
-#include "platform/scene/sandbox_components.h"
+#include "platform/engine/sandbox_components.h"
 
 #include "platform/physics/collision.h"
 #include "platform/physics/rigid_body.h"

@@ -1,17 +1,17 @@
-#include "platform/physics/collider.h"
-#include "platform/physics/rigid_body.h"
+#include "platform/engine/engine_components.h"
+
+#include "platform/audio/audio_components.h"
+#include "platform/engine/preferences_notice.h"
+#include "platform/engine/sandbox_components.h"
+#include "platform/physics/physics_components.h"
+#include "platform/render/render_components.h"
 #include "platform/scene/component_registry.h"
-#include "platform/scene/sandbox_components.h"
-#include "platform/ui/preferences_notice.h"
+#include "platform/ui/ui_components.h"
 
 namespace engine {
 
 void RegisterEngineComponents(ComponentRegistry& registry) {
-  registry.Register<RigidBody>();
-  registry.Register<BoxCollider>();
-  registry.Register<SphereCollider>();
-  registry.Register<CapsuleCollider>();
-  registry.Register<CylinderCollider>();
+  RegisterPhysicsComponents(registry);
   registry.Register<SandboxMover>();
   registry.Register<SandboxTriggerLog>();
   registry.Register<PreferencesNotice>();

@@ -1,4 +1,4 @@
-#include "platform/ui/preferences_notice.h"
+#include "platform/engine/preferences_notice.h"
 
 #include "platform/system/preferences.h"
 #include "platform/ui/button.h"

@@ -1,8 +1,8 @@
-#include "platform/ui/preferences_notice.h"
+#include "platform/engine/preferences_notice.h"
 
-#include "platform/scene/engine.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/scene_file.h"
 #include "platform/scene/scene_object.h"
 #include "platform/system/log.h"
 #include "platform/system/trace.h"
@@ -10,11 +10,9 @@
 
 namespace engine {
 
-bool PreferencesNotice::Open(Engine& engine, Reason reason) {
-  Scene* scene = engine.CurrentScene();
-  if (!scene) return false;
+bool PreferencesNotice::Open(Scene& scene, const SceneFile& files, Reason reason) {
   std::string error;
-  SceneObject* object = engine.Files().Instantiate(*scene, PrefabName, error);
+  SceneObject* object = files.Instantiate(scene, PrefabName, error);
   if (!object) {
     Log::Error("preferences notice: " + error);
     return false;
@@ -30,11 +28,9 @@ bool PreferencesNotice::Open(Engine& engine, Reason reason) {
   return true;
 }
 
-void PreferencesNotice::CloseIn(Engine& engine) {
-  Scene* scene = engine.CurrentScene();
-  if (!scene) return;
-  if (SceneObject* object = scene->Find(PrefabName)) {
-    scene->Destroy(*object);
+void PreferencesNotice::CloseIn(Scene& scene) {
+  if (SceneObject* object = scene.Find(PrefabName)) {
+    scene.Destroy(*object);
     Trace::Emit("notice-closed", {{"name", PrefabName}});
   }
 }

@@ -1,4 +1,4 @@
-#include "platform/input/replay_recorder.h"
+#include "platform/replay/replay_recorder.h"
 
 #include "platform/ui/ui_event_system.h"
 

@@ -1,11 +1,14 @@
 #pragma once
 #include "platform/input/input.h"
+#include "platform/scene/canvas_metrics.h"
 #include "platform/scene/component_registry.h"
+#include "platform/scene/frame_context.h"
 #include "platform/scene/scene_file.h"
 #include "platform/system/clock.h"
 #include "platform/system/preferences.h"
-#include "platform/ui/canvas_metrics.h"
 #include "platform/ui/ui_event_system.h"
+
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <functional>
@@ -17,6 +20,8 @@
 namespace engine {
 
 class Backend;
+class Component;
+class PhysicsWorld;
 class Scene;
 
 struct EngineSettings {
@@ -46,7 +51,10 @@ class SceneLoadOperation {
 // physics step, its contact and trigger notifications), then the platform callbacks that came
 // due, the input with its UI events, the frame tick, the frame-stepped routines, destruction of
 // what was destroyed, a requested scene change, rendering and the preference flush.
-class Engine {
+//
+// Each scene it runs is built with the engine as its frame context and handed a physics world of
+// its own, which the engine keeps beside it: made before the scene, gone after it.
+class Engine final : public BackendHost {
  public:
   explicit Engine(EngineSettings settings);
   Engine(const Engine&) = delete;
@@ -57,19 +65,19 @@ class Engine {
   const SceneFile& Files() const { return _files; }
   const EngineSettings& Settings() const { return _settings; }
   PreferenceStore& Prefs() { return *_prefs; }
-  Input& GetInput() { return _input; }
+  Input& GetInput() override { return _input; }
   void SetBackend(Backend* backend) { _backend = backend; }
-  Backend* GetBackend() const { return _backend; }
+  Backend* GetBackend() const override { return _backend; }
   void AddInputSource(InputSource* source) { _inputSources.push_back(source); }
   void RemoveInputSource(InputSource* source) { std::erase(_inputSources, source); }
   // How the UI canvas maps onto the screen: the reference size headless, the window's otherwise
   // (the backend sets it when the window opens or changes size).
-  const CanvasMetrics& Canvas() const { return _canvas; }
+  const CanvasMetrics& Canvas() const override { return _canvas; }
   // Whether sound may play at all: the game's own sound setting, asked at every play. Without a
   // gate sound is on.
   void SetSoundGate(std::function<bool()> soundOn) { _soundGate = std::move(soundOn); }
-  bool SoundOn() const { return !_soundGate || _soundGate(); }
-  void SetCanvasMetrics(const CanvasMetrics& metrics) { _canvas = metrics; }
+  bool SoundOn() const override { return !_soundGate || _soundGate(); }
+  void SetCanvasMetrics(const CanvasMetrics& metrics) override { _canvas = metrics; }
 
   // Replaces the current scene now; false and `error` when the file is bad (nothing changes).
   bool LoadSceneNow(const std::string& sceneName, std::string& error);
@@ -80,7 +88,7 @@ class Engine {
   // For tests and tools: a scene built from a JSON document in memory.
   bool LoadSceneFromJson(const std::string& sceneName, const nlohmann::json& document, std::string& error);
 
-  Scene* CurrentScene() const { return _scene.get(); }
+  Scene* CurrentScene() const override { return _scene.get(); }
 
   // Advances by one frame that took `handSeconds` of the player's time: the game lives through
   // that times the game speed (clamped to 1/3 s for the physics).
@@ -109,9 +117,9 @@ class Engine {
   // This frame began hidden or just after coming back, and so ran no physics step.
   bool FrameIsFrozen() const { return _frozenFrame; }
 
-  float DeltaTime() const { return _inPhysicsStep ? _settings.FixedStep : _frameSeconds; }
-  float FixedDeltaTime() const { return _settings.FixedStep; }
-  long FrameCount() const { return _frames; }
+  float DeltaTime() const override { return _inPhysicsStep ? _settings.FixedStep : _frameSeconds; }
+  float FixedDeltaTime() const override { return _settings.FixedStep; }
+  long FrameCount() const override { return _frames; }
   // The game time this frame lived through, before clamping.
   double FrameElapsedSeconds() const { return _frameElapsed; }
   // The length this frame was run with, in the player's time (before the game speed): what a run
@@ -123,13 +131,13 @@ class Engine {
   // the frame ticks and everything timed by them (sounds, fades) run slower. Each scene starts at
   // 1; a level sets the player's speed when it wakes.
   void SetGameSpeed(double speed) { _gameSpeed = speed; }
-  double GameSpeed() const { return _gameSpeed; }
+  double GameSpeed() const override { return _gameSpeed; }
   // The frames' lengths as the player lived them, summed since the engine started: what a gesture
   // is measured in, so a swipe means the same at every game speed.
-  TimeSpan HandTime() const { return _handTime; }
+  TimeSpan HandTime() const override { return _handTime; }
 
  private:
-  void SwapIn(std::unique_ptr<Scene> scene);
+  void SwapIn(std::unique_ptr<PhysicsWorld> physics, std::unique_ptr<Scene> scene);
   void ShowPreferencesNoticeIfNeeded();
   void RunPhysicsSteps();
   void PerformPendingLoad();
@@ -145,6 +153,8 @@ class Engine {
   Backend* _backend = nullptr;
   std::function<bool()> _soundGate;
   std::vector<InputSource*> _inputSources;
+  // The current scene's world, declared before it so that it goes after the scene.
+  std::unique_ptr<PhysicsWorld> _physics;
   std::unique_ptr<Scene> _scene;
 
   struct PendingLoad {
@@ -174,5 +184,10 @@ class Engine {
   double _gameSpeed = 1.0;
   TimeSpan _handTime;
 };
+
+// The engine running a component's scene, for the game's code above the engine. A scene run by
+// something else (a tool's own frame context) is a programming error: std::logic_error.
+Engine& EngineOf(const Component& component);
+Engine& EngineOf(const Scene& scene);
 
 }  // namespace engine

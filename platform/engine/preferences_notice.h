@@ -5,7 +5,8 @@
 
 namespace engine {
 
-class Engine;
+class Scene;
+class SceneFile;
 class Text;
 
 // The strip at the top of the screen that tells the player their saved settings and progress are
@@ -27,10 +28,11 @@ class PreferencesNotice : public Component {
   std::string WriteFailedMessage;
   std::string WriteFailedDetail;
 
-  // Places the notice in the engine's current scene; false when the prefab cannot be built.
-  static bool Open(Engine& engine, Reason reason);
-  // Removes the notice from the engine's current scene, if it is there.
-  static void CloseIn(Engine& engine);
+  // Places the notice in the running scene, from the prefab `files` find; false when the prefab
+  // cannot be built.
+  static bool Open(Scene& scene, const SceneFile& files, Reason reason);
+  // Removes the notice from the running scene, if it is there.
+  static void CloseIn(Scene& scene);
 
   void Reflect(FieldBinder& f) override;
   void Close();

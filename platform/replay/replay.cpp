@@ -1,8 +1,8 @@
-#include "platform/input/replay.h"
+#include "platform/replay/replay.h"
 
 #include "platform/system/clock.h"
 
-#include "platform/scene/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/system/json_text.h"
 #include "platform/ui/rect_transform.h"
