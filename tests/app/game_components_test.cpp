@@ -2,9 +2,9 @@
 // built by its class name through the real scene loader, with its designer-set fields left at their defaults
 // (beside the components it needs on its own object, if any).
 #include "app/game_components.h"
+#include "platform/runtime/platform_services.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene.h"
-#include "platform/stand_in/stand_in_components.h"
 #include "tests/support/engine_fixture.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@ namespace {
 std::vector<std::string> EveryComponentName() {
   engine::ComponentRegistry registry;
   engine::RegisterEngineComponents(registry);
-  engine::RegisterStandInComponents(registry);
+  engine::RegisterPlatformComponents(registry);
   RegisterGameComponents(registry);
   return registry.Names();
 }
@@ -25,7 +25,7 @@ std::vector<std::string> EveryComponentName() {
 class EveryComponent : public EngineFixture, public ::testing::WithParamInterface<std::string> {
  protected:
   EveryComponent() {
-    engine::RegisterStandInComponents(Engine().Registry());
+    engine::RegisterPlatformComponents(Engine().Registry());
     RegisterGameComponents(Engine().Registry());
   }
 };
