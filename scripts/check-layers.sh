@@ -21,6 +21,18 @@ if [[ "${1:-}" == "--self-test" ]]; then
   fi
   echo '#include <string>' >"$tree/core/score.h"
   "$0" "$tree"
+
+  # Game code that names a platform stand-in is refused; the platform's runtime, which installs
+  # the stand-ins, may name them.
+  mkdir -p "$tree/services" "$tree/platform/runtime"
+  echo '#include "platform/stand_in/ads_stand_in.h"' >"$tree/services/ads.cpp"
+  echo '#include "platform/stand_in/ads_stand_in.h"' >"$tree/platform/runtime/services.cpp"
+  if "$0" "$tree" 2>/dev/null; then
+    echo "the layer check passed services/ including platform/stand_in/" >&2
+    exit 1
+  fi
+  echo '#include "platform/system/ads.h"' >"$tree/services/ads.cpp"
+  "$0" "$tree"
   exit
 fi
 
@@ -103,6 +115,19 @@ while IFS= read -r file; do
     fi
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$file" || true)
 done < <(find platform core services actors overlays menus level app -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
+
+# The game reaches the platform's services through their interfaces in platform/system, and
+# platform/runtime installs the stand-ins behind them, so that a real platform's services can take
+# their place: no game code names a stand-in.
+game_folders=(core services actors overlays menus level app)
+while IFS= read -r hit; do
+  file="${hit%%:*}"
+  rest="${hit#*:}"
+  line="${rest%%:*}"
+  [[ "$rest" =~ include[[:space:]]*[\<\"]([^\"\>]+) ]] || continue
+  fail "$file:$line: includes ${BASH_REMATCH[1]}: game code reaches the platform's services through platform/system, never a stand-in"
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]platform/stand_in/' \
+  --include='*.h' --include='*.cpp' "${game_folders[@]}" 2>/dev/null || true)
 
 if ((failures > 0)); then
   echo "$failures include(s) against the layers" >&2
