@@ -16,9 +16,9 @@ PlatformServices::PlatformServices(Engine& engine, const Options& options, const
                                    std::vector<GameServices::Leaderboard> leaderboards,
                                    const PostedRunCheck& checkRun) {
   auto mode = GameServicesStandIn::ParseMode(options.Services).value_or(GameServicesStandIn::Mode::Online);
-  _services = std::make_unique<GameServicesStandIn>(
-      options.Player.empty() ? GameServicesStandIn::OsUserName() : options.Player, dataFolder, mode,
-      std::move(leaderboards));
+  _services =
+      std::make_unique<GameServicesStandIn>(options.Player.empty() ? GameServicesStandIn::OsUserName() : options.Player,
+                                            dataFolder, mode, std::move(leaderboards));
   _services->SetOverlayHook([&engine](const auto& rows) { StandInLeaderboardScreen::Open(engine, rows); });
   if (checkRun) {
     _services->SetRunCheck([checkRun, assets](const std::string& text) { return checkRun(assets, text); });
