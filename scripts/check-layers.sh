@@ -45,6 +45,7 @@ layers=(
   # components build on the scene's Component, so these folders use one another.
   "platform/scene platform/physics platform/ui platform/input platform/audio"
   "platform/render"
+  "platform/backend"
   "platform/stand_in"
   "platform/runtime"
   # The browser's page, loop and storage, built for the browser alone.

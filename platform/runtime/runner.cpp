@@ -1,8 +1,8 @@
 #include "platform/runtime/runner.h"
 
+#include "platform/backend/desktop_backend.h"
 #include "platform/input/replay.h"
 #include "platform/input/replay_recorder.h"
-#include "platform/render/desktop_backend.h"
 #include "platform/runtime/frame_stats.h"
 #include "platform/scene/engine.h"
 #include "platform/system/application.h"
