@@ -6,8 +6,8 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_world.h"
 #include "platform/replay/replay.h"
+#include "platform/runtime/platform_services.h"
 #include "platform/scene/scene.h"
-#include "platform/stand_in/stand_in_components.h"
 #include "platform/system/backend.h"
 
 #include <nlohmann/json.hpp>
@@ -49,7 +49,7 @@ AssetProblem FromEngineError(const std::string& fallbackFile, const std::string&
 class CheckEngine {
  public:
   explicit CheckEngine(const std::filesystem::path& assets) : _engine(Settings(assets)) {
-    engine::RegisterStandInComponents(_engine.Registry());
+    engine::RegisterPlatformComponents(_engine.Registry());
     RegisterGameComponents(_engine.Registry());
     _engine.SetBackend(&_backend);
     _backend.Attach(_engine);

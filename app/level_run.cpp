@@ -9,8 +9,8 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/replay/replay.h"
+#include "platform/runtime/platform_services.h"
 #include "platform/scene/scene.h"
-#include "platform/stand_in/stand_in_components.h"
 #include "platform/system/backend.h"
 #include "platform/system/process_state.h"
 #include "platform/system/trace.h"
@@ -55,7 +55,7 @@ LevelRunResult RunLevel(const LevelRunSettings& settings, int level, const std::
   engineSettings.SimulatedFrameSeconds =
       settings.FrameLengths.empty() ? settings.FrameSeconds : settings.FrameLengths.front();
   engine::Engine engine(engineSettings);
-  engine::RegisterStandInComponents(engine.Registry());
+  engine::RegisterPlatformComponents(engine.Registry());
   RegisterGameComponents(engine.Registry());
   engine::HeadlessBackend backend;
   engine.SetBackend(&backend);

@@ -86,10 +86,9 @@ int RunVerifyRunCommand(const std::filesystem::path& assets, const std::filesyst
 
 extern char** environ;
 
-engine::GameServicesStandIn::RunVerdict CheckRunInOwnProcess(const std::filesystem::path& binary,
-                                                             const std::filesystem::path& assets,
-                                                             const std::string& runText) {
-  engine::GameServicesStandIn::RunVerdict verdict;
+engine::GameServices::RunVerdict CheckRunInOwnProcess(const std::filesystem::path& binary,
+                                                      const std::filesystem::path& assets, const std::string& runText) {
+  engine::GameServices::RunVerdict verdict;
   BestRun run;
   std::string problem;
   if (!BestRun::FromText(runText, run, problem)) {

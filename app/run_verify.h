@@ -1,6 +1,6 @@
 #pragma once
 #include "app/level_verify.h"
-#include "platform/stand_in/game_services_stand_in.h"
+#include "platform/system/game_services.h"
 
 #include <filesystem>
 #include <string>
@@ -22,6 +22,5 @@ int RunVerifyRunCommand(const std::filesystem::path& assets, const std::filesyst
 // process of its own (a replay resets the process-wide state a running game stands on), and the
 // run earns what it claims when that exits with 0. The run goes through a temporary file. A run
 // played with assist is refused unplayed: no leaderboard figure is an assisted one.
-engine::GameServicesStandIn::RunVerdict CheckRunInOwnProcess(const std::filesystem::path& binary,
-                                                             const std::filesystem::path& assets,
-                                                             const std::string& runText);
+engine::GameServices::RunVerdict CheckRunInOwnProcess(const std::filesystem::path& binary,
+                                                      const std::filesystem::path& assets, const std::string& runText);

@@ -23,6 +23,8 @@ layers=(
   # The subsystems; their components build on the scene's Component.
   "platform/physics | platform/audio | platform/ui"
   "platform/render"
+  # The one file a platform behind the backend interface: the desktop window, the browser's canvas.
+  "platform/backend"
   # The loop over every subsystem: the Engine, its registrations, the sandbox.
   "platform/engine"
   # What drives a running engine from outside: replays; the platform services' stand-ins.
@@ -104,6 +106,15 @@ self_test() {
   printf '#include "core/clock.h"\n' >"$tree/core/clock.cpp"
   passed "core/timer.cpp alone including core/clock.h" "$tree"
 
+  # Game code that names a platform stand-in is refused; the platform's runtime, which installs
+  # the stand-ins, may name them.
+  mkdir -p "$tree/services" "$tree/platform/runtime"
+  echo '#include "platform/stand_in/ads_stand_in.h"' >"$tree/services/ads.cpp"
+  echo '#include "platform/stand_in/ads_stand_in.h"' >"$tree/platform/runtime/services.cpp"
+  refused "services/ including platform/stand_in/" "game code reaches the platform's services through platform/system" "$tree"
+  echo '#include "platform/system/ads.h"' >"$tree/services/ads.cpp"
+  passed "services/ including the ads interface instead" "$tree"
+
   # The link check: core/ calls a function that only level/ defines, declared by hand.
   local objects="$tree/build/CMakeFiles/game.dir"
   mkdir -p "$objects/core" "$objects/level"
@@ -117,7 +128,7 @@ self_test() {
   rm "$objects/level/levels.cpp.o"
   c++ -c "$tree/core/levels.cpp" -o "$objects/core/levels.cpp.o"
   passed "core/ calling a function of its own folder" --links "$tree/build" "$tree"
-  echo "the layer check refuses an upward, a beside, a mutual include and an upward call"
+  echo "the layer check refuses an upward, a beside, a mutual include, a stand-in named by game code and an upward call"
 }
 
 if [[ "${1:-}" == "--self-test" ]]; then
@@ -302,6 +313,19 @@ for edge in "${!includes[@]}"; do
   [[ "$a" < "$b" && -n "${includes["$kind:$b>$a"]:-}" && -z "${allowed[$pair]:-}" ]] || continue
   fail "$a and $b include each other (${includes[$edge]}, ${includes["$kind:$b>$a"]}): one of them should not need the other"
 done
+
+# The game reaches the platform's services through their interfaces in platform/system, and
+# platform/runtime installs the stand-ins behind them, so that a real platform's services can take
+# their place: no game code names a stand-in.
+game_folders=(core services actors overlays menus level app)
+while IFS= read -r hit; do
+  file="${hit%%:*}"
+  rest="${hit#*:}"
+  line="${rest%%:*}"
+  [[ "$rest" =~ include[[:space:]]*[\<\"]([^\"\>]+) ]] || continue
+  fail "$file:$line: includes ${BASH_REMATCH[1]}: game code reaches the platform's services through platform/system, never a stand-in"
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]platform/stand_in/' \
+  --include='*.h' --include='*.cpp' "${game_folders[@]}" 2>/dev/null || true)
 
 if ((failures > 0)); then
   echo "$failures include(s) against the layers" >&2

@@ -1,14 +1,14 @@
 #include "services/ad_behaviour.h"
 
 #include "core/game_config.h"
-#include "platform/stand_in/ads_stand_in.h"
+#include "platform/system/ads.h"
 #include "platform/system/log.h"
 
 AdBehaviour::AdBehaviour() = default;
 AdBehaviour::~AdBehaviour() = default;
 
 void AdBehaviour::Start() {
-  engine::MobileAds::Initialize(WhileAlive([this] { InitializationCompleted(); }));
+  engine::Ads::Current().Initialize(WhileAlive([this] { InitializationCompleted(); }));
 }
 
 void AdBehaviour::InitializationCompleted() {
@@ -40,9 +40,9 @@ void AdBehaviour::ShowBannerWithReload() {
 
 void AdBehaviour::LoadBanner(bool hide) {
   if (!_bannerView) {
-    _bannerView = std::make_unique<engine::BannerView>(GameConfig::AdUnitBanner, engine::AdPosition::Top);
+    _bannerView = engine::Ads::Current().CreateBanner(GameConfig::AdUnitBanner, engine::AdPosition::Top);
   }
-  _bannerView->LoadAd(engine::AdRequest{});
+  _bannerView->LoadAd();
   if (hide) _bannerView->Hide();
 }
 
@@ -65,8 +65,8 @@ void AdBehaviour::LoadInterestial() {
     _interestial->Destroy();
     _interestial.reset();
   }
-  engine::InterstitialAd::Load(
-      GameConfig::AdUnitInterstitial, engine::AdRequest{},
+  engine::Ads::Current().LoadInterstitial(
+      GameConfig::AdUnitInterstitial,
       WhileAlive([this](std::shared_ptr<engine::InterstitialAd> ad, std::optional<engine::AdError> error) {
         InterstitialLoadCompleted(std::move(ad), error);
       }));

@@ -1,13 +1,10 @@
 #include "platform/runtime/runner.h"
 
+#include "platform/backend/desktop_backend.h"
 #include "platform/engine/engine.h"
-#include "platform/render/desktop_backend.h"
 #include "platform/replay/replay.h"
 #include "platform/replay/replay_recorder.h"
 #include "platform/runtime/frame_stats.h"
-#include "platform/stand_in/ads_stand_in.h"
-#include "platform/stand_in/stand_in_components.h"
-#include "platform/stand_in/stand_in_leaderboard_screen.h"
 #include "platform/system/application.h"
 #include "platform/system/backend.h"
 #include "platform/system/log.h"
@@ -63,8 +60,7 @@ void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
 struct RunSession::Parts {
   Options options;
   std::unique_ptr<Engine> engine;
-  std::unique_ptr<GameServicesStandIn> services;
-  std::unique_ptr<AdsStandIn> ads;  // uninstalls itself as it goes, before the engine
+  std::unique_ptr<PlatformServices> services;  // uninstalls itself as it goes, before the engine
   std::unique_ptr<Backend> backend;
   std::unique_ptr<ReplayInputSource> replay;
   ReplayRecorder recorder;
@@ -78,7 +74,6 @@ struct RunSession::Parts {
     // The backend goes before the engine: the engine must not keep it.
     if (engine) engine->SetBackend(nullptr);
     backend.reset();
-    if (services) GameServices::Use(nullptr);
   }
 };
 
@@ -124,22 +119,12 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
   settings.SimulatedFrameSeconds = options.FrameSeconds;
   run.engine = std::make_unique<Engine>(settings);
   Engine& engine = *run.engine;
-  RegisterStandInComponents(engine.Registry());
+  RegisterPlatformComponents(engine.Registry());
   game.RegisterComponents(engine.Registry());
   if (game.SoundOn) engine.SetSoundGate(game.SoundOn);
 
-  auto mode = GameServicesStandIn::ParseMode(options.Services).value_or(GameServicesStandIn::Mode::Online);
-  run.services =
-      std::make_unique<GameServicesStandIn>(options.Player.empty() ? GameServicesStandIn::OsUserName() : options.Player,
-                                            settings.DataFolder, mode, game.Leaderboards);
-  run.services->SetOverlayHook([&engine](const auto& rows) { StandInLeaderboardScreen::Open(engine, rows); });
-  if (game.CheckRun) {
-    run.services->SetRunCheck(
-        [check = game.CheckRun, assets = settings.Assets](const std::string& text) { return check(assets, text); });
-  }
-  GameServices::Use(run.services.get());
-  run.ads = std::make_unique<AdsStandIn>(engine, AdsStandIn::ParseMode(options.Ads).value_or(AdsStandIn::Mode::On));
-  AdsStandIn::Use(run.ads.get());
+  run.services = std::make_unique<PlatformServices>(engine, options, settings.DataFolder, settings.Assets,
+                                                    game.Leaderboards, game.CheckRun);
 
   if (options.Headless) {
     run.backend = std::make_unique<HeadlessBackend>();

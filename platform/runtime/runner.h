@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/stand_in/game_services_stand_in.h"
+#include "platform/runtime/platform_services.h"
+#include "platform/system/game_services.h"
 
 #include <filesystem>
 #include <functional>
@@ -16,16 +17,15 @@ struct WindowSettings;
 // What the runner needs to know of the game it runs.
 struct GameDescription {
   std::function<void(ComponentRegistry&)> RegisterComponents;
-  // The leaderboards the local game-services stand-in keeps and lists.
-  std::vector<GameServicesStandIn::Leaderboard> Leaderboards;
+  // The leaderboards the game posts to (the local game-services stand-in keeps and lists them).
+  std::vector<GameServices::Leaderboard> Leaderboards;
   // Asked at every sound: false keeps the game silent (the player's sound setting).
   std::function<bool()> SoundOn;
   // The game's own options and commands, printed after the engine's in the usage text.
   std::string Usage;
-  // Replays a posted run for the game-services stand-in (the assets folder of this run); none:
-  // the stand-in takes posts unproven.
-  std::function<GameServicesStandIn::RunVerdict(const std::filesystem::path& assets, const std::string& runText)>
-      CheckRun;
+  // Replays a posted run for a platform that proves scores (the local game-services stand-in does);
+  // none: posts are taken unproven.
+  PostedRunCheck CheckRun;
 };
 
 // One run of the game binary, set up from its command line and advanced a frame at a time, so

@@ -16,10 +16,9 @@
 namespace engine {
 namespace {
 
-// What the stand-in keeps for the whole run: the one installed, how many screens it has named and
-// which house message the next banner load shows.
+// What the stand-in keeps for the whole run: how many screens it has named and which house message
+// the next banner load shows.
 struct RunState {
-  AdsStandIn* installed = nullptr;
   long screensNamed = 0;
   size_t nextMessage = 0;
 };
@@ -29,9 +28,10 @@ RunState& Run() {
   return state;
 }
 
-[[maybe_unused]] const bool Registered = ProcessState::Register("ads", [] { Run() = RunState{}; });
+[[maybe_unused]] const bool Registered = ProcessState::Register("ads-stand-in", [] { Run() = RunState{}; });
 
-AdsStandIn*& Installed() { return Run().installed; }
+// The stand-in that is the installed SDK, or nullptr: then its screens stay shut.
+AdsStandIn* Installed() { return dynamic_cast<AdsStandIn*>(&Ads::Current()); }
 
 void TraceCall(const std::string& call, nlohmann::json fields = nlohmann::json::object()) {
   fields["call"] = call;
@@ -53,7 +53,7 @@ std::string NextScreenName(const char* prefab) {
 
 // Places a stand-in screen as a scene-persistent root of the current scene.
 SceneObject* OpenScreen(const char* prefab, const std::string& name) {
-  AdsStandIn* standIn = AdsStandIn::Current();
+  AdsStandIn* standIn = Installed();
   if (!standIn) return nullptr;
   Engine& engine = standIn->GetEngine();
   Scene* scene = engine.CurrentScene();
@@ -70,7 +70,7 @@ SceneObject* OpenScreen(const char* prefab, const std::string& name) {
 }
 
 SceneObject* FindScreen(const std::string& name) {
-  AdsStandIn* standIn = AdsStandIn::Current();
+  AdsStandIn* standIn = Installed();
   if (!standIn || name.empty()) return nullptr;
   Scene* scene = standIn->GetEngine().CurrentScene();
   return scene ? scene->Find(name) : nullptr;
@@ -94,71 +94,85 @@ std::optional<AdsStandIn::Mode> AdsStandIn::ParseMode(std::string_view option) {
 AdsStandIn::AdsStandIn(Engine& engine, Mode mode) : _engine(engine), _mode(mode) {}
 
 AdsStandIn::~AdsStandIn() {
-  if (Installed() == this) Installed() = nullptr;
+  if (&Ads::Current() == this) Ads::Use(nullptr);
 }
-
-AdsStandIn* AdsStandIn::Current() { return Installed(); }
-void AdsStandIn::Use(AdsStandIn* standIn) { Installed() = standIn; }
 
 bool AdsStandIn::IsHeadless() const {
   Backend* backend = _engine.GetBackend();
   return !backend || backend->IsHeadless();
 }
 
-// ---- MobileAds -------------------------------------------------------------------------------
-
-void MobileAds::Initialize(std::function<void()> done) {
+void AdsStandIn::Initialize(std::function<void()> done) {
   TraceCall("init");
-  AdsStandIn* standIn = AdsStandIn::Current();
-  if (!standIn || standIn->GetMode() == AdsStandIn::Mode::Off) return;
-  MainThread::Post(AdsStandIn::InitializeSeconds, [done = std::move(done)] {
+  if (_mode == Mode::Off) return;
+  MainThread::Post(InitializeSeconds, [done = std::move(done)] {
     TraceCall("init-done");
     if (done) done();
   });
 }
 
-// ---- BannerView ------------------------------------------------------------------------------
+std::unique_ptr<BannerView> AdsStandIn::CreateBanner(const std::string& adUnitId, AdPosition) {
+  return std::make_unique<StandInBanner>(adUnitId);
+}
 
-BannerView::BannerView(std::string adUnitId, AdPosition)
+void AdsStandIn::LoadInterstitial(const std::string& adUnitId, InterstitialLoaded done) {
+  TraceCall("interstitial-load", {{"unit", adUnitId}});
+  if (_mode == Mode::Off) return;
+  bool fills = _mode == Mode::On;
+  MainThread::Post(InterstitialLoadSeconds, [adUnitId, fills, done = std::move(done)] {
+    if (!fills) {
+      AdError error{"No fill (ads stand-in, --ads no-fill)"};
+      TraceCall("interstitial-failed", {{"unit", adUnitId}, {"error", error.Message}});
+      if (done) done(nullptr, error);
+      return;
+    }
+    TraceCall("interstitial-loaded", {{"unit", adUnitId}});
+    if (done) done(std::make_shared<StandInInterstitial>(adUnitId), std::nullopt);
+  });
+}
+
+// ---- The banner ------------------------------------------------------------------------------
+
+StandInBanner::StandInBanner(std::string adUnitId)
     : _adUnitId(std::move(adUnitId)), _stripName(NextScreenName(AdsStandIn::BannerPrefab)) {
   OpenScreen(AdsStandIn::BannerPrefab, _stripName);
   Apply();
 }
 
 // A view dropped without Destroy (the process ending) leaves its strip to the scene teardown.
-BannerView::~BannerView() = default;
+StandInBanner::~StandInBanner() = default;
 
-void BannerView::LoadAd(const AdRequest&) {
+void StandInBanner::LoadAd() {
   if (_destroyed) return;
   _message = HouseMessages[Run().nextMessage++ % HouseMessages.size()];
   TraceCall("banner-load", {{"unit", _adUnitId}, {"message", _message}});
   Apply();
 }
 
-void BannerView::Show() {
+void StandInBanner::Show() {
   if (_destroyed) return;
   TraceCall("banner-show");
   _shown = true;
   Apply();
 }
 
-void BannerView::Hide() {
+void StandInBanner::Hide() {
   if (_destroyed) return;
   TraceCall("banner-hide");
   _shown = false;
   Apply();
 }
 
-void BannerView::Destroy() {
+void StandInBanner::Destroy() {
   if (_destroyed) return;
   TraceCall("banner-destroy");
   _destroyed = true;
   CloseScreen(_stripName);
 }
 
-SceneObject* BannerView::Strip() const { return FindScreen(_stripName); }
+SceneObject* StandInBanner::Strip() const { return FindScreen(_stripName); }
 
-void BannerView::Apply() {
+void StandInBanner::Apply() {
   SceneObject* strip = Strip();
   if (!strip) return;
   strip->SetActive(_shown);
@@ -167,30 +181,13 @@ void BannerView::Apply() {
   }
 }
 
-// ---- InterstitialAd --------------------------------------------------------------------------
+// ---- The interstitial ------------------------------------------------------------------------
 
-void InterstitialAd::Load(const std::string& adUnitId, const AdRequest&, LoadCallback done) {
-  TraceCall("interstitial-load", {{"unit", adUnitId}});
-  AdsStandIn* standIn = AdsStandIn::Current();
-  if (!standIn || standIn->GetMode() == AdsStandIn::Mode::Off) return;
-  bool fills = standIn->GetMode() == AdsStandIn::Mode::On;
-  MainThread::Post(AdsStandIn::InterstitialLoadSeconds, [adUnitId, fills, done = std::move(done)] {
-    if (!fills) {
-      AdError error{"No fill (ads stand-in, --ads no-fill)"};
-      TraceCall("interstitial-failed", {{"unit", adUnitId}, {"error", error.Message}});
-      if (done) done(nullptr, error);
-      return;
-    }
-    TraceCall("interstitial-loaded", {{"unit", adUnitId}});
-    if (done) done(std::make_shared<InterstitialAd>(adUnitId), std::nullopt);
-  });
-}
+bool StandInInterstitial::CanShowAd() const { return !_shown && !_destroyed; }
 
-bool InterstitialAd::CanShowAd() const { return !_shown && !_destroyed; }
+std::string StandInInterstitial::ResponseInfo() const { return "ads stand-in, house ad for unit " + _adUnitId; }
 
-std::string InterstitialAd::ResponseInfo() const { return "ads stand-in, house ad for unit " + _adUnitId; }
-
-void InterstitialAd::Show() {
+void StandInInterstitial::Show() {
   if (!CanShowAd()) return;
   TraceCall("interstitial-show", {{"unit", _adUnitId}});
   _shown = true;
@@ -209,10 +206,10 @@ void InterstitialAd::Show() {
     return;
   }
   component->Ad = weak_from_this();
-  if (AdsStandIn::Current()->IsHeadless()) component->AutoCloseSeconds = AdsStandIn::HeadlessInterstitialSeconds;
+  if (Installed()->IsHeadless()) component->AutoCloseSeconds = AdsStandIn::HeadlessInterstitialSeconds;
 }
 
-void InterstitialAd::ScreenClosed() {
+void StandInInterstitial::ScreenClosed() {
   if (_destroyed) return;
   TraceCall("interstitial-closed", {{"unit", _adUnitId}});
   _screenName.clear();
@@ -223,7 +220,7 @@ void InterstitialAd::ScreenClosed() {
   });
 }
 
-void InterstitialAd::Destroy() {
+void StandInInterstitial::Destroy() {
   if (_destroyed) return;
   _destroyed = true;
   CloseScreen(_screenName);

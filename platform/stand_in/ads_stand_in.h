@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/input/input.h"
 #include "platform/scene/component.h"
+#include "platform/system/ads.h"
 
 #include <functional>
 #include <memory>
@@ -16,95 +17,17 @@ class SceneObject;
 // LOCAL STAND-IN for a mobile ads SDK, for desktop and headless runs where no ads network exists.
 // Nothing leaves the machine and no real advertisement is ever shown: the banner is a strip at the
 // top of the screen with one of the game's own house messages, and an interstitial is a full
-// screen of the same kind with a close button. The classes below have the shape of a typical ads
-// SDK (initialise once, one banner view, interstitials loaded on request); a real SDK replaces
-// this file pair, and the game's ad controller keeps its calls.
+// screen of the same kind with a close button. A real SDK replaces this file pair behind the same
+// Ads interface.
 //
 // Every call is traced as event "ad" with "call" set to init, init-done, banner-load, banner-show,
 // banner-hide, banner-destroy, interstitial-load, interstitial-loaded, interstitial-failed,
 // interstitial-show or interstitial-closed. Completions and events arrive through MainThread on a
-// later frame, never inside the call that starts them.
+// later frame, never inside the call that starts them. Its screens open only while it is the
+// installed SDK (Ads::Use).
 
-// An ad request; the game sends no targeting or extras.
-struct AdRequest {};
-
-struct AdError {
-  std::string Message;
-};
-
-enum class AdPosition { Top };
-
-// The SDK's entry point.
-class MobileAds {
- public:
-  // Completes about 1 s later (never with --ads off).
-  static void Initialize(std::function<void()> done);
-};
-
-// The one banner view: the standard banner size at the top of the screen, over every scene.
-// Visible from creation unless hidden. The strip it draws survives scene changes.
-class BannerView {
- public:
-  BannerView(std::string adUnitId, AdPosition position);
-  BannerView(const BannerView&) = delete;
-  BannerView& operator=(const BannerView&) = delete;
-  ~BannerView();
-
-  // Loads the next house message into the strip.
-  void LoadAd(const AdRequest& request);
-  void Show();
-  void Hide();
-  // Removes the strip; the view does nothing afterwards.
-  void Destroy();
-
-  bool IsShown() const { return _shown && !_destroyed; }
-  // The house message on the strip now (empty before the first load).
-  const std::string& Message() const { return _message; }
-
- private:
-  void Apply();
-  SceneObject* Strip() const;
-
-  std::string _adUnitId;
-  std::string _stripName;
-  std::string _message;
-  bool _shown = true;
-  bool _destroyed = false;
-};
-
-// A full-screen advertisement, loaded on request and shown once.
-class InterstitialAd : public std::enable_shared_from_this<InterstitialAd> {
- public:
-  // `done` receives the ad, or none and an error (always with --ads no-fill).
-  using LoadCallback = std::function<void(std::shared_ptr<InterstitialAd> ad, std::optional<AdError> error)>;
-  static void Load(const std::string& adUnitId, const AdRequest& request, LoadCallback done);
-
-  // Loaded, not yet shown and not destroyed.
-  bool CanShowAd() const;
-  // Covers the screen until its close button or the back key closes it (headless runs: 2 s).
-  // Raises OnAdFullScreenContentClosed then, or OnAdFullScreenContentFailed when it cannot show.
-  void Show();
-  // Drops the ad; an open screen of it closes without raising events.
-  void Destroy();
-  std::string ResponseInfo() const;
-
-  std::function<void()> OnAdFullScreenContentClosed;
-  std::function<void(const AdError& error)> OnAdFullScreenContentFailed;
-
-  // Called by its screen when the player (or the headless timer) closes it.
-  void ScreenClosed();
-
-  explicit InterstitialAd(std::string adUnitId) : _adUnitId(std::move(adUnitId)) {}
-
- private:
-  std::string _adUnitId;
-  std::string _screenName;
-  bool _shown = false;
-  bool _destroyed = false;
-};
-
-// The stand-in's own settings and the engine it draws into; the runner installs one.
-class AdsStandIn {
+// The stand-in's own settings and the engine it draws into; the runtime installs one.
+class AdsStandIn final : public Ads {
  public:
   // Chosen with `--ads on|no-fill|off`, on by default.
   enum class Mode {
@@ -122,11 +45,14 @@ class AdsStandIn {
   static constexpr const char* InterstitialPrefab = "StandInInterstitial";
 
   AdsStandIn(Engine& engine, Mode mode);
-  ~AdsStandIn();
+  // Uninstalls itself when it is the installed SDK.
+  ~AdsStandIn() override;
 
-  // The installed stand-in, or nullptr: then initialisation never completes and nothing draws.
-  static AdsStandIn* Current();
-  static void Use(AdsStandIn* standIn);
+  // Completes about 1 s later (never with --ads off).
+  void Initialize(std::function<void()> done) override;
+  std::unique_ptr<BannerView> CreateBanner(const std::string& adUnitId, AdPosition position) override;
+  // Loads 0.5 s later, or fails then with --ads no-fill.
+  void LoadInterstitial(const std::string& adUnitId, InterstitialLoaded done) override;
 
   Engine& GetEngine() const { return _engine; }
   Mode GetMode() const { return _mode; }
@@ -136,6 +62,55 @@ class AdsStandIn {
  private:
   Engine& _engine;
   Mode _mode;
+};
+
+// The stand-in's banner view: a strip across the top that survives scene changes.
+class StandInBanner final : public BannerView {
+ public:
+  explicit StandInBanner(std::string adUnitId);
+  StandInBanner(const StandInBanner&) = delete;
+  StandInBanner& operator=(const StandInBanner&) = delete;
+  ~StandInBanner() override;
+
+  // Loads the next house message into the strip.
+  void LoadAd() override;
+  void Show() override;
+  void Hide() override;
+  void Destroy() override;
+  bool IsShown() const override { return _shown && !_destroyed; }
+  // The house message on the strip now (empty before the first load).
+  const std::string& Message() const { return _message; }
+
+ private:
+  void Apply();
+  SceneObject* Strip() const;
+
+  std::string _adUnitId;
+  std::string _stripName;
+  std::string _message;
+  bool _shown = true;
+  bool _destroyed = false;
+};
+
+// The stand-in's interstitial: a screen of its own, which the close button or the back key closes
+// (headless runs: 2 s).
+class StandInInterstitial final : public InterstitialAd, public std::enable_shared_from_this<StandInInterstitial> {
+ public:
+  explicit StandInInterstitial(std::string adUnitId) : _adUnitId(std::move(adUnitId)) {}
+
+  bool CanShowAd() const override;
+  void Show() override;
+  void Destroy() override;
+  std::string ResponseInfo() const override;
+
+  // Called by its screen when the player (or the headless timer) closes it.
+  void ScreenClosed();
+
+ private:
+  std::string _adUnitId;
+  std::string _screenName;
+  bool _shown = false;
+  bool _destroyed = false;
 };
 
 // PART OF THE ADS STAND-IN: the screen of a shown interstitial. It takes every touch, and the
@@ -151,7 +126,7 @@ class StandInInterstitialScreen : public Component, public InputSource {
 
   void Close();
 
-  std::weak_ptr<InterstitialAd> Ad;
+  std::weak_ptr<StandInInterstitial> Ad;
   // Seconds until it closes by itself; none: only the player closes it.
   std::optional<double> AutoCloseSeconds;
 

@@ -37,10 +37,6 @@ class GameServicesStandIn final : public GameServices {
   };
   static std::optional<Mode> ParseMode(std::string_view option);
 
-  struct Leaderboard {
-    std::string Id;
-    std::string Title;
-  };
   // One row of the leaderboard screen: the best value posted from this device, if any.
   struct LeaderboardEntry {
     std::string Id;
@@ -48,14 +44,6 @@ class GameServicesStandIn final : public GameServices {
     std::optional<int64_t> BestValue;
   };
   using OverlayHook = std::function<void(const std::vector<LeaderboardEntry>&)>;
-  // What replaying a posted run proves: whether it earns what it claims, the level and score it
-  // claims, and a line that says so or why not.
-  struct RunVerdict {
-    bool Earned = false;
-    int Level = 0;
-    int64_t Score = 0;
-    std::string Line;
-  };
   using RunCheck = std::function<RunVerdict(const std::string& runText)>;
 
   // `userName` comes from `--player NAME`, else OsUserName(). `leaderboards` are the ones the

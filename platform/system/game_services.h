@@ -38,6 +38,20 @@ class GameServices {
   }
   virtual void ShowLeaderboards() = 0;
 
+  // A leaderboard the game posts to: the platform's id, and the title a list of them shows.
+  struct Leaderboard {
+    std::string Id;
+    std::string Title;
+  };
+  // What replaying a posted run proves, for a platform that proves what it is sent: whether it
+  // earns what it claims, the level and score it claims, and a line that says so or why not.
+  struct RunVerdict {
+    bool Earned = false;
+    int Level = 0;
+    int64_t Score = 0;
+    std::string Line;
+  };
+
   // The process-wide platform; a signed-out one that does nothing until the app installs another.
   static GameServices& Current();
   static void Use(GameServices* services);

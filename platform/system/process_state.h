@@ -8,7 +8,8 @@ namespace engine {
 //
 // Each process-wide value registers itself here from the file that holds it, under a name, with
 // the function that puts it back as it was at start-up. Today they are:
-//   "ads"            the ads stand-in installed (none), its screen count and next house message
+//   "ads"            the ads SDK: none, never started
+//   "ads-stand-in"   the ads stand-in's screen count and next house message
 //   "application"    the quit request and the target frame rate
 //   "clock"          the local clock: real time
 //   "game-services"  the game-services platform: none, signed out

@@ -1,5 +1,6 @@
 // The game's run in a browser: the browser calls a frame on each display refresh
 // (requestAnimationFrame); the session lives on the heap between the calls. No Asyncify.
+#include "platform/backend/web_backend.h"
 #include "platform/engine/engine.h"
 #include "platform/runtime/runner.h"
 #include "platform/scene/scene.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
-#include "platform/web/web_backend.h"
 
 #include <nlohmann/json.hpp>
 

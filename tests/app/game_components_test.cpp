@@ -3,9 +3,9 @@
 // (beside the components it needs on its own object, if any).
 #include "app/game_components.h"
 #include "platform/engine/engine_components.h"
+#include "platform/runtime/platform_services.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene.h"
-#include "platform/stand_in/stand_in_components.h"
 #include "tests/support/engine_fixture.h"
 
 #include <algorithm>
@@ -18,7 +18,7 @@ namespace {
 std::vector<std::string> EveryComponentName() {
   engine::ComponentRegistry registry;
   engine::RegisterEngineComponents(registry);
-  engine::RegisterStandInComponents(registry);
+  engine::RegisterPlatformComponents(registry);
   RegisterGameComponents(registry);
   return registry.Names();
 }
@@ -26,7 +26,7 @@ std::vector<std::string> EveryComponentName() {
 class EveryComponent : public EngineFixture, public ::testing::WithParamInterface<std::string> {
  protected:
   EveryComponent() {
-    engine::RegisterStandInComponents(Engine().Registry());
+    engine::RegisterPlatformComponents(Engine().Registry());
     RegisterGameComponents(Engine().Registry());
   }
 };

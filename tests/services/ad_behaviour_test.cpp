@@ -228,8 +228,8 @@ namespace {
 // registered) raises its failed event, and the controller asks for a fresh one.
 class AdShowFailureTest : public LevelFixture {
  protected:
-  AdShowFailureTest() : _ads(Engine(), engine::AdsStandIn::Mode::On) { engine::AdsStandIn::Use(&_ads); }
-  ~AdShowFailureTest() override { engine::AdsStandIn::Use(nullptr); }
+  AdShowFailureTest() : _ads(Engine(), engine::AdsStandIn::Mode::On) { engine::Ads::Use(&_ads); }
+  ~AdShowFailureTest() override { engine::Ads::Use(nullptr); }
   engine::AdsStandIn _ads;
 };
 

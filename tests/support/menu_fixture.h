@@ -6,6 +6,7 @@
 #include "platform/stand_in/ads_stand_in.h"
 #include "platform/stand_in/game_services_stand_in.h"
 #include "platform/stand_in/stand_in_components.h"
+#include "platform/system/ads.h"
 #include "platform/system/application.h"
 #include "platform/system/preferences.h"
 #include "platform/ui/button.h"
@@ -38,7 +39,7 @@ class MenuFixture : public LevelFixture {
   }
   ~MenuFixture() override {
     Engine().RemoveInputSource(&_steps);
-    engine::AdsStandIn::Use(nullptr);
+    engine::Ads::Use(nullptr);
     engine::GameServices::Use(nullptr);
   }
 
@@ -49,7 +50,7 @@ class MenuFixture : public LevelFixture {
   }
   void UseAds(AdsMode mode) {
     _ads = std::make_unique<engine::AdsStandIn>(Engine(), mode);
-    engine::AdsStandIn::Use(_ads.get());
+    engine::Ads::Use(_ads.get());
   }
 
   // Loads a menu scene and runs its first frame.

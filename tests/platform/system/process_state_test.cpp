@@ -2,6 +2,7 @@
 #include "platform/system/process_state.h"
 
 #include "platform/physics/physics_world.h"
+#include "platform/system/ads.h"
 #include "platform/system/application.h"
 #include "platform/system/clock.h"
 #include "platform/system/game_services.h"
@@ -29,12 +30,20 @@ class SignedInServices final : public engine::GameServices {
   void ShowLeaderboards() override {}
 };
 
+// Ready at once, with nothing to show.
+class ReadyAds final : public engine::Ads {
+ public:
+  void Initialize(std::function<void()> done) override { done(); }
+  std::unique_ptr<engine::BannerView> CreateBanner(const std::string&, engine::AdPosition) override { return nullptr; }
+  void LoadInterstitial(const std::string&, InterstitialLoaded) override {}
+};
+
 class ProcessStateTest : public ProcessFixture {};
 
 TEST_F(ProcessStateTest, EveryEngineValueIsRegistered) {
   std::vector<std::string> names = ProcessState::Names();
   for (const char* name :
-       {"application", "clock", "game-services", "gravity", "log", "main-thread", "preferences", "trace"}) {
+       {"ads", "application", "clock", "game-services", "gravity", "log", "main-thread", "preferences", "trace"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
   }
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
@@ -58,6 +67,8 @@ TEST_F(ProcessStateTest, ResetPutsEveryEngineValueBack) {
   engine::Application::SetTargetFrameRate(30);
   SignedInServices services;
   engine::GameServices::Use(&services);
+  ReadyAds ads;
+  engine::Ads::Use(&ads);
   engine::Log::SetDebugToStderr(true);
 
   ProcessState::Reset();
@@ -72,6 +83,9 @@ TEST_F(ProcessStateTest, ResetPutsEveryEngineValueBack) {
   EXPECT_FALSE(engine::Application::QuitRequested());
   EXPECT_EQ(engine::Application::TargetFrameRate(), 60);
   EXPECT_FALSE(engine::GameServices::Current().IsAuthenticated());
+  bool adsStarted = false;
+  engine::Ads::Current().Initialize([&] { adsStarted = true; });
+  EXPECT_FALSE(adsStarted) << "without an installed SDK the ads never start";
   ::testing::internal::CaptureStderr();
   engine::Log::Debug("quiet again");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");

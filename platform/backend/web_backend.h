@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/render/desktop_backend.h"
+#include "platform/backend/desktop_backend.h"
 #include "platform/system/backend.h"
 
 #include <memory>

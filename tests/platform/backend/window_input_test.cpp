@@ -1,4 +1,4 @@
-#include "platform/render/window_input.h"
+#include "platform/backend/window_input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/web/web_backend.h"
+#include "platform/backend/web_backend.h"
 
 #include "platform/input/input.h"
 #include "platform/system/preferences.h"
