@@ -3,10 +3,10 @@
 // running off its side, the view facing away) fails here with the side's name.
 #include "core/cube_side.h"
 
-#include <gtest/gtest.h>
+#include "tests/support/case_name.h"
+#include "tests/support/process_fixture.h"
 
 #include <cmath>
-#include <string>
 
 using engine::Vec3;
 
@@ -25,18 +25,20 @@ Vec3 Outward(const CubeSideGeometry& side) { return Unit(side.PlaneAxis, side.Ou
 Vec3 Turned(float yaw, Vec3 v) { return engine::Euler::ToQuat({0.0f, yaw, 0.0f}) * v; }
 float Gap(Vec3 a, Vec3 b) { return glm::length(a - b); }
 
-std::string SideName(const ::testing::TestParamInfo<CubeSide>& side) {
-  return CubeSideGeometry::Of(side.param).Name();
-}
+struct SideCase {
+  const char* name;
+  CubeSide side;
+};
+void PrintTo(const SideCase& c, std::ostream* os) { *os << c.name; }
 
-class CubeSides : public ::testing::TestWithParam<CubeSide> {
+class CubeSides : public ProcessFixture, public ::testing::WithParamInterface<SideCase> {
  protected:
-  const CubeSideGeometry& Side() const { return CubeSideGeometry::Of(GetParam()); }
+  const CubeSideGeometry& Side() const { return CubeSideGeometry::Of(GetParam().side); }
 };
 
 TEST_P(CubeSides, TheFaceStandsOutsideTheAxisAcrossItsPlane) {
   const auto& side = Side();
-  EXPECT_EQ(side.Side, GetParam());
+  EXPECT_EQ(side.Side, GetParam().side);
   ASSERT_TRUE(side.PlaneAxis == 0 || side.PlaneAxis == 2);
   EXPECT_EQ(side.AcrossAxis, 2 - side.PlaneAxis) << "the plane runs along the other horizontal axis";
   EXPECT_EQ(side.PlaneCoordinate, CubeSideGeometry::AxisPoint()[side.PlaneAxis] + side.OutwardSense * FaceDistance);
@@ -65,13 +67,14 @@ TEST_P(CubeSides, ABallOnTheSideIsHeldInItsPlaneAndRollsAcrossIt) {
 // the turn's direction is chosen.
 TEST_P(CubeSides, TheNextSideIsAQuarterTurnToTheRight) {
   const auto& side = Side();
-  const auto& next = CubeSideGeometry::Of(static_cast<CubeSide>((static_cast<int>(GetParam()) + 1) % 4));
+  const auto& next = CubeSideGeometry::Of(static_cast<CubeSide>((static_cast<int>(GetParam().side) + 1) % 4));
   EXPECT_EQ(engine::Euler::Wrap360(side.CameraYaw - 90.0f), next.CameraYaw);
 }
 
 INSTANTIATE_TEST_SUITE_P(Core, CubeSides,
-                         ::testing::Values(CubeSide::Front, CubeSide::Right, CubeSide::Back, CubeSide::Left),
-                         SideName);
+                         ::testing::Values(SideCase{"Front", CubeSide::Front}, SideCase{"Right", CubeSide::Right},
+                                           SideCase{"Back", CubeSide::Back}, SideCase{"Left", CubeSide::Left}),
+                         CaseName{});
 
 TEST(CubeSideTable, AValueOutsideTheFourHasNoGeometry) {
   EXPECT_EQ(CubeSideGeometry::Find(static_cast<CubeSide>(4)), nullptr);
