@@ -12,6 +12,7 @@
 #include "core/assisted_results.h"
 #include "core/best_run.h"
 #include "core/level_score_repository.h"
+#include "core/scene_names.h"
 #include "level/canvas_behaviour.h"
 #include "level/drag_event_args.h"
 #include "level/haptic_cues.h"
@@ -382,10 +383,10 @@ void CameraBehaviour::_gameOver_RestartClicked() {
 void CameraBehaviour::_gameOver_NextClicked() {
   if (!_canvasBehaviour) return;
   _gameOver->CloseGameOver();
-  const std::string next = Game::LevelSceneName(Level + 1);
+  const std::string next = SceneNames::Level(Level + 1);
   // The last level's panel has no next button; should a next scene's file be missing all the same
   // (a damaged installation), the level screen stands in for it rather than a load that fails.
-  _canvasBehaviour->LoadNextScene(GetEngine().Files().Exists(next) ? next : "Scenes/LevelSelect");
+  _canvasBehaviour->LoadNextScene(GetEngine().Files().Exists(next) ? next : SceneNames::LevelSelect);
 }
 
 // ---- Restart -----------------------------------------------------------------------------------
@@ -468,7 +469,7 @@ bool CameraBehaviour::HandleBackKey() {
     return true;
   }
   if (Level > 0) {
-    GetEngine().LoadScene("Scenes/LevelSelect");
+    GetEngine().LoadScene(SceneNames::LevelSelect);
     return true;
   }
   return false;

@@ -3,6 +3,7 @@
 #include "core/app_settings.h"
 #include "core/game.h"
 #include "core/level_score_repository.h"
+#include "core/scene_names.h"
 #include "overlays/stage_unlocked_behaviour.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/field_binder.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr const char* LevelSelectScene = "Scenes/LevelSelect";
 constexpr const char* SigningInText = "Signing in...";
 constexpr const char* SignInOfferText = "Sign in to post scores";
 constexpr const char* SignInFailedText = "Could not sign in";
@@ -200,7 +200,7 @@ void GameOverBehaviour::HideAllStars() {
   }
 }
 
-void GameOverBehaviour::ButtonListClicked() { GetEngine().LoadScene(LevelSelectScene); }
+void GameOverBehaviour::ButtonListClicked() { GetEngine().LoadScene(SceneNames::LevelSelect); }
 
 void GameOverBehaviour::ButtonRestartClicked() { RestartClicked.Raise(this); }
 

@@ -2,6 +2,7 @@
 // turning with them, the restart's turn back to the front and the camera following the ball, as
 // the scene's camera and light and the trace show them.
 
+#include "core/scene_names.h"
 #include "tests/support/level_fixture.h"
 
 #include <cmath>
@@ -13,7 +14,7 @@ namespace {
 class ViewTurn : public LevelFixture {
  protected:
   void Open() {
-    LoadNamed("Scenes/Levels/Level1");
+    LoadNamed(SceneNames::Level(1));
     Frames(2);
   }
   // A turn started and not yet arrived, as the trace tells it.

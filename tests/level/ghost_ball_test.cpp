@@ -1,5 +1,6 @@
 #include "core/app_settings.h"
 #include "core/best_run.h"
+#include "core/scene_names.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/mesh_renderer.h"
@@ -36,7 +37,7 @@ class GhostBallTest : public LevelFixture, public testing::WithParamInterface<Gh
     engine::PhysicsWorld::ResetGravity();
     Game::GlobalIsFirstDrag = false;
     engine::Trace::ClearCaptured();
-    LoadNamed(Game::LevelSceneName(level));
+    LoadNamed(SceneNames::Level(level));
     UseReferenceFromNow(level);
     for (int frame = 0; frame < frames && TraceLines("attempt").empty(); ++frame) Frames(1);
   }
@@ -54,7 +55,7 @@ TEST_P(GhostBallTest, PlaysTheKeptPosesFrameForFrameFromTheLaunch) {
 
   engine::PhysicsWorld::ResetGravity();
   engine::Trace::ClearCaptured();
-  LoadNamed(Game::LevelSceneName(level));
+  LoadNamed(SceneNames::Level(level));
   UseReferenceFromNow(level);
   Frames(1);
   const GhostBall& ghost = Controller().Ghost();
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(GhostBall, GhostBallTest,
 // The ghost is never mistaken for a helper ball: translucent and not of their lavender.
 TEST_F(GhostBallTest, IsTranslucentAndNoHelperBallColour) {
   PlayReference(1);
-  LoadNamed(Game::LevelSceneName(1));
+  LoadNamed(SceneNames::Level(1));
   Frames(1);
   ASSERT_TRUE(Controller().Ghost().IsAttached());
   auto* renderer = Controller().Ghost().Object()->GetComponent<engine::MeshRenderer>();
@@ -99,7 +100,7 @@ TEST_F(GhostBallTest, IsTranslucentAndNoHelperBallColour) {
 TEST_F(GhostBallTest, TheOptionOffShowsNoGhost) {
   PlayReference(1);
   AppSettings::SetGhost(false);
-  LoadNamed(Game::LevelSceneName(1));
+  LoadNamed(SceneNames::Level(1));
   Frames(1);
   EXPECT_FALSE(Controller().Ghost().IsAttached());
   EXPECT_FALSE(CurrentScene().Find(GhostBall::PrefabName));
@@ -137,7 +138,7 @@ TEST_F(GhostBallTest, NeverTouchesAnythingThePlayerDoesNot) {
     AppSettings::SetGhost(ghostOn);
     engine::PhysicsWorld::ResetGravity();
     engine::Trace::ClearCaptured();
-    LoadNamed(Game::LevelSceneName(Level));
+    LoadNamed(SceneNames::Level(Level));
     std::vector<std::string> names;
     for (auto* body : CurrentScene().FindAll<engine::RigidBody>(true)) names.push_back(body->Object().Name());
     engine::Trace::TraceBodies(names);

@@ -2,6 +2,7 @@
 #include "core/app_settings.h"
 #include "core/best_run.h"
 #include "core/level_score_repository.h"
+#include "core/scene_names.h"
 #include "tests/support/case_name.h"
 #include "tests/support/level_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -25,7 +26,7 @@ class KeptRunTest : protected DataFolder, public LevelFixture {
 
   // Plays the level's reference replay at the frame lengths given in turn until its attempt line.
   nlohmann::json PlayToAttempt(int level, const std::vector<double>& frameLengths) {
-    LoadNamed(Game::LevelSceneName(level));
+    LoadNamed(SceneNames::Level(level));
     UseReplay("replays/Level" + std::to_string(level) + ".json");
     for (size_t frame = 0; frame < 6000 && TraceLines("attempt").empty(); ++frame) {
       Engine().RunFrame(frameLengths[frame % frameLengths.size()]);
@@ -128,7 +129,7 @@ TEST_F(KeptRunTest, TheBackKeyLeavesAWatchHalfWay) {
   ASSERT_TRUE(Controller().IsWatching());
   ASSERT_TRUE(Engine().IsPlayingBack());
   Frames(60);
-  EXPECT_EQ(CurrentScene().Name(), "Scenes/LevelSelect");
+  EXPECT_EQ(CurrentScene().Name(), SceneNames::LevelSelect);
   EXPECT_FALSE(Engine().IsPlayingBack());
   EXPECT_FALSE(Game::GlobalIsFirstDrag);
 }
@@ -145,7 +146,7 @@ TEST_F(KeptRunTest, ADamagedRunFileIsSetAsideWithOneLineAndTheProgressStays) {
   std::string progress = engine::Preferences::GetString(LevelScoreRepository::SettingKey);
 
   engine::Trace::ClearCaptured();
-  LoadNamed(Game::LevelSceneName(1));
+  LoadNamed(SceneNames::Level(1));
   Frames(30);
   EXPECT_FALSE(Controller().Ghost().IsAttached());
   long errors = 0;
@@ -176,7 +177,7 @@ class ForgedRunTest : protected DataFolder, public LevelFixture, public testing:
 
 TEST_P(ForgedRunTest, IsRefused) {
   Game::GlobalIsFirstDrag = false;
-  LoadNamed(Game::LevelSceneName(3));
+  LoadNamed(SceneNames::Level(3));
   UseReplay("replays/Level3.json");
   for (int frame = 0; frame < 3000 && TraceLines("attempt").empty(); ++frame) Frames(1);
   auto run = BestRunStore::Find(3);
