@@ -197,7 +197,7 @@ TEST_F(GameSpeed, ARunKeptWithAssistIsPlayedAgainAtItsOwnSpeed) {
 
   // Raced again by the same hand at the same speed: the ghost stands where the ball is.
   Play(SameHandLevel, hand.percent, hand.handSeconds, SlowedReference(hand), 1);
-  const GhostBall& ghost = Controller().Ghost();
+  const GhostBall& ghost = Controller().RunKeeper().Ghost();
   ASSERT_TRUE(ghost.IsAttached());
   long followed = 0;
   for (int frame = 0; frame < 60 * 60 && TraceLines("attempt").empty(); ++frame) {

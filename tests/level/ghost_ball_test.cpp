@@ -58,7 +58,7 @@ TEST_P(GhostBallTest, PlaysTheKeptPosesFrameForFrameFromTheLaunch) {
   LoadNamed(SceneNames::Level(level));
   UseReferenceFromNow(level);
   Frames(1);
-  const GhostBall& ghost = Controller().Ghost();
+  const GhostBall& ghost = Controller().RunKeeper().Ghost();
   ASSERT_TRUE(ghost.IsAttached());
   EXPECT_FALSE(ghost.Object()->GetComponent<engine::RigidBody>()) << "never a body";
   EXPECT_FALSE(ghost.Object()->GetComponent<engine::Collider>()) << "never a collider";
@@ -89,8 +89,8 @@ TEST_F(GhostBallTest, IsTranslucentAndNoHelperBallColour) {
   PlayReference(1);
   LoadNamed(SceneNames::Level(1));
   Frames(1);
-  ASSERT_TRUE(Controller().Ghost().IsAttached());
-  auto* renderer = Controller().Ghost().Object()->GetComponent<engine::MeshRenderer>();
+  ASSERT_TRUE(Controller().RunKeeper().Ghost().IsAttached());
+  auto* renderer = Controller().RunKeeper().Ghost().Object()->GetComponent<engine::MeshRenderer>();
   ASSERT_TRUE(renderer);
   EXPECT_EQ(renderer->Material, engine::MaterialKind::Translucent);
   EXPECT_LT(renderer->Colour.a, 0.6f);
@@ -102,7 +102,7 @@ TEST_F(GhostBallTest, TheOptionOffShowsNoGhost) {
   AppSettings::SetGhost(false);
   LoadNamed(SceneNames::Level(1));
   Frames(1);
-  EXPECT_FALSE(Controller().Ghost().IsAttached());
+  EXPECT_FALSE(Controller().RunKeeper().Ghost().IsAttached());
   EXPECT_FALSE(CurrentScene().Find(GhostBall::PrefabName));
   EXPECT_EQ(engine::Preferences::GetInt("Ghost", -1), 0) << "a key of its own";
 }
@@ -114,7 +114,7 @@ TEST_F(GhostBallTest, ARunBesideItsGhostTracesAsWithout) {
   auto withoutGhost = TraceLines("body").size();
   auto eventsWithout = TraceLines("portal-entered").size() + TraceLines("button-hit").size();
   PlayReference(12);
-  ASSERT_TRUE(Controller().Ghost().IsAttached());
+  ASSERT_TRUE(Controller().RunKeeper().Ghost().IsAttached());
   EXPECT_EQ(TraceLines("body").size(), withoutGhost);
   EXPECT_EQ(TraceLines("portal-entered").size() + TraceLines("button-hit").size(), eventsWithout);
 }
@@ -149,7 +149,7 @@ TEST_F(GhostBallTest, NeverTouchesAnythingThePlayerDoesNot) {
     Played played;
     for (size_t frame = 0; frame < run->Poses.size() + 60; ++frame) {
       Frames(1);
-      played.ghostPoses = std::max(played.ghostPoses, Controller().Ghost().PoseShown() + 1);
+      played.ghostPoses = std::max(played.ghostPoses, Controller().RunKeeper().Ghost().PoseShown() + 1);
     }
     engine::Trace::TraceBodies({});
     for (auto line : engine::Trace::Lines()) {

@@ -108,11 +108,11 @@ TEST_F(KeptRunTest, WatchingTheBestRunPlaysItBackToTheResultItEarned) {
     EXPECT_EQ(watched.front()[key], kept[key]) << key;
   }
   EXPECT_FALSE(watched.front()["stored"].get<bool>()) << "the same result is no new best";
-  EXPECT_FALSE(Controller().IsWatching());
+  EXPECT_FALSE(Controller().RunKeeper().IsWatching());
   EXPECT_FALSE(Engine().IsPlayingBack()) << "the player's frames again";
   EXPECT_FALSE(Game::GlobalIsFirstDrag);
   EXPECT_TRUE(Object("WatchButton").ActiveInHierarchy()) << "and it can be watched again";
-  EXPECT_TRUE(Controller().Ghost().IsAttached()) << "a restart from the panel races the ghost";
+  EXPECT_TRUE(Controller().RunKeeper().Ghost().IsAttached()) << "a restart from the panel races the ghost";
 }
 
 // The back key leaves a watch half-way: the level screen opens, and its frames and pointer
@@ -126,7 +126,7 @@ TEST_F(KeptRunTest, TheBackKeyLeavesAWatchHalfWay) {
       {"events", {{{"frame", first}, {"click", "WatchButton"}}, {{"frame", first + 90}, {"key", "back"}}}}}
                     .dump());
   Frames(60);
-  ASSERT_TRUE(Controller().IsWatching());
+  ASSERT_TRUE(Controller().RunKeeper().IsWatching());
   ASSERT_TRUE(Engine().IsPlayingBack());
   Frames(60);
   EXPECT_EQ(CurrentScene().Name(), SceneNames::LevelSelect);
@@ -148,7 +148,7 @@ TEST_F(KeptRunTest, ADamagedRunFileIsSetAsideWithOneLineAndTheProgressStays) {
   engine::Trace::ClearCaptured();
   LoadNamed(SceneNames::Level(1));
   Frames(30);
-  EXPECT_FALSE(Controller().Ghost().IsAttached());
+  EXPECT_FALSE(Controller().RunKeeper().Ghost().IsAttached());
   long errors = 0;
   for (auto& line : TraceLines("log")) errors += line.value("level", "") == "error";
   EXPECT_EQ(errors, 1);
