@@ -59,11 +59,8 @@ void BestRunKeeper::KeepIfNewBest(const Game& game) {
   const LevelScore* record = stored.GetLevelScoreForNumber(_level);
   ScoreResult result = game.CalculateScore();
   if (!record) return;
-  // The panel's rule: a full-speed result also takes the place of an equal assisted best, and
-  // the run kept must be the one the best now stands on.
-  bool better = result.Score > record->Score ||
-                (AssistedResults::IsAssisted(_level) && !result.IsAssisted() && result.Score >= record->Score);
-  if (!better) return;
+  // As the score handler will judge it: the run kept must be the one the best now stands on.
+  if (!result.Beats(record->Score, AssistedResults::IsAssisted(_level))) return;
   if (_run.IsSpoiled()) {
     engine::Log::Debug("level " + std::to_string(_level) + ": the best run is not kept: " + _run.SpoiledReason());
     return;
