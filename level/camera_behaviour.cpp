@@ -135,7 +135,7 @@ void CameraBehaviour::Start() {
   SubscribeToGameOverPanel();
   SubscribeToBalls();
   if (TutorialLevel) _isGravityToggleDisabledForTutorial = true;
-  _bestRun.Begin(GetEngine(), GetScene(), Level);
+  _runKeeper.Begin(GetEngine(), GetScene(), Level);
   // Gravity is process-wide and may still point up from an earlier level: the first physics step
   // turns it down and counts that as an inversion.
   if (engine::PhysicsWorld::Gravity().y > 0) _doGravityToggle = true;
@@ -238,7 +238,7 @@ void CameraBehaviour::_canvasBehaviour_DragFinished(engine::Component*, const Dr
   Vec3 force(static_cast<float>(speed * perSpeedX), static_cast<float>(speed * perSpeedY), 0.0f);
   _ballRigidBody->AddForce(force, engine::ForceMode::Force);
   _game.StartPlaying();
-  _bestRun.Launch();
+  _runKeeper.Launch();
   if (_canvasBehaviour) _canvasBehaviour->DragDisabled = true;
   if (_adBehaviour) _adBehaviour->HideBanner();
   engine::Trace::Emit("launch", {{"speed", speed}, {"x", force.x}, {"y", force.y}});
@@ -350,17 +350,17 @@ void CameraBehaviour::FinishEndingWait() {
   if (!_game.Died) {
     engine::Trace::Emit("show-game-over", {{"level", Level}, {"gravityCount", _game.GravityCount}});
     if (_gameOver) {
-      _bestRun.KeepIfNewBest(_game);
+      _runKeeper.KeepIfNewBest(_game);
       _gameOver->ShowGameOver(_game);
     }
-    _bestRun.EndWatch();
-    if (_gameOver) _bestRun.OfferWatch(*_gameOver);
+    _runKeeper.EndWatch();
+    if (_gameOver) _runKeeper.OfferWatch(*_gameOver);
   } else {
     Reset();
   }
 }
 
-void CameraBehaviour::_gameOver_WatchClicked() { _bestRun.Watch(*_gameOver); }
+void CameraBehaviour::_gameOver_WatchClicked() { _runKeeper.Watch(*_gameOver); }
 
 void CameraBehaviour::_gameOver_RestartClicked() {
   Reset();
@@ -382,7 +382,7 @@ void CameraBehaviour::Reset() {
   if (engine::PhysicsWorld::Gravity().y > 0) _doGravityToggle = true;
   _view.RotateToFrontForReset();
   CancelPortalJourneys();
-  _bestRun.Restart();
+  _runKeeper.Restart();
 
   Ball->GetComponent<BallBehaviour>()->Reset();
   for (auto* ball : GetScene().FindAll<BallBehaviour>()) {
@@ -437,7 +437,7 @@ void CameraBehaviour::CancelPortalJourneys() {
 // ---- Frame tick --------------------------------------------------------------------------------
 
 void CameraBehaviour::FrameTick() {
-  _bestRun.FrameTick(Ball->GetTransform());
+  _runKeeper.FrameTick(Ball->GetTransform());
   if (StepEndingWait()) return;
   if (HandleBackKey()) return;
   MoveCamera();

@@ -74,11 +74,11 @@ class CameraBehaviour : public engine::Component {
   // An angular impulse of (-0.05, 0, 0) on the main ball; for the scene, unused by the game.
   void AddForce();
 
-  // The view around the cube; a turn asked for here (a scene's RotateTo handlers, a test) runs
-  // as a portal's does.
+  // The view around the cube: its turns (the scene's RotateTo handlers ask it too), light, glide
+  // and follow pose.
   CubeViewRotation& View() { return _view; }
   const CubeViewRotation& View() const { return _view; }
-  const BestRunKeeper& RunKeeper() const { return _bestRun; }
+  const BestRunKeeper& RunKeeper() const { return _runKeeper; }
   // What tests and tools read.
   bool IsAnimatingPortal() const { return _isAnimatingPortal; }
 
@@ -157,5 +157,5 @@ class CameraBehaviour : public engine::Component {
   float _resetHintHorizontalIdleTreshold = 8.0f;  // seconds
 
   CubeViewRotation _view;
-  BestRunKeeper _bestRun;
+  BestRunKeeper _runKeeper;
 };
