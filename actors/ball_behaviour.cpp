@@ -46,9 +46,10 @@ void BallBehaviour::Start() {
   if (IsHelperBall && HelperBallSide == CubeSide::Right) {
     // The body reports the turn only from the next step on; a restart must bring back the turned
     // ball, whose one free axis lies across its path in the side's plane.
-    _startRotation = engine::Euler::ToQuat({0.0f, 270.0f, 0.0f});
+    const auto& side = CubeSideGeometry::Of(CubeSide::Right);
+    _startRotation = engine::Euler::ToQuat(side.BallRotation());
     _rigidBody->MoveRotation(_startRotation);
-    _rigidBody->SetConstraints(SidePlaneConstraints);
+    _rigidBody->SetConstraints(side.BallConstraints);
   }
   _startPosition = _rigidBody->Position();
   _startConstrains = _rigidBody->GetConstraints();

@@ -20,19 +20,12 @@ class SceneObject;
 //
 // The ball moves in the plane of its cube side, held there by its constraint flags: 56 in the
 // front/back plane (roll about world z), 50 in a side plane (roll about world x, the ball turned
-// 270 degrees about the vertical).
+// 270 degrees about the vertical); CubeSideGeometry holds them.
 class BallBehaviour : public engine::Component {
  public:
   // Wedge sizes of the contact tests, world units.
   static constexpr float BallSize = 0.6f;
   static constexpr float HelperBallSize = 0.5f;
-  // The plane flags (56 and 50).
-  static constexpr int FrontBackPlaneConstraints = engine::Constraints::FreezePositionZ |
-                                                   engine::Constraints::FreezeRotationX |
-                                                   engine::Constraints::FreezeRotationY;
-  static constexpr int SidePlaneConstraints = engine::Constraints::FreezePositionX |
-                                              engine::Constraints::FreezeRotationX |
-                                              engine::Constraints::FreezeRotationY;
 
   // Designer-set.
   engine::SceneObject* BlobShadow = nullptr;  // kept 1.5 units above the ball every frame

@@ -20,10 +20,6 @@ namespace {
 // (0.3, half of it) inside the exit.
 constexpr float ExitSlideLength = 0.6f;
 constexpr float ExitDistance = 0.3f;
-constexpr int FrontBackPlane = BallBehaviour::FrontBackPlaneConstraints;
-constexpr int SidePlane = BallBehaviour::SidePlaneConstraints;
-// The ball's plane on each side, world units.
-constexpr float FrontPlaneZ = 0.0f, BackPlaneZ = 12.0f, RightPlaneX = 6.0f, LeftPlaneX = -6.0f;
 }  // namespace
 
 void PortalBlueBehaviour::Reflect(engine::FieldBinder& f) {
@@ -131,37 +127,13 @@ float PortalBlueBehaviour::GetAnimationVelocity(Vec3 velocity, ::CubeSide entran
 std::optional<PortalBlueBehaviour::ExitPlacement> PortalBlueBehaviour::GetExitPlacement(::CubeSide side,
                                                                                         ::PortalPosition edge, Vec3 p,
                                                                                         float s) {
+  const auto* geometry = CubeSideGeometry::Find(side);
+  if (!geometry) return std::nullopt;
   ExitPlacement exit;
-  // Horizontal unit vector toward the side's right edge, and the plane's fixed coordinate.
-  Vec3 right;
-  switch (side) {
-    case ::CubeSide::Front:
-      exit.Rotation = {0, 0, 0};
-      exit.Constraints = FrontBackPlane;
-      right = {1, 0, 0};
-      p.z = FrontPlaneZ;
-      break;
-    case ::CubeSide::Right:
-      exit.Rotation = {0, 270, 0};
-      exit.Constraints = SidePlane;
-      right = {0, 0, 1};
-      p.x = RightPlaneX;
-      break;
-    case ::CubeSide::Back:
-      exit.Rotation = {0, 0, 0};
-      exit.Constraints = FrontBackPlane;
-      right = {-1, 0, 0};
-      p.z = BackPlaneZ;
-      break;
-    case ::CubeSide::Left:
-      exit.Rotation = {0, 270, 0};
-      exit.Constraints = SidePlane;
-      right = {0, 0, -1};
-      p.x = LeftPlaneX;
-      break;
-    default:
-      return std::nullopt;
-  }
+  exit.Rotation = geometry->BallRotation();
+  exit.Constraints = geometry->BallConstraints;
+  Vec3 right = geometry->Right();
+  p[geometry->PlaneAxis] = geometry->PlaneCoordinate;
   // Away from the edge, into the side.
   Vec3 inward;
   switch (edge) {

@@ -6,18 +6,10 @@
 
 namespace {
 
-// The camera's yaw for each side: the side frame's x is the viewer's right, z looks into the cube.
+// The view's yaw facing the side: the side frame's x is the viewer's right, z looks into the cube.
 float SideYaw(CubeSide side) {
-  switch (side) {
-    case CubeSide::Right:
-      return 270.0f;
-    case CubeSide::Back:
-      return 180.0f;
-    case CubeSide::Left:
-      return 90.0f;
-    default:
-      return 0.0f;
-  }
+  const auto* geometry = CubeSideGeometry::Find(side);
+  return geometry ? geometry->CameraYaw : 0.0f;
 }
 
 // The roll that turns the frame's -x toward the edge.

@@ -109,40 +109,21 @@ void PortalOrangeBehavior::CancelJourney() {
 
 Vec3 PortalOrangeBehavior::GetBallHidePosition(::CubeSide side, ::PortalPosition edge, Vec3 p) {
   const float d = HideDistance;
-  if (static_cast<unsigned>(side) > static_cast<unsigned>(::CubeSide::Left)) return p;
+  const auto* geometry = CubeSideGeometry::Find(side);
+  if (!geometry) return p;
   if (edge == ::PortalPosition::Top) return {p.x, p.y + d, p.z};
   if (edge == ::PortalPosition::Bottom) return {p.x, p.y - d, p.z};
   if (edge != ::PortalPosition::Left && edge != ::PortalPosition::Right) return p;
   // Toward the side's left edge; its right edge lies the opposite way.
   float sense = edge == ::PortalPosition::Left ? 1.0f : -1.0f;
-  switch (side) {
-    case ::CubeSide::Front:
-      return {p.x - sense * d, p.y, p.z};
-    case ::CubeSide::Right:
-      return {p.x, p.y, p.z - sense * d};
-    case ::CubeSide::Back:
-      return {p.x + sense * d, p.y, p.z};
-    case ::CubeSide::Left:
-      return {p.x, p.y, p.z + sense * d};
-  }
+  p[geometry->AcrossAxis] -= geometry->RightSense * (sense * d);
   return p;
 }
 
 float PortalOrangeBehavior::GetAnimationVelocity(Vec3 v, ::CubeSide entranceSide) {
-  float horizontal;
-  switch (entranceSide) {
-    case ::CubeSide::Front:
-    case ::CubeSide::Back:
-      horizontal = v.x;
-      break;
-    case ::CubeSide::Right:
-    case ::CubeSide::Left:
-      horizontal = v.z;
-      break;
-    default:
-      return 0.0f;
-  }
-  return std::max(std::fabs(horizontal), std::fabs(v.y));
+  const auto* geometry = CubeSideGeometry::Find(entranceSide);
+  if (!geometry) return 0.0f;
+  return std::max(std::fabs(v[geometry->AcrossAxis]), std::fabs(v.y));
 }
 
 float PortalOrangeBehavior::AnimationTimingSpeed(Vec3 velocity, ::CubeSide entranceSide) {

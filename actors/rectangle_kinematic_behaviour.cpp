@@ -19,36 +19,16 @@ void RectangleKinematicBehaviour::Reflect(engine::FieldBinder& f) {
 
 std::array<Vec3, 4> RectangleKinematicBehaviour::GetCorners(::CubeSide side, bool clockWise, Vec3 p, float w, float h) {
   float a = clockWise ? -1.0f : 1.0f;
-  Vec3 across(0.0f);  // from corner 1 to corner 2
-  switch (side) {
-    case ::CubeSide::Front:
-      across = {-a * w, 0, 0};
-      break;
-    case ::CubeSide::Right:
-      across = {0, 0, -a * w};
-      break;
-    case ::CubeSide::Back:
-      across = {a * w, 0, 0};
-      break;
-    case ::CubeSide::Left:
-      across = {0, 0, a * w};
-      break;
-  }
+  Vec3 across(0.0f);  // from corner 1 to corner 2: toward the side's left edge, or its right one
+  if (const auto* geometry = CubeSideGeometry::Find(side)) across[geometry->AcrossAxis] = -a * w * geometry->RightSense;
   Vec3 down(0.0f, -h, 0.0f);
   return {p, p + across, p + across + down, p + down};
 }
 
 float RectangleKinematicBehaviour::GetFirstEdgeSense(::CubeSide side, bool clockWise) {
-  float sense = clockWise ? 1.0f : -1.0f;  // Front and Right
-  switch (side) {
-    case ::CubeSide::Front:
-    case ::CubeSide::Right:
-      return sense;
-    case ::CubeSide::Back:
-    case ::CubeSide::Left:
-      return -sense;
-  }
-  return 0.0f;
+  const auto* geometry = CubeSideGeometry::Find(side);
+  if (!geometry) return 0.0f;
+  return (clockWise ? 1.0f : -1.0f) * geometry->RightSense;
 }
 
 void RectangleKinematicBehaviour::Start() {
@@ -67,17 +47,9 @@ void RectangleKinematicBehaviour::Start() {
 
 void RectangleKinematicBehaviour::PhysicsTick() {
   if (!_rigidBody) return;
-  float step = FixedDeltaTime() * Speed;
-  switch (CubeSide) {
-    case ::CubeSide::Front:
-    case ::CubeSide::Back:
-      StepDirection(0, GetFirstEdgeSense(CubeSide, ClockWise), step);
-      break;
-    case ::CubeSide::Right:
-    case ::CubeSide::Left:
-      StepDirection(2, GetFirstEdgeSense(CubeSide, ClockWise), step);
-      break;
-  }
+  const auto* geometry = CubeSideGeometry::Find(CubeSide);
+  if (!geometry) return;
+  StepDirection(geometry->AcrossAxis, GetFirstEdgeSense(CubeSide, ClockWise), FixedDeltaTime() * Speed);
 }
 
 bool RectangleKinematicBehaviour::HasReached(float coordinate, float corner, float sense) {

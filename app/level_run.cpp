@@ -4,6 +4,7 @@
 #include "core/app_settings.h"
 #include "core/best_run.h"
 #include "core/game.h"
+#include "core/scene_names.h"
 #include "level/camera_behaviour.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_world.h"
@@ -71,9 +72,9 @@ LevelRunResult RunLevel(const LevelRunSettings& settings, int level, const std::
   if (!replay) return Failure(error);
   engine.AddInputSource(replay.get());
   AppSettings::SetGameSpeedPercent(settings.SpeedPercent);
-  if (!engine.LoadSceneNow(Game::LevelSceneName(level), error)) return Failure(error);
+  if (!engine.LoadSceneNow(SceneNames::Level(level), error)) return Failure(error);
   auto* controller = engine.CurrentScene()->FindFirst<CameraBehaviour>(true);
-  if (!controller) return Failure(Game::LevelSceneName(level) + ": no level controller (CameraBehaviour)");
+  if (!controller) return Failure(SceneNames::Level(level) + ": no level controller (CameraBehaviour)");
 
   // The run is read from the game's own trace lines, as any tool outside the game would read it.
   engine::Trace::ClearCaptured();

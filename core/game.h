@@ -53,6 +53,4 @@ class Game {
   // Stage 1 for levels up to 12 (0 and negatives included), 2, 3 and 4 for the following twelves;
   // levels above 48 leave the selection as it is.
   static void SetGlobalSelectedStageForLevel(int level);
-  // The scene of a level: "Scenes/Levels/Level" followed by its number in decimal.
-  static std::string LevelSceneName(int level) { return "Scenes/Levels/Level" + std::to_string(level); }
 };

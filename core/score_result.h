@@ -9,4 +9,9 @@ struct ScoreResult {
   int SpeedPercent = 100;
 
   bool IsAssisted() const { return SpeedPercent < 100; }
+  // Whether this result takes the place of a stored best of `bestScore`: a higher score, or, over
+  // a best earned assisted, one as high earned at full speed (which takes its mark away too).
+  bool Beats(int bestScore, bool bestAssisted) const {
+    return Score > bestScore || (bestAssisted && !IsAssisted() && Score >= bestScore);
+  }
 };

@@ -1,7 +1,5 @@
 #include "level/camera_behaviour.h"
 
-#include "platform/render/camera.h"
-
 #include "actors/ball_behaviour.h"
 #include "actors/button_behaviour.h"
 #include "actors/goal_behaviour.h"
@@ -9,13 +7,10 @@
 #include "actors/portal_blue_behaviour.h"
 #include "actors/portal_orange_behavior.h"
 #include "core/app_settings.h"
-#include "core/assisted_results.h"
-#include "core/best_run.h"
-#include "core/level_score_repository.h"
+#include "core/scene_names.h"
 #include "level/canvas_behaviour.h"
 #include "level/drag_event_args.h"
 #include "level/haptic_cues.h"
-#include "level/run_watch.h"
 #include "overlays/game_over_behaviour.h"
 #include "overlays/tutorial_behaviour.h"
 #include "platform/audio/audio_source.h"
@@ -26,7 +21,6 @@
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene.h"
 #include "platform/system/application.h"
-#include "platform/system/log.h"
 #include "platform/system/trace.h"
 #include "platform/ui/text.h"
 #include "services/ad_behaviour.h"
@@ -57,8 +51,6 @@ constexpr float VolumeHelperBallDie = 0.3f;
 }  // namespace
 
 CameraBehaviour::CameraBehaviour() { engine::Application::SetTargetFrameRate(TargetFrameRate); }
-
-CameraBehaviour::~CameraBehaviour() { RunWatch::End(this); }
 
 namespace {
 // The controller looks a partner's component up on the named object or below it.
@@ -119,10 +111,10 @@ void CameraBehaviour::Reflect(engine::FieldBinder& f) {
   f.Handler("ToggleGravity", [this] { ToggleGravity(); });
   f.Handler("Reset", [this] { Reset(); });
   f.Handler("AddForce", [this] { AddForce(); });
-  f.Handler("RotateToRight", [this] { RotateToRight(); });
-  f.Handler("RotateToLeft", [this] { RotateToLeft(); });
-  f.Handler("RotateToFront", [this] { RotateToFront(); });
-  f.Handler("RotateToBack", [this] { RotateToBack(); });
+  f.Handler("RotateToRight", [this] { _view.RotateTo(CubeSide::Right); });
+  f.Handler("RotateToLeft", [this] { _view.RotateTo(CubeSide::Left); });
+  f.Handler("RotateToFront", [this] { _view.RotateTo(CubeSide::Front); });
+  f.Handler("RotateToBack", [this] { _view.RotateTo(CubeSide::Back); });
 }
 
 // ---- Start -------------------------------------------------------------------------------------
@@ -143,15 +135,7 @@ void CameraBehaviour::Start() {
   SubscribeToGameOverPanel();
   SubscribeToBalls();
   if (TutorialLevel) _isGravityToggleDisabledForTutorial = true;
-  _runFirstFrame = engine::EngineOf(*this).FrameCount();
-  _run.Begin(Level, engine::PhysicsWorld::Gravity().y > 0, Game::GlobalIsFirstDrag,
-             engine::EngineOf(*this).Canvas().CanvasSize);
-  _watching = Level > 0 && RunWatch::Claim(this, Level);
-  if (_watching) {
-    _run.Spoil("a watched run");
-  } else {
-    PlaceGhost();
-  }
+  _runKeeper.Begin(engine::EngineOf(*this), GetScene(), Level);
   // Gravity is process-wide and may still point up from an earlier level: the first physics step
   // turns it down and counts that as an inversion.
   if (engine::PhysicsWorld::Gravity().y > 0) _doGravityToggle = true;
@@ -254,8 +238,7 @@ void CameraBehaviour::_canvasBehaviour_DragFinished(engine::Component*, const Dr
   Vec3 force(static_cast<float>(speed * perSpeedX), static_cast<float>(speed * perSpeedY), 0.0f);
   _ballRigidBody->AddForce(force, engine::ForceMode::Force);
   _game.StartPlaying();
-  _run.MarkLaunch(SceneFrame());
-  _ghost.Launch();
+  _runKeeper.Launch();
   if (_canvasBehaviour) _canvasBehaviour->DragDisabled = true;
   if (_adBehaviour) _adBehaviour->HideBanner();
   engine::Trace::Emit("launch", {{"speed", speed}, {"x", force.x}, {"y", force.y}});
@@ -366,14 +349,18 @@ void CameraBehaviour::FinishEndingWait() {
   _gameEndingWaitTime = 0.0f;
   if (!_game.Died) {
     engine::Trace::Emit("show-game-over", {{"level", Level}, {"gravityCount", _game.GravityCount}});
-    KeepRunIfNewBest();
-    if (_gameOver) _gameOver->ShowGameOver(_game);
-    EndWatch();
-    OfferWatch();
+    if (_gameOver) {
+      _runKeeper.KeepIfNewBest(_game);
+      _gameOver->ShowGameOver(_game);
+    }
+    _runKeeper.EndWatch();
+    if (_gameOver) _runKeeper.OfferWatch(*_gameOver);
   } else {
     Reset();
   }
 }
+
+void CameraBehaviour::_gameOver_WatchClicked() { _runKeeper.Watch(*_gameOver); }
 
 void CameraBehaviour::_gameOver_RestartClicked() {
   Reset();
@@ -383,10 +370,10 @@ void CameraBehaviour::_gameOver_RestartClicked() {
 void CameraBehaviour::_gameOver_NextClicked() {
   if (!_canvasBehaviour) return;
   _gameOver->CloseGameOver();
-  const std::string next = Game::LevelSceneName(Level + 1);
+  const std::string next = SceneNames::Level(Level + 1);
   // The last level's panel has no next button; should a next scene's file be missing all the same
   // (a damaged installation), the level screen stands in for it rather than a load that fails.
-  _canvasBehaviour->LoadNextScene(engine::EngineOf(*this).Files().Exists(next) ? next : "Scenes/LevelSelect");
+  _canvasBehaviour->LoadNextScene(engine::EngineOf(*this).Files().Exists(next) ? next : SceneNames::LevelSelect);
 }
 
 // ---- Restart -----------------------------------------------------------------------------------
@@ -395,7 +382,7 @@ void CameraBehaviour::Reset() {
   if (engine::PhysicsWorld::Gravity().y > 0) _doGravityToggle = true;
   _view.RotateToFrontForReset();
   CancelPortalJourneys();
-  _ghost.Hide();
+  _runKeeper.Restart();
 
   Ball->GetComponent<BallBehaviour>()->Reset();
   for (auto* ball : GetScene().FindAll<BallBehaviour>()) {
@@ -427,7 +414,7 @@ void CameraBehaviour::CameraBehaviour_UsePortalStarted(engine::Component* sender
   auto* entrance = static_cast<PortalOrangeBehavior*>(sender);
   if (entrance->IsBlueOnOtherSide() && entrance->GetPortalBlue()) {
     _currentPortalOrange = entrance;
-    RotateTo(entrance->GetPortalBlue()->CubeSide);
+    _view.RotateTo(entrance->GetPortalBlue()->CubeSide);
   } else {
     _isAnimatingPortal = true;
   }
@@ -436,7 +423,7 @@ void CameraBehaviour::CameraBehaviour_UsePortalStarted(engine::Component* sender
 void CameraBehaviour::CameraBehaviour_UsePortalFinished() {
   PlayCue(AudioPortal, VolumePortal);
   _isAnimatingPortal = false;
-  StartAnimateCameraToBall();
+  _view.StartAnimateCameraToBall();
 }
 
 void CameraBehaviour::Button_ButtonHit() { PlayCue(AudioButton, VolumeButton); }
@@ -450,9 +437,7 @@ void CameraBehaviour::CancelPortalJourneys() {
 // ---- Frame tick --------------------------------------------------------------------------------
 
 void CameraBehaviour::FrameTick() {
-  // The run's frames are spent without a result (it no longer plays the same): the player's turn.
-  if (_watching && !engine::EngineOf(*this).IsPlayingBack()) EndWatch();
-  RecordRunFrame();
+  _runKeeper.FrameTick(Ball->GetTransform());
   if (StepEndingWait()) return;
   if (HandleBackKey()) return;
   MoveCamera();
@@ -469,7 +454,7 @@ bool CameraBehaviour::HandleBackKey() {
     return true;
   }
   if (Level > 0) {
-    engine::EngineOf(*this).LoadScene("Scenes/LevelSelect");
+    engine::EngineOf(*this).LoadScene(SceneNames::LevelSelect);
     return true;
   }
   return false;
@@ -479,11 +464,11 @@ bool CameraBehaviour::HandleBackKey() {
 // the camera follows the ball.
 void CameraBehaviour::MoveCamera() {
   FrameForWindowShape();
-  UpdateLight();
+  _view.UpdateLight(DeltaTime());
   UpdateRotation();
-  UpdateCameraToBall();
+  _view.UpdateCameraToBall(DeltaTime(), Ball->GetTransform().Position());
   if (!_view.IsRotating() && !_isAnimatingPortal && !_view.IsAnimatingCameraToBall()) {
-    _view.PlaceCameraAtFollowPose(GetBallPosition());
+    _view.PlaceCameraAtFollowPose(Ball->GetTransform().Position());
   }
   _view.ShowView();
 }
@@ -516,87 +501,7 @@ void CameraBehaviour::PlayCue(const engine::SoundClip& clip, float volumeScale) 
   _audioSource->PlayOneShot(clip, volumeScale);
 }
 
-// ---- The best run and its ghost -----------------------------------------------------------------
-
-long CameraBehaviour::SceneFrame() const { return engine::EngineOf(*this).FrameCount() - _runFirstFrame + 1; }
-
-// The frame's pointer events are those of the whole frame, the same in every component's tick.
-void CameraBehaviour::RecordRunFrame() {
-  if (Level <= 0) return;
-  auto& engine = engine::EngineOf(*this);
-  _run.RecordFrame(SceneFrame(), engine.FrameHandSeconds(), engine.GetInput().PointerEvents(),
-                   engine.Canvas().CanvasSize);
-  const auto& ball = Ball->GetTransform();
-  _run.RecordPose({ball.Position(), ball.Rotation()});
-  _ghost.StepFrame();
-}
-
-// Kept before the panel stores the best, which writes the progress out at once: a kill between
-// the two leaves a run one best ahead of the progress, never a best without its run.
-void CameraBehaviour::KeepRunIfNewBest() {
-  if (Level <= 0 || !_gameOver) return;
-  LevelScoreRepository stored;
-  stored.LoadForDisplay();
-  const LevelScore* record = stored.GetLevelScoreForNumber(Level);
-  ScoreResult result = _game.CalculateScore();
-  if (!record) return;
-  // The panel's rule: a full-speed result also takes the place of an equal assisted best, and
-  // the run kept must be the one the best now stands on.
-  bool better = result.Score > record->Score ||
-                (AssistedResults::IsAssisted(Level) && !result.IsAssisted() && result.Score >= record->Score);
-  if (!better) return;
-  if (_run.IsSpoiled()) {
-    engine::Log::Debug("level " + std::to_string(Level) + ": the best run is not kept: " + _run.SpoiledReason());
-    return;
-  }
-  if ((_game.EndTime - _game.StartTime).TotalSeconds() >= RunTimeOutSeconds) return;
-  BestRunStore::Keep(_run.Finish(_game, result));
-}
-
-// Only on a canvas of the run's shape: its input is in that canvas's reference pixels, and the
-// HUD's buttons stand elsewhere on another.
-void CameraBehaviour::OfferWatch() {
-  if (!_gameOver || Level <= 0) return;
-  auto run = BestRunStore::Find(Level);
-  _gameOver->OfferWatch(run && run->Canvas == engine::EngineOf(*this).Canvas().CanvasSize);
-}
-
-void CameraBehaviour::_gameOver_WatchClicked() {
-  auto run = BestRunStore::Find(Level);
-  if (!run) return;
-  _gameOver->OfferWatch(false);
-  RunWatch::Begin(engine::EngineOf(*this), std::move(*run));
-}
-
-// From here the player plays this scene: the next launch has its ghost.
-void CameraBehaviour::EndWatch() {
-  if (!_watching) return;
-  _watching = false;
-  RunWatch::End(this);
-  if (!_ghost.IsAttached()) PlaceGhost();
-}
-
-void CameraBehaviour::PlaceGhost() {
-  if (Level <= 0 || !AppSettings::Ghost()) return;
-  auto run = BestRunStore::Find(Level);
-  if (!run || run->Poses.empty()) return;
-  std::string error;
-  engine::SceneObject* object = engine::EngineOf(*this).Files().Instantiate(GetScene(), GhostBall::PrefabName, error);
-  if (!object) {
-    engine::Log::Error("no ghost of the best run: " + error);
-    return;
-  }
-  _ghost.Attach(object, std::move(run->Poses));
-}
-
 // ---- The view ----------------------------------------------------------------------------------
-
-void CameraBehaviour::RotateTo(CubeSide side) { _view.RotateTo(side); }
-
-Vec3 CameraBehaviour::GetNextSideLightRotation(float currentLightAngle, bool isLeftRotation, bool isRightRotation,
-                                               float sideCount) const {
-  return _view.GetNextSideLightRotation(currentLightAngle, isLeftRotation, isRightRotation, sideCount);
-}
 
 void CameraBehaviour::UpdateRotation() {
   bool portalTurnArrived = _view.UpdateRotation(DeltaTime());
@@ -606,15 +511,3 @@ void CameraBehaviour::UpdateRotation() {
     _currentPortalOrange->UsePortalBlue();
   }
 }
-
-void CameraBehaviour::UpdateLight() { _view.UpdateLight(DeltaTime()); }
-
-void CameraBehaviour::StartAnimateCameraToBall() { _view.StartAnimateCameraToBall(); }
-
-void CameraBehaviour::UpdateCameraToBall() { _view.UpdateCameraToBall(DeltaTime(), GetBallPosition()); }
-
-Vec3 CameraBehaviour::GetBallPosition() const { return Ball->GetTransform().Position(); }
-
-Vec3 CameraBehaviour::GetAngleForCameraToBall() const { return _view.GetAngleForCameraToBall(GetBallPosition()); }
-
-Vec3 CameraBehaviour::GetPositionForCameraToBall() const { return _view.GetPositionForCameraToBall(GetBallPosition()); }

@@ -1,9 +1,8 @@
 #pragma once
 #include "core/cube_side.h"
 #include "core/game.h"
+#include "level/best_run_keeper.h"
 #include "level/cube_view_rotation.h"
-#include "level/ghost_ball.h"
-#include "level/run_recorder.h"
 #include "overlays/tutorial_type.h"
 #include "platform/scene/component.h"
 #include "platform/scene/event.h"
@@ -32,7 +31,8 @@ class TutorialBehaviour;
 // frame time, carried out at the next physics step), goal and death with their one-second ending
 // wait, restarts in place, the next level and the back key, the sound cues, the reset hint after
 // 8 s of a horizontally still ball, and the camera, whose turns around the cube, light and glide
-// are a CubeViewRotation.
+// are a CubeViewRotation (View()). The level's best run, its ghost and its watching are a
+// BestRunKeeper (RunKeeper()).
 class CameraBehaviour : public engine::Component {
  public:
   // Designer-set.
@@ -53,8 +53,6 @@ class CameraBehaviour : public engine::Component {
   float LightAngleX = 32.0f;  // the light's pitch on every turn, degrees
 
   CameraBehaviour();
-  // A watch this level played ends with it.
-  ~CameraBehaviour() override;
 
   void Reflect(engine::FieldBinder& f) override;
   // What a level cannot be played without, beyond its fields (the level's flow would lose every
@@ -76,36 +74,13 @@ class CameraBehaviour : public engine::Component {
   // An angular impulse of (-0.05, 0, 0) on the main ball; for the scene, unused by the game.
   void AddForce();
 
-  // The view (CubeViewRotation does the work).
-  void RotateTo(CubeSide side);
-  void RotateToRight() { RotateTo(CubeSide::Right); }
-  void RotateToLeft() { RotateTo(CubeSide::Left); }
-  void RotateToFront() { RotateTo(CubeSide::Front); }
-  void RotateToBack() { RotateTo(CubeSide::Back); }
-  static float GetSideAngle(CubeSide side) { return CubeViewRotation::GetSideAngle(side); }
-  static float GetRotationSideCount(CubeSide from, CubeSide to) {
-    return CubeViewRotation::GetRotationSideCount(from, to);
-  }
-  engine::Vec3 GetNextSideLightRotation(float currentLightAngle, bool isLeftRotation, bool isRightRotation,
-                                        float sideCount) const;
-  void UpdateRotation();
-  void UpdateLight();
-  void StartAnimateCameraToBall();
-  void UpdateCameraToBall();
-  engine::Vec3 GetBallPosition() const;
-  engine::Vec3 GetAngleForCameraToBall() const;
-  engine::Vec3 GetPositionForCameraToBall() const;
-
-  // What tests and tools read.
+  // The view around the cube: its turns (the scene's RotateTo handlers ask it too), light, glide
+  // and follow pose.
+  CubeViewRotation& View() { return _view; }
   const CubeViewRotation& View() const { return _view; }
+  const BestRunKeeper& RunKeeper() const { return _runKeeper; }
+  // What tests and tools read.
   bool IsAnimatingPortal() const { return _isAnimatingPortal; }
-  const GhostBall& Ghost() const { return _ghost; }
-  const RunRecorder& Run() const { return _run; }
-  // This scene plays the level's kept best run (RunWatch), not the player.
-  bool IsWatching() const { return _watching; }
-
-  // An attempt this long or longer (the designer tools' time-out) is never kept as a best run.
-  static constexpr double RunTimeOutSeconds = 120.0;
 
  private:
   // Start: the level's Game, then each kind of actor with its events.
@@ -151,19 +126,12 @@ class CameraBehaviour : public engine::Component {
   // The rest of the frame tick.
   bool HandleBackKey();
   void MoveCamera();
+  // The view's turn; one that arrives hands a journey's ball to its exit.
+  void UpdateRotation();
   void FrameForWindowShape();
   void DetectHorizontalIdle();
 
   void PlayCue(const engine::SoundClip& clip, float volumeScale);
-
-  // The best run: recorded from the scene's first frame, kept when the attempt becomes the best;
-  // the kept one's ghost.
-  long SceneFrame() const;
-  void RecordRunFrame();
-  void KeepRunIfNewBest();
-  void PlaceGhost();
-  void OfferWatch();
-  void EndWatch();
 
   // Flow state.
   bool _isAnimatingPortal = false;                       // a same-side portal transfer or an exit emitting the ball
@@ -189,8 +157,5 @@ class CameraBehaviour : public engine::Component {
   float _resetHintHorizontalIdleTreshold = 8.0f;  // seconds
 
   CubeViewRotation _view;
-  RunRecorder _run;
-  long _runFirstFrame = 0;  // the engine's frame count in the scene's first frame
-  GhostBall _ghost;
-  bool _watching = false;
+  BestRunKeeper _runKeeper;
 };

@@ -11,8 +11,8 @@ using engine::Vec3;
 
 namespace {
 
-// The cube's vertical axis passes through (0, 0, 6); the camera circles it at 27.5.
-const Vec3 CubeAxisPoint(0.0f, 0.0f, 6.0f);
+// The camera circles the cube's vertical axis at OrbitRadius.
+const Vec3 CubeAxisPoint = CubeSideGeometry::AxisPoint();
 constexpr float TurnAcceleration = 800.0f;  // degrees per second squared
 // A turn has arrived only once it is this far, in degrees, from the side it left.
 constexpr float ArrivalMinimumTravel = 45.0f;
@@ -20,17 +20,8 @@ constexpr float ArrivalMinimumTravel = 45.0f;
 constexpr float GlideRate = 2.0f;
 
 const char* SideName(CubeSide side) {
-  switch (side) {
-    case CubeSide::Front:
-      return "Front";
-    case CubeSide::Right:
-      return "Right";
-    case CubeSide::Back:
-      return "Back";
-    case CubeSide::Left:
-      return "Left";
-  }
-  return "?";
+  const auto* geometry = CubeSideGeometry::Find(side);
+  return geometry ? geometry->Name() : "?";
 }
 
 Vec3 Lerp(Vec3 from, Vec3 to, float f) { return from + (to - from) * std::clamp(f, 0.0f, 1.0f); }
@@ -57,16 +48,8 @@ void CubeViewRotation::Attach(engine::Transform& camera, engine::Transform* ligh
 }
 
 float CubeViewRotation::GetSideAngle(CubeSide side) {
-  switch (side) {
-    case CubeSide::Left:
-      return 90.0f;
-    case CubeSide::Back:
-      return 180.0f;
-    case CubeSide::Right:
-      return 270.0f;
-    default:
-      return 0.0f;
-  }
+  const auto* geometry = CubeSideGeometry::Find(side);
+  return geometry ? geometry->CameraYaw : 0.0f;
 }
 
 float CubeViewRotation::GetRotationSideCount(CubeSide from, CubeSide to) {
@@ -258,41 +241,30 @@ float CubeViewRotation::FramedFaceDistance() const {
 }
 
 // The camera pitches by by / 2.5 degrees (none in a wide window) and yaws toward the ball by one
-// degree per world unit of its sideways offset from the cube's axis.
+// degree per world unit of its offset from the cube's axis toward the side's right edge.
 Vec3 CubeViewRotation::GetAngleForCameraToBall(Vec3 b) const {
+  const auto* side = CubeSideGeometry::Find(_currentCubeSide);
+  if (!side) return Vec3(0.0f);
   float pitch = _isWideWindow ? 0.0f : b.y / 2.5f;
-  switch (_currentCubeSide) {
-    case CubeSide::Front:
-      return {pitch, b.x, 0.0f};
-    case CubeSide::Right:
-      return {pitch, (b.z + 270.0f) - 6.0f, 0.0f};
-    case CubeSide::Back:
-      return {pitch, 180.0f - b.x, 0.0f};
-    case CubeSide::Left:
-      return {pitch, 90.0f - (b.z - 6.0f), 0.0f};
-  }
-  return Vec3(0.0f);
+  int across = side->AcrossAxis;
+  float offset = side->RightSense * (b[across] - CubeAxisPoint[across]);
+  return {pitch, side->CameraYaw + offset, 0.0f};
 }
 
-// On its side's line at OrbitRadius from the cube's axis (further in a wide window), shifted by
-// -0.4 of the ball's sideways offset, at a height of 0.7 Y + 0.3 by (the face's middle in a wide
-// window).
+// Outside its side at OrbitRadius from the cube's axis (further in a wide window), shifted along
+// the side by -0.4 of the ball's offset from the axis, at a height of 0.7 Y + 0.3 by (the face's
+// middle in a wide window).
 Vec3 CubeViewRotation::GetPositionForCameraToBall(Vec3 b) const {
+  const auto* side = CubeSideGeometry::Find(_currentCubeSide);
+  if (!side) return Vec3(0.0f);
   const float Y = CameraReferenceYPos;
   float height = _isWideWindow ? WideCameraHeight : Y + (Y - b.y) * -0.3f;
   float radius = OrbitRadius + (_isWideWindow ? WideExtraDistance : 0.0f);
-  const float axisZ = CubeAxisPoint.z;
-  switch (_currentCubeSide) {
-    case CubeSide::Front:
-      return {b.x * -0.4f, height, axisZ - radius};
-    case CubeSide::Right:
-      return {radius, height, (b.z - 6.0f) * -0.4f + 6.0f};
-    case CubeSide::Back:
-      return {b.x * -0.4f, height, axisZ + radius};
-    case CubeSide::Left:
-      return {-radius, height, (b.z - 6.0f) * -0.4f + 6.0f};
-  }
-  return Vec3(0.0f);
+  Vec3 position(0.0f, height, 0.0f);
+  int across = side->AcrossAxis, plane = side->PlaneAxis;
+  position[across] = (b[across] - CubeAxisPoint[across]) * -0.4f + CubeAxisPoint[across];
+  position[plane] = CubeAxisPoint[plane] + side->OutwardSense * radius;
+  return position;
 }
 
 void CubeViewRotation::PlaceCameraAtFollowPose(Vec3 ballPosition) {

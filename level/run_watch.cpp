@@ -1,6 +1,7 @@
 #include "level/run_watch.h"
 
 #include "core/game.h"
+#include "core/scene_names.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_world.h"
 #include "platform/system/process_state.h"
@@ -61,7 +62,7 @@ void RunWatch::Begin(engine::Engine& engine, BestRun run) {
   engine::Trace::Emit("watch",
                       {{"level", run.Level}, {"frames", run.FrameSeconds.size()}, {"speed", run.SpeedPercent}});
   engine.PlayBack(std::move(run.FrameSeconds), &watch, run.SpeedPercent / 100.0);
-  engine.LoadScene(Game::LevelSceneName(watch._level));
+  engine.LoadScene(SceneNames::Level(watch._level));
 }
 
 bool RunWatch::Claim(const void* controller, int level) {

@@ -18,8 +18,9 @@ class RunWatch final : public engine::InputSource {
  public:
   // Loads `run`'s level at the end of this frame and plays the run from the next frame on.
   static void Begin(engine::Engine& engine, BestRun run);
-  // The level controller that starts in the watched run's first frame, on its level, claims the
-  // watch (true); any other is played by the player.
+  // The level scene that starts in the watched run's first frame, on its level, claims the watch
+  // (true) for its controller (any address standing for it: its BestRunKeeper's); any other is
+  // played by the player.
   static bool Claim(const void* controller, int level);
   // The watch of `controller` is over: the engine takes the player's frames and input again and
   // the first-drag state is as it was before the watch. Nothing for a controller that has none.

@@ -2,6 +2,7 @@
 
 #include "core/assisted_results.h"
 #include "core/game.h"
+#include "core/scene_names.h"
 #include "menus/level_select_behaviour.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/field_binder.h"
@@ -48,7 +49,7 @@ void LevelSelectCanvasBehaviour::Start() {
 
 void LevelSelectCanvasBehaviour::FrameTick() {
   SceneLoaderBehaviour::FrameTick();
-  if (engine::EngineOf(*this).GetInput().BackKeyDown()) LoadScene(StageSelectScene);
+  if (engine::EngineOf(*this).GetInput().BackKeyDown()) LoadScene(SceneNames::StageSelect);
 }
 
 // A fresh repository each time, so a page shows the progress as stored now.
@@ -100,8 +101,8 @@ void LevelSelectCanvasBehaviour::PreviousStageClicked() {
   UpdateStageText();
 }
 
-void LevelSelectCanvasBehaviour::StagesClicked() { LoadScene(StageSelectScene); }
+void LevelSelectCanvasBehaviour::StagesClicked() { LoadScene(SceneNames::StageSelect); }
 
 void LevelSelectCanvasBehaviour::Behaviour_LevelSelectClickedHandler(engine::Component*, const engine::EventArgs&) {
-  LoadScene(Game::LevelSceneName(Game::GlobalSelectedLevel));
+  LoadScene(SceneNames::Level(Game::GlobalSelectedLevel));
 }

@@ -16,8 +16,6 @@ class SceneObject;
 // (a damaged installation) leaves the player on this screen, the loader logging why.
 class LevelSelectCanvasBehaviour : public SceneLoaderBehaviour {
  public:
-  static constexpr const char* StageSelectScene = "Scenes/StageSelect";
-
   // Designer-set.
   std::vector<engine::SceneObject*> LevelSelectButtons;  // twelve, in level order
   engine::SceneObject* NextStageButton = nullptr;

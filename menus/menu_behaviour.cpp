@@ -1,6 +1,7 @@
 #include "menus/menu_behaviour.h"
 
 #include "core/app_settings.h"
+#include "core/scene_names.h"
 #include "menus/about_dialog_behaviour.h"
 #include "menus/message_dialog_behaviour.h"
 #include "menus/options_dialog_behaviour.h"
@@ -107,7 +108,7 @@ bool MenuBehaviour::IsDialogOpen() const {
 
 // ---- Buttons -----------------------------------------------------------------------------------
 
-void MenuBehaviour::PlayClicked() { LoadScene(StageSelectScene); }
+void MenuBehaviour::PlayClicked() { LoadScene(SceneNames::StageSelect); }
 
 void MenuBehaviour::ScoresClicked() {
   auto& services = engine::GameServices::Current();

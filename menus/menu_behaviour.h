@@ -16,7 +16,6 @@ class RateNagDialogBehaviour;
 // online message, about, options and the store page; the back key quits with no dialog open.
 class MenuBehaviour : public SceneLoaderBehaviour {
  public:
-  static constexpr const char* StageSelectScene = "Scenes/StageSelect";
   // The starts of the main menu (counted from 0) at which the rate prompt opens.
   static constexpr int RateNagStarts[] = {13, 27, 55, 111};
   // What the message dialog says when a sign-in the player asked for fails.

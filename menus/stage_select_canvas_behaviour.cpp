@@ -2,6 +2,7 @@
 
 #include "core/game.h"
 #include "core/level_score_repository.h"
+#include "core/scene_names.h"
 #include "menus/stage_select_behaviour.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/field_binder.h"
@@ -32,12 +33,12 @@ void StageSelectCanvasBehaviour::Start() {
 
 void StageSelectCanvasBehaviour::FrameTick() {
   SceneLoaderBehaviour::FrameTick();
-  if (engine::EngineOf(*this).GetInput().BackKeyDown()) LoadScene(MainMenuScene);
+  if (engine::EngineOf(*this).GetInput().BackKeyDown()) LoadScene(SceneNames::MainMenu);
 }
 
-void StageSelectCanvasBehaviour::MainMenuClicked() { LoadScene(MainMenuScene); }
+void StageSelectCanvasBehaviour::MainMenuClicked() { LoadScene(SceneNames::MainMenu); }
 
 void StageSelectCanvasBehaviour::ButtonBehaviour_StageSelectClickedHandler(engine::Component*,
                                                                            const engine::EventArgs&) {
-  LoadScene(LevelSelectScene);
+  LoadScene(SceneNames::LevelSelect);
 }

@@ -12,9 +12,6 @@ class SceneObject;
 // main-menu button and the back key lead back. Shows the banner.
 class StageSelectCanvasBehaviour : public SceneLoaderBehaviour {
  public:
-  static constexpr const char* LevelSelectScene = "Scenes/LevelSelect";
-  static constexpr const char* MainMenuScene = "Scenes/MainMenu";
-
   // Designer-set: the four stage buttons in stage order, each with a StageSelectBehaviour.
   std::vector<engine::SceneObject*> StageSelectButtons;
 

@@ -3,6 +3,7 @@
 #include "core/app_settings.h"
 #include "core/game.h"
 #include "core/level_score_repository.h"
+#include "core/scene_names.h"
 #include "overlays/stage_unlocked_behaviour.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/field_binder.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr const char* LevelSelectScene = "Scenes/LevelSelect";
 constexpr const char* SigningInText = "Signing in...";
 constexpr const char* SignInOfferText = "Sign in to post scores";
 constexpr const char* SignInFailedText = "Could not sign in";
@@ -38,15 +38,6 @@ std::string PaddedNumber(int value, int digits) {
   char text[16];
   std::snprintf(text, sizeof text, "%0*d", digits, value);
   return text;
-}
-
-// Before and after the result is stored, progress is read the same way: a damaged stored value
-// is read past its damage both times (as the score handler rebuilds it), so the comparison
-// never takes the repair for an unlock.
-int StagesOpened() {
-  LevelScoreRepository repository;
-  repository.LoadForDisplay();
-  return repository.GetStagesOpened();
 }
 
 }  // namespace
@@ -86,61 +77,81 @@ void GameOverBehaviour::Start() {
 }
 
 void GameOverBehaviour::ShowGameOver(const Game& game) {
-  StageUnlocked->GetComponent<StageUnlockedBehaviour>()->HideStageOpened();
+  Open();
+  _score = game.CalculateScore();
+  _level = game.Level;
+  // Read once, before the result is stored, past any damage to it as the score handler rebuilds
+  // it: comparing it with what it holds afterwards never takes the repair for an unlock.
+  LevelScoreRepository progress;
+  progress.LoadForDisplay();
+  int stagesOpenedBefore = progress.GetStagesOpened();
+  int previousBest = 0;
+  bool isNewBest = StoreResult(game, previousBest);
+  // What the handler stored: the result is the level's record now.
+  if (LevelScore* record = isNewBest ? progress.GetLevelScoreForNumber(_level) : nullptr) {
+    record->Score = _score.Score;
+    record->Stars = _score.Stars;
+  }
+  ShowResult(game, previousBest, isNewBest);
+  ShowWhatOpened(progress, stagesOpenedBefore);
+  LayOutCard();
+}
 
+// Again when the goal reports the ball once more: the banner of an earlier opening goes, the strip
+// waits behind the card.
+void GameOverBehaviour::Open() {
+  StageUnlocked->GetComponent<StageUnlockedBehaviour>()->HideStageOpened();
   _isOpen = true;
   _closeDisabledCounter = CloseDisabledFrames;
   _animateScorePostedWaitCounter = 0.0f;
   ScorePostedPanel->GetTransform().SetLocalPosition({0.0f, ScorePostPanelBottom, 0.0f});
+}
 
-  ScoreResult result = game.CalculateScore();
-  _score = result;
-  _level = game.Level;
-  engine::TimeSpan taken = game.EndTime - game.StartTime;
-
-  int stagesOpenedBefore = StagesOpened();
-  int currentScore = 0;
-  bool isNewBest = HighscoreManager::HandleScore(game.Level, result, currentScore, WhileAlive([this](bool success) {
+bool GameOverBehaviour::StoreResult(const Game& game, int& previousBest) {
+  bool isNewBest = HighscoreManager::HandleScore(game.Level, _score, previousBest, WhileAlive([this](bool success) {
                                                    if (success) StartScorePostedAnimation();
                                                  }),
                                                  false);
   // A best kept in memory alone (a full or read-only disk) is not stored yet: a retry may still
   // save it, an exit would lose it. Only a stored best keeps its run.
   _storedBest = isNewBest && engine::Preferences::Store().IsKeptOnDisk();
-  TraceAttempt(game, result, _storedBest);
+  TraceAttempt(game, _score, _storedBest);
+  return isNewBest;
+}
 
-  ShowBestScore(currentScore, isNewBest);
+void GameOverBehaviour::ShowResult(const Game& game, int previousBest, bool isNewBest) {
+  ShowBestScore(previousBest, isNewBest);
   // An assisted result is never posted: signing in would post nothing.
-  Show(SignInPanel, isNewBest && !result.IsAssisted() && !engine::GameServices::Current().IsAuthenticated() &&
+  Show(SignInPanel, isNewBest && !_score.IsAssisted() && !engine::GameServices::Current().IsAuthenticated() &&
                         AppSettings::PostScores());
 
   Object().SetActive(true);
-  ShowStars(result.Stars);
-  if (AssistMark) AssistMark->SetActive(result.IsAssisted());
-  if (AssistMarkText) AssistMarkText->SetText(std::to_string(result.SpeedPercent) + "%");
+  ShowStars(_score.Stars);
+  if (AssistMark) AssistMark->SetActive(_score.IsAssisted());
+  if (AssistMarkText) AssistMarkText->SetText(std::to_string(_score.SpeedPercent) + "%");
   HeaderText->SetText("Level " + std::to_string(_level));
   ScoreText->SetText(std::to_string(_score.Score));
   GravityText->SetText(std::to_string(game.GravityCount));
-  TimeText->SetText(FormatTime(taken));
+  TimeText->SetText(FormatTime(game.EndTime - game.StartTime));
   Show(ScorePanel, true);
   Show(GravityPanel, true);
   Show(TimePanel, true);
+}
 
-  // Read again: it now holds this result if it was stored.
-  LevelScoreRepository after;
-  after.LoadForDisplay();
-  NextLevelButton->Interactable = after.IsLevelOpen(_level + 1);
+// The next level's button, the game-finished callout after the last level, and the banner of a
+// stage this result opened.
+void GameOverBehaviour::ShowWhatOpened(const LevelScoreRepository& progress, int stagesOpenedBefore) {
+  NextLevelButton->Interactable = progress.IsLevelOpen(_level + 1);
   Show(NextLevelLock, !NextLevelButton->Interactable);
   if (_level == LastLevel) {
     Show(NextLevelButton, false);
     Show(NextLevelLock, false);
     Show(GameFinishedCallout, true);
   }
-  int stagesOpenedAfter = after.GetStagesOpened();
+  int stagesOpenedAfter = progress.GetStagesOpened();
   if (stagesOpenedAfter > stagesOpenedBefore) {
     StageUnlocked->GetComponent<StageUnlockedBehaviour>()->ShowStageOpened(stagesOpenedAfter);
   }
-  LayOutCard();
 }
 
 void GameOverBehaviour::LayOutCard() {
@@ -200,7 +211,7 @@ void GameOverBehaviour::HideAllStars() {
   }
 }
 
-void GameOverBehaviour::ButtonListClicked() { engine::EngineOf(*this).LoadScene(LevelSelectScene); }
+void GameOverBehaviour::ButtonListClicked() { engine::EngineOf(*this).LoadScene(SceneNames::LevelSelect); }
 
 void GameOverBehaviour::ButtonRestartClicked() { RestartClicked.Raise(this); }
 

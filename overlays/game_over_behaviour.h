@@ -8,6 +8,7 @@
 #include <vector>
 
 class Game;
+class LevelScoreRepository;
 namespace engine {
 class Button;
 class FieldBinder;
@@ -102,6 +103,12 @@ class GameOverBehaviour : public engine::Component {
   bool IsAnimatingScorePosted() const { return _isAnimatingScorePosted; }
 
  private:
+  // ShowGameOver in its steps.
+  void Open();
+  // Has the result stored and posted: whether it became the level's best, and the best before.
+  bool StoreResult(const Game& game, int& previousBest);
+  void ShowResult(const Game& game, int previousBest, bool isNewBest);
+  void ShowWhatOpened(const LevelScoreRepository& progress, int stagesOpenedBefore);
   void HideAllStars();
   void StartScorePostedAnimation();
   void StepScorePostedAnimation();

@@ -107,7 +107,7 @@ bool HighscoreManager::HandleScore(int level, const ScoreResult& result, int& cu
   bool firstCompletion = record->Score == 0 || assistedBest;
   // An equal result is not stored (its stars are not either), except that one played at full speed
   // takes the place of an assisted best and its mark.
-  bool better = result.Score > record->Score || (assistedBest && !result.IsAssisted() && result.Score >= record->Score);
+  bool better = result.Beats(record->Score, assistedBest);
   if (!better && !alwaysPost) {
     if (rebuilt) repository.Save();
     return false;

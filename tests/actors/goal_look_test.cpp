@@ -2,6 +2,7 @@
 // on the face the camera frames shows gold, whichever of its bars the level hides to let the
 // ball in. A box with both bars hidden used to leave only its pale glow.
 #include "actors/goal_behaviour.h"
+#include "core/scene_names.h"
 #include "tests/support/level_fixture.h"
 #include "tests/support/start_view.h"
 #include "tests/support/temp_folder.h"
@@ -38,7 +39,7 @@ class GoalLook : public LevelFixture, public ::testing::WithParamInterface<int> 
 TEST_P(GoalLook, TheGoalOnTheFramedFaceShowsGold) {
   if (window_run::DisplayPrefix() == "none") GTEST_SKIP() << "no DISPLAY and no xvfb-run";
   const std::string level = std::to_string(GetParam());
-  LoadNamed("Scenes/Levels/Level" + level);
+  LoadNamed(SceneNames::Level(GetParam()));
   Frames(start_view::Frames);
   auto* goal = CurrentScene().FindFirst<GoalBehaviour>();
   auto* camera = CurrentScene().FindFirst<engine::Camera>();

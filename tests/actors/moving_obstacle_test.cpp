@@ -227,7 +227,7 @@ TEST_P(RectangleOnScreen, SpansTowardTheViewersLeftUnlessClockWise) {
   scene[json::json_pointer(document.PathOf("wall_mover"))]["position"] = {c.at.x, c.at.y, c.at.z};
   Load(scene, document.Scene());
   Frames(1);
-  if (c.side != CubeSide::Front) Controller().RotateTo(c.side);
+  if (c.side != CubeSide::Front) Controller().View().RotateTo(c.side);
   Frames(90);  // the turn and the follow pose
   ASSERT_EQ(Controller().View().CurrentCubeSide(), c.side);
 

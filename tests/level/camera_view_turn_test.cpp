@@ -2,6 +2,7 @@
 // turning with them, the restart's turn back to the front and the camera following the ball, as
 // the scene's camera and light and the trace show them.
 
+#include "core/scene_names.h"
 #include "tests/support/level_fixture.h"
 
 #include <cmath>
@@ -13,7 +14,7 @@ namespace {
 class ViewTurn : public LevelFixture {
  protected:
   void Open() {
-    LoadNamed("Scenes/Levels/Level1");
+    LoadNamed(SceneNames::Level(1));
     Frames(2);
   }
   // A turn started and not yet arrived, as the trace tells it.
@@ -28,12 +29,13 @@ class ViewTurn : public LevelFixture {
     return frames;
   }
   engine::Transform& Camera() { return Controller().GetTransform(); }
+  Vec3 BallAt() { return MainBall().GetTransform().Position(); }
   float CameraYaw() { return Camera().EulerAngles().y; }
 };
 
 TEST_F(ViewTurn, TurnArrivesAndTheCameraFollowsTheBallFromTheNewSide) {
   Open();
-  Controller().RotateToLeft();
+  Controller().View().RotateTo(CubeSide::Left);
   auto turn = TraceLines("view-turn").at(0);
   EXPECT_EQ(turn["from"], "Front");
   EXPECT_EQ(turn["direction"], "left");
@@ -41,19 +43,19 @@ TEST_F(ViewTurn, TurnArrivesAndTheCameraFollowsTheBallFromTheNewSide) {
   EXPECT_EQ(TraceLines("view-turn-arrived").at(0)["side"], "Left");
   EXPECT_NEAR(frames / 60.0f, 0.52f, 0.05f);
   // In the arrival frame the camera already stands at the new side's follow pose.
-  EXPECT_NEAR(CameraYaw(), engine::Euler::Wrap360(Controller().GetAngleForCameraToBall().y), 0.05f);
+  EXPECT_NEAR(CameraYaw(), engine::Euler::Wrap360(Controller().View().GetAngleForCameraToBall(BallAt()).y), 0.05f);
   Frames(30);
-  Vec3 b = Controller().GetBallPosition();
+  Vec3 b = BallAt();
   EXPECT_NEAR(Camera().Position().x, -27.5f, 1e-3f);
   EXPECT_NEAR(Camera().Position().z, (b.z - 6.0f) * -0.4f + 6.0f, 1e-3f);
 }
 
 TEST_F(ViewTurn, TheScenesLightTurnsWithTheView) {
   Open();
-  Controller().RotateToLeft();
+  Controller().View().RotateTo(CubeSide::Left);
   TurnUntilArrived();
   Frames(40);  // the light takes 0.4 s a side
-  Controller().RotateToBack();
+  Controller().View().RotateTo(CubeSide::Back);
   TurnUntilArrived();
   Frames(40);
   Vec3 light = Object("Light").GetTransform().EulerAngles();
@@ -63,7 +65,7 @@ TEST_F(ViewTurn, TheScenesLightTurnsWithTheView) {
 
 TEST_F(ViewTurn, FollowPoseTracksTheBallOnTheFront) {
   Open();
-  Vec3 b = Controller().GetBallPosition();
+  Vec3 b = BallAt();
   Vec3 p = Camera().Position();
   EXPECT_NEAR(p.x, b.x * -0.4f, 1e-3f);
   EXPECT_NEAR(p.y, 12.5f + (12.5f - b.y) * -0.3f, 1e-3f);
@@ -73,7 +75,7 @@ TEST_F(ViewTurn, FollowPoseTracksTheBallOnTheFront) {
 
 TEST_F(ViewTurn, RestartOnAnotherSideTurnsToTheFrontThenGlidesToTheBall) {
   Open();
-  Controller().RotateToRight();
+  Controller().View().RotateTo(CubeSide::Right);
   TurnUntilArrived();
   Frames(40);
   Controller().Reset();
@@ -88,7 +90,7 @@ TEST_F(ViewTurn, RestartOnAnotherSideTurnsToTheFrontThenGlidesToTheBall) {
 
 TEST_F(ViewTurn, RestartDuringATurnLetsItFinishThenTurnsToTheFront) {
   Open();
-  Controller().RotateToBack();
+  Controller().View().RotateTo(CubeSide::Back);
   Frames(10);
   Controller().Reset();
   TurnUntilArrived(400);

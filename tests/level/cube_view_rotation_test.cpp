@@ -3,6 +3,7 @@
 
 #include "level/cube_view_rotation.h"
 
+#include "core/scene_names.h"
 #include "level/camera_behaviour.h"
 #include "platform/render/camera.h"
 #include "platform/render/view_setup.h"
@@ -352,7 +353,7 @@ class WideFraming : public LevelFixture {
 struct WideCase {
   const char* name;
   engine::Vec2 window;
-  const char* scene;
+  std::string scene;
   const char* replay;
   int frames;
   size_t sides;  // the sides the view stands on in turn
@@ -396,9 +397,8 @@ TEST_P(WideFramingOf, TheWholeFaceStaysInViewOnEverySideAsTheBallMoves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, WideFramingOf,
-    ::testing::Values(WideCase{"Level 1 at 960x540", {960, 540}, "Scenes/Levels/Level1", "replays/Level1.json", 340, 1},
-                      WideCase{
-                          "Level 1 at 1000x960", {1000, 960}, "Scenes/Levels/Level1", "replays/Level1.json", 340, 1},
+    ::testing::Values(WideCase{"Level 1 at 960x540", {960, 540}, SceneNames::Level(1), "replays/Level1.json", 340, 1},
+                      WideCase{"Level 1 at 1000x960", {1000, 960}, SceneNames::Level(1), "replays/Level1.json", 340, 1},
                       WideCase{"a journey to the right side at 960x540",
                                {960, 540},
                                "Scenes/Tests/PortalCrossSide",
@@ -415,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WideFraming, APortraitWindowKeepsTheBallFollowingPose) {
   Engine().SetCanvasMetrics(engine::CanvasMetrics::ForWindow({540, 960}));
-  LoadNamed("Scenes/Levels/Level1");
+  LoadNamed(SceneNames::Level(1));
   Frames(2);
   EXPECT_FALSE(Controller().View().IsWideWindow());
   EXPECT_EQ(Get<engine::Camera>("Main Camera").FitDistance, 21.5f);

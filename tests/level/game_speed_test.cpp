@@ -2,6 +2,7 @@
 // attempt as a full-speed one when the player's hand does the same, its results carry their speed,
 // and the player's time runs on while the game's clock runs slower.
 
+#include "core/scene_names.h"
 #include "tests/support/level_fixture.h"
 
 #include "app/run_verify.h"
@@ -69,7 +70,7 @@ class GameSpeed : public LevelFixture {
     engine::Vec3 gravity = engine::PhysicsWorld::Gravity();
     if (gravity.y > 0) engine::PhysicsWorld::SetGravity({gravity.x, -gravity.y, gravity.z});
     engine::Trace::ClearCaptured();
-    LoadNamed(Game::LevelSceneName(level));
+    LoadNamed(SceneNames::Level(level));
     // Replay frames count from the engine's start; this run's from the level's.
     long offset = Engine().FrameCount();
     for (auto& event : events) event["frame"] = event["frame"].get<long>() + offset;
@@ -196,7 +197,7 @@ TEST_F(GameSpeed, ARunKeptWithAssistIsPlayedAgainAtItsOwnSpeed) {
 
   // Raced again by the same hand at the same speed: the ghost stands where the ball is.
   Play(SameHandLevel, hand.percent, hand.handSeconds, SlowedReference(hand), 1);
-  const GhostBall& ghost = Controller().Ghost();
+  const GhostBall& ghost = Controller().RunKeeper().Ghost();
   ASSERT_TRUE(ghost.IsAttached());
   long followed = 0;
   for (int frame = 0; frame < 60 * 60 && TraceLines("attempt").empty(); ++frame) {
@@ -224,7 +225,7 @@ TEST_F(GameSpeed, ARunKeptWithAssistIsPlayedAgainAtItsOwnSpeed) {
 // starts at full speed until its level sets the player's choice.
 TEST_F(GameSpeed, TheGameClockRunsSlowerAndEachSceneStartsAtFullSpeed) {
   AppSettings::SetGameSpeedPercent(60);
-  LoadNamed(Game::LevelSceneName(3));
+  LoadNamed(SceneNames::Level(3));
   EXPECT_DOUBLE_EQ(Engine().GameSpeed(), 0.6) << "the level sets the player's speed as it wakes";
   engine::LocalTime gameStart = engine::Clock::FrameNow();
   engine::TimeSpan handStart = Engine().HandTime();
@@ -235,7 +236,7 @@ TEST_F(GameSpeed, TheGameClockRunsSlowerAndEachSceneStartsAtFullSpeed) {
       << "60 frames of 1/60 s, each truncated to 100 ns ticks";
   EXPECT_EQ(Engine().PhysicsStepCount() - stepsBefore, 30) << "0.6 s of 20 ms physics steps";
 
-  LoadNamed("Scenes/MainMenu");
+  LoadNamed(SceneNames::MainMenu);
   EXPECT_DOUBLE_EQ(Engine().GameSpeed(), 1.0) << "the menus run at full speed";
 }
 

@@ -1,5 +1,6 @@
 #include "core/app_settings.h"
 #include "core/best_run.h"
+#include "core/scene_names.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/mesh_renderer.h"
@@ -36,7 +37,7 @@ class GhostBallTest : public LevelFixture, public testing::WithParamInterface<Gh
     engine::PhysicsWorld::ResetGravity();
     Game::GlobalIsFirstDrag = false;
     engine::Trace::ClearCaptured();
-    LoadNamed(Game::LevelSceneName(level));
+    LoadNamed(SceneNames::Level(level));
     UseReferenceFromNow(level);
     for (int frame = 0; frame < frames && TraceLines("attempt").empty(); ++frame) Frames(1);
   }
@@ -54,10 +55,10 @@ TEST_P(GhostBallTest, PlaysTheKeptPosesFrameForFrameFromTheLaunch) {
 
   engine::PhysicsWorld::ResetGravity();
   engine::Trace::ClearCaptured();
-  LoadNamed(Game::LevelSceneName(level));
+  LoadNamed(SceneNames::Level(level));
   UseReferenceFromNow(level);
   Frames(1);
-  const GhostBall& ghost = Controller().Ghost();
+  const GhostBall& ghost = Controller().RunKeeper().Ghost();
   ASSERT_TRUE(ghost.IsAttached());
   EXPECT_FALSE(ghost.Object()->GetComponent<engine::RigidBody>()) << "never a body";
   EXPECT_FALSE(ghost.Object()->GetComponent<engine::Collider>()) << "never a collider";
@@ -86,10 +87,10 @@ INSTANTIATE_TEST_SUITE_P(GhostBall, GhostBallTest,
 // The ghost is never mistaken for a helper ball: translucent and not of their lavender.
 TEST_F(GhostBallTest, IsTranslucentAndNoHelperBallColour) {
   PlayReference(1);
-  LoadNamed(Game::LevelSceneName(1));
+  LoadNamed(SceneNames::Level(1));
   Frames(1);
-  ASSERT_TRUE(Controller().Ghost().IsAttached());
-  auto* renderer = Controller().Ghost().Object()->GetComponent<engine::MeshRenderer>();
+  ASSERT_TRUE(Controller().RunKeeper().Ghost().IsAttached());
+  auto* renderer = Controller().RunKeeper().Ghost().Object()->GetComponent<engine::MeshRenderer>();
   ASSERT_TRUE(renderer);
   EXPECT_EQ(renderer->Material, engine::MaterialKind::Translucent);
   EXPECT_LT(renderer->Colour.a, 0.6f);
@@ -99,9 +100,9 @@ TEST_F(GhostBallTest, IsTranslucentAndNoHelperBallColour) {
 TEST_F(GhostBallTest, TheOptionOffShowsNoGhost) {
   PlayReference(1);
   AppSettings::SetGhost(false);
-  LoadNamed(Game::LevelSceneName(1));
+  LoadNamed(SceneNames::Level(1));
   Frames(1);
-  EXPECT_FALSE(Controller().Ghost().IsAttached());
+  EXPECT_FALSE(Controller().RunKeeper().Ghost().IsAttached());
   EXPECT_FALSE(CurrentScene().Find(GhostBall::PrefabName));
   EXPECT_EQ(engine::Preferences::GetInt("Ghost", -1), 0) << "a key of its own";
 }
@@ -113,7 +114,7 @@ TEST_F(GhostBallTest, ARunBesideItsGhostTracesAsWithout) {
   auto withoutGhost = TraceLines("body").size();
   auto eventsWithout = TraceLines("portal-entered").size() + TraceLines("button-hit").size();
   PlayReference(12);
-  ASSERT_TRUE(Controller().Ghost().IsAttached());
+  ASSERT_TRUE(Controller().RunKeeper().Ghost().IsAttached());
   EXPECT_EQ(TraceLines("body").size(), withoutGhost);
   EXPECT_EQ(TraceLines("portal-entered").size() + TraceLines("button-hit").size(), eventsWithout);
 }
@@ -137,7 +138,7 @@ TEST_F(GhostBallTest, NeverTouchesAnythingThePlayerDoesNot) {
     AppSettings::SetGhost(ghostOn);
     engine::PhysicsWorld::ResetGravity();
     engine::Trace::ClearCaptured();
-    LoadNamed(Game::LevelSceneName(Level));
+    LoadNamed(SceneNames::Level(Level));
     std::vector<std::string> names;
     for (auto* body : CurrentScene().FindAll<engine::RigidBody>(true)) names.push_back(body->Object().Name());
     engine::Trace::TraceBodies(names);
@@ -148,7 +149,7 @@ TEST_F(GhostBallTest, NeverTouchesAnythingThePlayerDoesNot) {
     Played played;
     for (size_t frame = 0; frame < run->Poses.size() + 60; ++frame) {
       Frames(1);
-      played.ghostPoses = std::max(played.ghostPoses, Controller().Ghost().PoseShown() + 1);
+      played.ghostPoses = std::max(played.ghostPoses, Controller().RunKeeper().Ghost().PoseShown() + 1);
     }
     engine::Trace::TraceBodies({});
     for (auto line : engine::Trace::Lines()) {

@@ -1,6 +1,7 @@
 // The level's vibrations through the real loop: one pulse when an attempt ends at the goal or in a
 // death zone, none with the vibration setting off. Headless, a pulse is its trace line.
 
+#include "core/scene_names.h"
 #include "tests/support/level_fixture.h"
 #include "tests/support/scene_document.h"
 
@@ -55,7 +56,7 @@ TEST_F(LevelHaptics, AnAttemptEndsWithOnePulseWhileVibrationIsOn) {
     engine::Trace::ClearCaptured();
     long start = Engine().FrameCount();
     if (c.goal) {
-      LoadNamed("Scenes/Levels/Level3");
+      LoadNamed(SceneNames::Level(3));
       UseReplayFrom("replays/Level3.json", start);
     } else {
       // A death zone just under the right side's top exit: the ball dies as it arrives there.

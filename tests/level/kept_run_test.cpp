@@ -2,6 +2,7 @@
 #include "core/app_settings.h"
 #include "core/best_run.h"
 #include "core/level_score_repository.h"
+#include "core/scene_names.h"
 #include "tests/support/case_name.h"
 #include "tests/support/level_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -25,7 +26,7 @@ class KeptRunTest : protected DataFolder, public LevelFixture {
 
   // Plays the level's reference replay at the frame lengths given in turn until its attempt line.
   nlohmann::json PlayToAttempt(int level, const std::vector<double>& frameLengths) {
-    LoadNamed(Game::LevelSceneName(level));
+    LoadNamed(SceneNames::Level(level));
     UseReplay("replays/Level" + std::to_string(level) + ".json");
     for (size_t frame = 0; frame < 6000 && TraceLines("attempt").empty(); ++frame) {
       Engine().RunFrame(frameLengths[frame % frameLengths.size()]);
@@ -107,11 +108,11 @@ TEST_F(KeptRunTest, WatchingTheBestRunPlaysItBackToTheResultItEarned) {
     EXPECT_EQ(watched.front()[key], kept[key]) << key;
   }
   EXPECT_FALSE(watched.front()["stored"].get<bool>()) << "the same result is no new best";
-  EXPECT_FALSE(Controller().IsWatching());
+  EXPECT_FALSE(Controller().RunKeeper().IsWatching());
   EXPECT_FALSE(Engine().IsPlayingBack()) << "the player's frames again";
   EXPECT_FALSE(Game::GlobalIsFirstDrag);
   EXPECT_TRUE(Object("WatchButton").ActiveInHierarchy()) << "and it can be watched again";
-  EXPECT_TRUE(Controller().Ghost().IsAttached()) << "a restart from the panel races the ghost";
+  EXPECT_TRUE(Controller().RunKeeper().Ghost().IsAttached()) << "a restart from the panel races the ghost";
 }
 
 // The back key leaves a watch half-way: the level screen opens, and its frames and pointer
@@ -125,10 +126,10 @@ TEST_F(KeptRunTest, TheBackKeyLeavesAWatchHalfWay) {
       {"events", {{{"frame", first}, {"click", "WatchButton"}}, {{"frame", first + 90}, {"key", "back"}}}}}
                     .dump());
   Frames(60);
-  ASSERT_TRUE(Controller().IsWatching());
+  ASSERT_TRUE(Controller().RunKeeper().IsWatching());
   ASSERT_TRUE(Engine().IsPlayingBack());
   Frames(60);
-  EXPECT_EQ(CurrentScene().Name(), "Scenes/LevelSelect");
+  EXPECT_EQ(CurrentScene().Name(), SceneNames::LevelSelect);
   EXPECT_FALSE(Engine().IsPlayingBack());
   EXPECT_FALSE(Game::GlobalIsFirstDrag);
 }
@@ -145,9 +146,9 @@ TEST_F(KeptRunTest, ADamagedRunFileIsSetAsideWithOneLineAndTheProgressStays) {
   std::string progress = engine::Preferences::GetString(LevelScoreRepository::SettingKey);
 
   engine::Trace::ClearCaptured();
-  LoadNamed(Game::LevelSceneName(1));
+  LoadNamed(SceneNames::Level(1));
   Frames(30);
-  EXPECT_FALSE(Controller().Ghost().IsAttached());
+  EXPECT_FALSE(Controller().RunKeeper().Ghost().IsAttached());
   long errors = 0;
   for (auto& line : TraceLines("log")) errors += line.value("level", "") == "error";
   EXPECT_EQ(errors, 1);
@@ -176,7 +177,7 @@ class ForgedRunTest : protected DataFolder, public LevelFixture, public testing:
 
 TEST_P(ForgedRunTest, IsRefused) {
   Game::GlobalIsFirstDrag = false;
-  LoadNamed(Game::LevelSceneName(3));
+  LoadNamed(SceneNames::Level(3));
   UseReplay("replays/Level3.json");
   for (int frame = 0; frame < 3000 && TraceLines("attempt").empty(); ++frame) Frames(1);
   auto run = BestRunStore::Find(3);

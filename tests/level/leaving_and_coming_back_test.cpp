@@ -1,6 +1,7 @@
 // The game sent to the background between frames, as a page's visibility callback does it: the
 // level stands still while hidden and the attempt's time leaves the time away out.
 
+#include "core/scene_names.h"
 #include "tests/support/level_fixture.h"
 
 #include "core/level_score_repository.h"
@@ -20,7 +21,7 @@ class LeavingBetweenFrames : public LevelFixture {
   // Level 1's reference replay to its result, hidden for `hiddenFrames` frames after
   // HideAtFrame (none: straight through). The time the result panel shows, and the stored score.
   std::pair<std::string, int> PlayLevel1(int hiddenFrames) {
-    LoadNamed("Scenes/Levels/Level1");
+    LoadNamed(SceneNames::Level(1));
     // The reference replay's events, from this frame on.
     std::ifstream file(std::filesystem::path(QUILLMERE_DEFAULT_ASSETS) / "replays/Level1.json");
     auto replay = nlohmann::json::parse(file);
@@ -66,7 +67,7 @@ TEST_F(LeavingBetweenFrames, TheTimeAwayIsLeftOutToTheTick) {
 }
 
 TEST_F(LeavingBetweenFrames, HidingTwiceOrShowingWhileShownChangesNothing) {
-  LoadNamed("Scenes/Levels/Level1");
+  LoadNamed(SceneNames::Level(1));
   Engine().SetHidden(false);
   Frames(2);
   EXPECT_FALSE(Engine().FrameIsFrozen());

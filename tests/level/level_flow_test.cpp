@@ -1,6 +1,7 @@
 // The level controller's flow on the shipped Level 1 (and Level 2, the tutorial level), driven
 // through the real loop by the HUD's own events and by replays.
 
+#include "core/scene_names.h"
 #include "tests/support/case_name.h"
 #include "tests/support/level_fixture.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 class LevelFlow : public LevelFixture {
  protected:
-  void Open(const std::string& scene = "Scenes/Levels/Level1") {
+  void Open(const std::string& scene = SceneNames::Level(1)) {
     LoadNamed(scene);
     Frames(2);
   }
@@ -117,7 +118,7 @@ TEST_F(LevelFlow, TwoTapsBetweenTwoStepsInvertOnceAndCueTwice) {
 
 TEST_F(LevelFlow, LevelStartedWithGravityUpTurnsItDownInTheFirstStep) {
   engine::PhysicsWorld::SetGravity({0, 9.81f, 0});
-  LoadNamed("Scenes/Levels/Level1");
+  LoadNamed(SceneNames::Level(1));
   Frames(3);
   EXPECT_LT(engine::PhysicsWorld::Gravity().y, 0);
   EXPECT_EQ(GravityCount(), 1);
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Level, GravityBrake,
                          CaseName{});
 
 TEST_F(LevelFlow, TutorialLevelRefusesTapsUntilTheSensor) {
-  Open("Scenes/Levels/Level2");
+  Open(SceneNames::Level(2));
   Launch({-1, 0});
   OneStep();
   Tap();
@@ -271,7 +272,7 @@ TEST_F(LevelFlow, NextLoadsTheFollowingLevel) {
   Frames(70);
   Panel().NextClicked.Raise(&Panel());
   Frames(120);
-  EXPECT_EQ(CurrentScene().Name(), "Scenes/Levels/Level2");
+  EXPECT_EQ(CurrentScene().Name(), SceneNames::Level(2));
 }
 
 TEST_F(LevelFlow, NextWithoutTheNextScenesFileOpensTheLevelScreen) {
@@ -281,10 +282,10 @@ TEST_F(LevelFlow, NextWithoutTheNextScenesFileOpensTheLevelScreen) {
   HitGoal();
   Frames(70);
   Controller().Level = Game::LevelCount;  // a level whose successor has no scene file
-  ASSERT_FALSE(Engine().Files().Exists(Game::LevelSceneName(Game::LevelCount + 1)));
+  ASSERT_FALSE(Engine().Files().Exists(SceneNames::Level(Game::LevelCount + 1)));
   Panel().NextClicked.Raise(&Panel());
   Frames(120);
-  EXPECT_EQ(CurrentScene().Name(), "Scenes/LevelSelect");
+  EXPECT_EQ(CurrentScene().Name(), SceneNames::LevelSelect);
 }
 
 TEST_F(LevelFlow, BackKeyWithThePanelOpenRestarts) {
@@ -307,5 +308,5 @@ TEST_F(LevelFlow, BackKeyDuringPlayLeavesForTheLevelScreen) {
   PressBackOnce();
   EXPECT_EQ(CountTrace("level-reset"), 0);
   // At once, without a fade.
-  EXPECT_EQ(CurrentScene().Name(), "Scenes/LevelSelect");
+  EXPECT_EQ(CurrentScene().Name(), SceneNames::LevelSelect);
 }

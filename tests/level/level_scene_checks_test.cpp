@@ -1,5 +1,6 @@
 // A level scene whose designer values or references would break the level in play is refused at
 // load, naming the field: Level 1 with one value changed at a time.
+#include "core/scene_names.h"
 #include "tests/support/level_ui_fixture.h"
 
 #include <fstream>
@@ -53,7 +54,7 @@ class LevelSceneChecks : public LevelUiFixture {
   }
 };
 
-TEST_F(LevelSceneChecks, LevelOneAsShippedLoads) { Load(Level1(), "Scenes/Levels/Level1"); }
+TEST_F(LevelSceneChecks, LevelOneAsShippedLoads) { Load(Level1(), SceneNames::Level(1)); }
 
 TEST_F(LevelSceneChecks, BadValuesAndBrokenReferencesAreRefusedWithTheirPath) {
   const std::string Camera = "Main Camera";
@@ -97,7 +98,7 @@ TEST_F(LevelSceneChecks, BadValuesAndBrokenReferencesAreRefusedWithTheirPath) {
   };
   for (const auto& c : cases) {
     std::string error;
-    bool loaded = Engine().LoadSceneFromJson("Scenes/Levels/Level1", c.scene, error);
+    bool loaded = Engine().LoadSceneFromJson(SceneNames::Level(1), c.scene, error);
     if (c.expected.empty()) {
       EXPECT_TRUE(loaded) << error;
       continue;
@@ -117,7 +118,7 @@ TEST_F(LevelSceneChecks, AnEntrancePortalNeedsAnExitPortal) {
   ASSERT_NE(portal, nullptr) << "Level 12 has no PortalOrange";
   (*portal)["components"]["PortalOrangeBehavior"]["BluePortal"] = "Ball";
   std::string error;
-  EXPECT_FALSE(Engine().LoadSceneFromJson("Scenes/Levels/Level12", scene, error));
+  EXPECT_FALSE(Engine().LoadSceneFromJson(SceneNames::Level(12), scene, error));
   EXPECT_NE(error.find("BluePortal: object \"Ball\" lacks what the field needs: PortalBlueBehaviour"),
             std::string::npos)
       << error;

@@ -2,6 +2,7 @@
 // alone (it never also turns gravity), and the buttons a thumb needs in a level are big enough,
 // and far enough apart, on a phone.
 
+#include "core/scene_names.h"
 #include "tests/support/finished_game.h"
 #include "tests/support/level_fixture.h"
 #include "tests/support/ui_fixture.h"
@@ -58,7 +59,7 @@ class TouchComfort : public LevelFixture {
 
 TEST_F(TouchComfort, ATapOnTheResetButtonNeverAlsoTurnsGravity) {
   Game::GlobalIsFirstDrag = false;
-  LoadNamed("Scenes/Levels/Level1");
+  LoadNamed(SceneNames::Level(1));
   Engine().AddInputSource(&Script);
   Frames(2);
   Script.Down({300, 700});
@@ -94,7 +95,7 @@ TEST_F(TouchComfort, ATapOnTheResetButtonNeverAlsoTurnsGravity) {
 
 TEST_F(TouchComfort, TheResetAndResultButtonsAreAThumbWideAndApartOnAPhone) {
   Engine().SetCanvasMetrics(engine::CanvasMetrics::ForWindow(PhonePixels));
-  LoadNamed("Scenes/Levels/Level1");
+  LoadNamed(SceneNames::Level(1));
   Frames(2);
   CurrentScene().FindFirst<GameOverBehaviour>(true)->ShowGameOver(FinishedGame(1, 5.0, 1));
   Frames(30);
@@ -145,7 +146,7 @@ TEST_F(TouchComfort, TheResetAndResultButtonsAreAThumbWideAndApartOnAPhoneHeldSi
     float pixelsPerMm = std::hypot(phone.pixels.x, phone.pixels.y) / phone.inches / 25.4f;
     auto mm = [&](float canvasPixels) { return canvasPixels * metrics.Scale / pixelsPerMm; };
     Engine().SetCanvasMetrics(metrics);
-    LoadNamed("Scenes/Levels/Level1");
+    LoadNamed(SceneNames::Level(1));
     Frames(2);
     // Each a second quicker, so each is a new best and the sign-in offer shows with the others.
     CurrentScene().FindFirst<GameOverBehaviour>(true)->ShowGameOver(FinishedGame(1, seconds, 1));

@@ -1,5 +1,6 @@
 // The level screen as shipped: stars and locks from stored progress, paging, and the chosen level.
 
+#include "core/scene_names.h"
 #include "tests/support/menu_fixture.h"
 
 #include "core/assisted_results.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr const char* LevelSelect = "Scenes/LevelSelect";
+constexpr const char* LevelSelect = SceneNames::LevelSelect;
 
 class LevelSelectTest : public MenuFixture {
  protected:
@@ -122,7 +123,7 @@ TEST_F(LevelSelectTest, PagingReInitialisesTheButtonsAndSubscribesOnce) {
   Play({"LevelButton1"}, 1);
   EXPECT_EQ(Game::GlobalSelectedLevel, 1);
   EXPECT_EQ(Screen().RunningRoutineCount(), 1u);  // one fade-and-load, not two
-  EXPECT_TRUE(RunUntilScene("Scenes/Levels/Level1"));
+  EXPECT_TRUE(RunUntilScene(SceneNames::Level(1)));
 }
 
 TEST_F(LevelSelectTest, ALockShownOnOneStageDoesNotStayWhenPagingToAnOpenLevel) {
@@ -139,7 +140,7 @@ TEST_F(LevelSelectTest, AChosenLevelLoadsItsScene) {
   Open(LevelSelect);
   Play({"LevelButton2"}, 1);
   EXPECT_EQ(Game::GlobalSelectedLevel, 2);
-  EXPECT_TRUE(RunUntilScene("Scenes/Levels/Level2"));
+  EXPECT_TRUE(RunUntilScene(SceneNames::Level(2)));
 }
 
 // A damaged installation, a level's scene file gone: the choice fails with a logged error naming the
@@ -147,7 +148,7 @@ TEST_F(LevelSelectTest, AChosenLevelLoadsItsScene) {
 TEST_F(LevelSelectTest, ALevelWhoseSceneFileIsMissingIsLoggedAndTheScreenStays) {
   SeedProgress({{1, 3}});
   Open(LevelSelect);
-  const std::string missing = Game::LevelSceneName(Game::LevelCount + 1);
+  const std::string missing = SceneNames::Level(Game::LevelCount + 1);
   ASSERT_FALSE(Engine().Files().Exists(missing));
   Button(1).Initialize(Game::LevelCount + 1, 0, false);  // the button of a level without its file
   Play({"LevelButton1"}, 60);
@@ -161,14 +162,14 @@ TEST_F(LevelSelectTest, ALevelWhoseSceneFileIsMissingIsLoggedAndTheScreenStays) 
   }
   EXPECT_TRUE(logged);
   Play({"LevelButton2"}, 1);
-  EXPECT_TRUE(RunUntilScene("Scenes/Levels/Level2"));
+  EXPECT_TRUE(RunUntilScene(SceneNames::Level(2)));
 }
 
 TEST_F(LevelSelectTest, TheStagesButtonAndTheBackKeyLeadToTheStageScreen) {
   for (const char* step : {"StagesButton", "back"}) {
     Open(LevelSelect);
     Play({step}, 2);
-    EXPECT_TRUE(RunUntilScene("Scenes/StageSelect")) << step;
+    EXPECT_TRUE(RunUntilScene(SceneNames::StageSelect)) << step;
   }
 }
 

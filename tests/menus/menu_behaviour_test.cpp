@@ -1,5 +1,6 @@
 // The main menu as shipped: start-up work, buttons, dialogs and the back key, clicked by name.
 
+#include "core/scene_names.h"
 #include "tests/support/menu_fixture.h"
 
 #include "menus/menu_behaviour.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr const char* MainMenu = "Scenes/MainMenu";
+constexpr const char* MainMenu = SceneNames::MainMenu;
 
 class MainMenuTest : public MenuFixture {
  protected:
@@ -256,7 +257,7 @@ TEST_F(MainMenuTest, TheAboutLinksAreTracedAndNotOpenedHeadless) {
 TEST_F(MainMenuTest, PlayFadesToTheStageScreen) {
   Open(MainMenu);
   Play({"PlayButton"});
-  EXPECT_TRUE(RunUntilScene("Scenes/StageSelect"));
+  EXPECT_TRUE(RunUntilScene(SceneNames::StageSelect));
 }
 
 TEST_F(MainMenuTest, EachStartMakesANewAdObjectAndDropsTheOldBanner) {

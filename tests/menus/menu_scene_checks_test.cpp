@@ -1,6 +1,7 @@
 // A menu scene whose screen or dialog references are missing, misspelt or name the wrong kind of
 // object is refused at load with its file and the field, where it used to crash when the screen
 // started or a button was pressed: the shipped menus with one field changed at a time.
+#include "core/scene_names.h"
 #include "tests/support/case_name.h"
 #include "tests/support/menu_fixture.h"
 #include "tests/support/scene_document.h"
@@ -15,9 +16,9 @@ TEST_P(MenuSceneChecks, ABrokenReferenceIsRefusedAndAnOptionalOneLoads) {
   if (LoadChanged(Engine(), GetParam())) Frames(2);
 }
 
-constexpr const char* Menu = "Scenes/MainMenu";
-constexpr const char* Stages = "Scenes/StageSelect";
-constexpr const char* Levels = "Scenes/LevelSelect";
+constexpr const char* Menu = SceneNames::MainMenu;
+constexpr const char* Stages = SceneNames::StageSelect;
+constexpr const char* Levels = SceneNames::LevelSelect;
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, MenuSceneChecks,

@@ -2,6 +2,7 @@
 // Level 1, solving it with its reference replay, back to the level screen that now shows the
 // result, and out of the game with the back key.
 
+#include "core/scene_names.h"
 #include "tests/support/menu_fixture.h"
 
 #include "menus/level_select_behaviour.h"
@@ -26,17 +27,17 @@ TEST_F(NavigationTest, FromTheMainMenuThroughLevelOneAndOut) {
   ASSERT_TRUE(RunUntilTrace("show-game-over", 1500));
   Frames(60);
   Play({"ListButton"}, 2);
-  ASSERT_TRUE(RunUntilScene("Scenes/LevelSelect"));
+  ASSERT_TRUE(RunUntilScene(SceneNames::LevelSelect));
   auto& level1 = Get<LevelSelectBehaviour>("LevelButton1");
   EXPECT_TRUE(level1.StarOnImages[0]->Object().ActiveInHierarchy());
   EXPECT_FALSE(Get<LevelSelectBehaviour>("LevelButton2").LockImage->Object().ActiveInHierarchy());
 
   Frames(30);
   Play({"back"}, 1);
-  ASSERT_TRUE(RunUntilScene("Scenes/StageSelect"));
+  ASSERT_TRUE(RunUntilScene(SceneNames::StageSelect));
   Frames(30);
   Play({"back"}, 1);
-  ASSERT_TRUE(RunUntilScene("Scenes/MainMenu"));
+  ASSERT_TRUE(RunUntilScene(SceneNames::MainMenu));
   Frames(30);
   EXPECT_FALSE(engine::Application::QuitRequested());
   Play({"back"}, 2);

@@ -1,5 +1,6 @@
 #include "menus/scene_loader_behaviour.h"
 
+#include "core/scene_names.h"
 #include "platform/render/animator.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene_object.h"
@@ -134,7 +135,7 @@ namespace {
 class FreshSceneFadeTest : public LevelUiFixture {};
 
 TEST_F(FreshSceneFadeTest, AMenuScreenFadesInFromOpaque) {
-  for (const char* scene : {"Scenes/MainMenu", "Scenes/StageSelect", "Scenes/LevelSelect"}) {
+  for (const char* scene : {SceneNames::MainMenu, SceneNames::StageSelect, SceneNames::LevelSelect}) {
     LoadNamed(scene);
     auto& fade = *Object("FadeImage").GetComponent<engine::Image>();
     EXPECT_EQ(fade.GetColor().a, 1.0f) << scene;

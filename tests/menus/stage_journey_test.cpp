@@ -4,6 +4,7 @@
 // stars each. The player has launched before in this run of the game (the first drag is spent):
 // the first launch after the game starts is measured by `difficulty`, not by a single replay.
 
+#include "core/scene_names.h"
 #include "tests/support/case_name.h"
 #include "tests/support/menu_fixture.h"
 
@@ -27,13 +28,13 @@ TEST_P(StageJourney, EveryLevelIsWonWithThreeStarsAndOpensTheNext) {
   SeedProgress(before);
   Game::GlobalIsFirstDrag = false;
 
-  Open("Scenes/StageSelect");
+  Open(SceneNames::StageSelect);
   Frames(30);
   Play({"StageButton" + std::to_string(stage)}, 1);
-  ASSERT_TRUE(RunUntilScene("Scenes/LevelSelect"));
+  ASSERT_TRUE(RunUntilScene(SceneNames::LevelSelect));
   Frames(30);
   Play({"LevelButton1"}, 1);
-  ASSERT_TRUE(RunUntilScene(Game::LevelSceneName(first)));
+  ASSERT_TRUE(RunUntilScene(SceneNames::Level(first)));
 
   ASSERT_NO_FATAL_FAILURE(PlayOnByNextButtons(first, last));
 

@@ -1,5 +1,6 @@
 // The stage screen as shipped: counts and locks from stored progress, and where its buttons lead.
 
+#include "core/scene_names.h"
 #include "tests/support/menu_fixture.h"
 
 #include "menus/stage_select_behaviour.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr const char* StageSelect = "Scenes/StageSelect";
+constexpr const char* StageSelect = SceneNames::StageSelect;
 
 class StageSelectTest : public MenuFixture {
  protected:
@@ -86,7 +87,7 @@ TEST_F(StageSelectTest, AStageSetsTheSelectionBeforeTheFadeAndLeadsToTheLevelScr
   Play({"StageButton2"}, 2);
   EXPECT_EQ(Game::GlobalSelectedStage, 2);
   EXPECT_EQ(CurrentScene().Name(), StageSelect);  // still fading
-  EXPECT_TRUE(RunUntilScene("Scenes/LevelSelect"));
+  EXPECT_TRUE(RunUntilScene(SceneNames::LevelSelect));
 }
 
 TEST_F(StageSelectTest, ALockedStageCannotBeChosen) {
@@ -100,12 +101,12 @@ TEST_F(StageSelectTest, TheMainMenuButtonAndTheBackKeyLeadToTheMainMenu) {
   for (const char* step : {"MainMenuButton", "back"}) {
     Open(StageSelect);
     Play({step}, 2);
-    EXPECT_TRUE(RunUntilScene("Scenes/MainMenu")) << step;
+    EXPECT_TRUE(RunUntilScene(SceneNames::MainMenu)) << step;
   }
 }
 
 TEST_F(StageSelectTest, TheScreenShowsTheBanner) {
-  Open("Scenes/MainMenu");
+  Open(SceneNames::MainMenu);
   Frames(70);
   ASSERT_TRUE(Ads() && Ads()->HasBannerView());
   Ads()->HideBanner();

@@ -3,6 +3,7 @@
 #include "core/app_settings.h"
 #include "core/game.h"
 #include "core/level_score_repository.h"
+#include "core/scene_names.h"
 #include "overlays/stage_unlocked_behaviour.h"
 #include "platform/stand_in/game_services_stand_in.h"
 #include "platform/system/preferences.h"
@@ -314,8 +315,8 @@ TEST_F(GameOverBehaviourTest, TheListButtonLoadsTheLevelScreenAtOnce) {
   Get<engine::Button>("ListButton").OnClick();
   Frames(1);
   // The level screen belongs to the menus; until it exists the engine logs the attempt.
-  bool asked = CurrentScene().Name() == "Scenes/LevelSelect";
-  for (const auto& line : TraceLines("log")) asked |= line.dump().find("Scenes/LevelSelect") != std::string::npos;
+  bool asked = CurrentScene().Name() == SceneNames::LevelSelect;
+  for (const auto& line : TraceLines("log")) asked |= line.dump().find(SceneNames::LevelSelect) != std::string::npos;
   EXPECT_TRUE(asked);
 }
 

@@ -13,6 +13,7 @@
 #include "actors/rectangle_kinematic_behaviour.h"
 #include "actors/rotate_back_forth_behaviour.h"
 #include "actors/rotate_tumbler_behaviour.h"
+#include "core/scene_names.h"
 #include "overlays/tutorial_behaviour.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
@@ -96,12 +97,12 @@ INSTANTIATE_TEST_SUITE_P(Scenes, TutorialCaption, ::testing::ValuesIn(ScenesWith
 class CaptionBandChoice : public LevelFixture {
  protected:
   float CaptionHeightIn(const std::string& band) {
-    nlohmann::json scene = SceneDocument("Scenes/Levels/Level2").Json();
+    nlohmann::json scene = SceneDocument(SceneNames::Level(2)).Json();
     for (auto& object : scene["objects"]) {
       if (object.value("name", "") != "HudCanvas" || band.empty()) continue;
       object["children"] = {{{"name", "Tutorial"}, {"components", {{"TutorialBehaviour", {{"CaptionBand", band}}}}}}};
     }
-    Load(scene, "Scenes/Levels/Level2");
+    Load(scene, SceneNames::Level(2));
     Frames(2);
     auto& tutorial = *CurrentScene().FindFirst<TutorialBehaviour>(true);
     float launch = tutorial.CaptionPanel->AnchoredPosition.y;
@@ -121,7 +122,7 @@ TEST_F(CaptionBandChoice, TheNamedBandPlacesTheCaptionAndNoneKeepsTheMiddle) {
 // Nor does it run under the HUD: its corner panels, where they stand and where they step down to
 // while the banner is up after a death, and the reset button, in every band.
 TEST_F(CaptionBandChoice, EveryBandClearsTheHudPanelsAndTheResetButton) {
-  LoadNamed("Scenes/Levels/Level1");
+  LoadNamed(SceneNames::Level(1));
   Frames(2);
   auto& tutorial = *CurrentScene().FindFirst<TutorialBehaviour>(true);
   auto& hud = Hud();

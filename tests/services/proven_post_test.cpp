@@ -1,5 +1,6 @@
 #include "app/run_verify.h"
 #include "core/best_run.h"
+#include "core/scene_names.h"
 #include "platform/stand_in/game_services_stand_in.h"
 #include "services/game_service_ids.h"
 #include "tests/support/case_name.h"
@@ -28,7 +29,7 @@ class ProvenPostTest : protected Folders, public LevelFixture {
     _services.SetRunCheck(
         [](const std::string& run) { return CheckRunInOwnProcess(QUILLMERE_BINARY, QUILLMERE_DEFAULT_ASSETS, run); });
     engine::GameServices::Use(&_services);
-    LoadNamed(Game::LevelSceneName(3));  // frames without a scene run nothing, completions neither
+    LoadNamed(SceneNames::Level(3));  // frames without a scene run nothing, completions neither
     bool signedIn = false;
     _services.SignIn([&signedIn](bool ok) { signedIn = ok; });
     for (int frame = 0; frame < 60 && !signedIn; ++frame) Frames(1);
@@ -39,7 +40,7 @@ class ProvenPostTest : protected Folders, public LevelFixture {
   // Level 3 finished by its reference replay: the panel stores the best and posts the standing.
   nlohmann::json FinishLevelThree() {
     Game::GlobalIsFirstDrag = false;
-    LoadNamed(Game::LevelSceneName(3));
+    LoadNamed(SceneNames::Level(3));
     UseReplay("replays/Level3.json");
     for (int frame = 0; frame < 3000 && TraceLines("attempt").empty(); ++frame) Frames(1);
     Frames(2);  // the report's completion

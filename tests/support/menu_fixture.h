@@ -2,6 +2,7 @@
 #include "core/app_settings.h"
 #include "core/game.h"
 #include "core/level_score_repository.h"
+#include "core/scene_names.h"
 #include "overlays/game_over_behaviour.h"
 #include "platform/stand_in/ads_stand_in.h"
 #include "platform/stand_in/game_services_stand_in.h"
@@ -65,16 +66,16 @@ class MenuFixture : public LevelFixture {
   }
   // A player's way from the main menu into Level 1: play, the first stage, its first level.
   void WalkFromTheMainMenuIntoLevelOne() {
-    Open("Scenes/MainMenu");
+    Open(SceneNames::MainMenu);
     Frames(30);
     Play({"PlayButton"}, 1);
-    ASSERT_TRUE(RunUntilScene("Scenes/StageSelect"));
+    ASSERT_TRUE(RunUntilScene(SceneNames::StageSelect));
     Frames(30);
     Play({"StageButton1"}, 1);
-    ASSERT_TRUE(RunUntilScene("Scenes/LevelSelect"));
+    ASSERT_TRUE(RunUntilScene(SceneNames::LevelSelect));
     Frames(30);
     Play({"LevelButton1"}, 1);
-    ASSERT_TRUE(RunUntilScene("Scenes/Levels/Level1"));
+    ASSERT_TRUE(RunUntilScene(SceneNames::Level(1)));
   }
   // The level's reference replay, its frame 1 the level scene's first frame, as when the game starts
   // on the level (`verify`, the level replay test): the frame after the one that loaded it. Counted
@@ -85,7 +86,7 @@ class MenuFixture : public LevelFixture {
     auto replay = nlohmann::json::parse(in);
     auto scenes = TraceLines("scene");
     ASSERT_FALSE(scenes.empty());
-    ASSERT_EQ(scenes.back().value("name", ""), Game::LevelSceneName(level));
+    ASSERT_EQ(scenes.back().value("name", ""), SceneNames::Level(level));
     long offset = scenes.back().value("frame", 0L);
     for (auto& event : replay["events"]) event["frame"] = event["frame"].get<long>() + offset;
     UseReplayText(replay.dump());
@@ -119,7 +120,7 @@ class MenuFixture : public LevelFixture {
   // the trace: reading a whole game's trace back every frame costs more the longer the journey.
   bool RunUntilPanelOf(int level, int maxFrames) {
     auto shown = [&] {
-      if (CurrentScene().Name() != Game::LevelSceneName(level)) return false;
+      if (CurrentScene().Name() != SceneNames::Level(level)) return false;
       auto* panel = CurrentScene().FindFirst<GameOverBehaviour>(true);
       return panel && panel->IsOpen();
     };
@@ -145,7 +146,7 @@ class MenuFixture : public LevelFixture {
       auto* panel = CurrentScene().FindFirst<GameOverBehaviour>(true);
       ASSERT_TRUE(panel->NextLevelButton->Interactable) << "the next level is open once this one is finished";
       Play({"NextLevelButton"}, 2);
-      ASSERT_TRUE(RunUntilScene(Game::LevelSceneName(level + 1)));
+      ASSERT_TRUE(RunUntilScene(SceneNames::Level(level + 1)));
     }
   }
 
