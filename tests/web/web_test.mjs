@@ -565,13 +565,16 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
   }
   await one.page.evaluate(() => Module.resumeMainLoop());
   const mean = (list) => list.reduce((sum, x) => sum + x, 0) / list.length;
-  const size = await three.page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  // The page paused while the other one is measured still judges its frames, so a busy machine
+  // may lower its scale again during the rounds: the canvas is held to the scale of this moment.
+  const [width, height, settled] = await three.page.evaluate(() =>
+    [document.getElementById('canvas').width, document.getElementById('canvas').height, window.quillmere.drawingScale]);
+  const size = [width, height];
   await three.page.screenshot({ path: path.join(outDir, 'level-540x960-dpr3.png') });
-  const settled = scales[scales.length - 1];
   console.log(`     devicePixelRatio 3: drawing scale ${startScale} -> ${settled} (${size.join(' x ')}); ` +
     `frames a second ${rates[3].map((r) => r.toFixed(1)).join(', ')} against ${rates[1].map((r) => r.toFixed(1)).join(', ')} at 1`);
   check(startScale === 2 && settled >= 1 && settled <= 2 && size[0] === Math.floor(540 * settled) && size[0] >= 540,
-    'devicePixelRatio 3: the drawing buffer starts at scale 2 and never drops below the page\'s pixels', JSON.stringify({ startScale, scales, size }));
+    'devicePixelRatio 3: the drawing buffer starts at scale 2 and never drops below the page\'s pixels', JSON.stringify({ startScale, scales, settled, size }));
   check(mean(rates[3]) >= 0.9 * mean(rates[1]), 'devicePixelRatio 3: the frame rate within 10 % of devicePixelRatio 1',
     JSON.stringify(rates));
   await one.page.close();
