@@ -715,17 +715,20 @@ function installDrawCounter() {
     }
   });
 }
-// What the counter saw over `ms` of the page's clock.
+// What the counter saw over `ms` of the page's clock, and the frames the game's loop ran meanwhile
+// (a game that stopped would draw nothing too).
 const drawsOver = (page, ms) => page.evaluate((span) => new Promise((resolve) => {
   const counts = window.quillmereDraws;
-  const start = { ...counts, byCall: { ...counts.byCall }, at: performance.now() };
+  const gameFrames = () => Browser.mainLoop.currentFrameNumber;
+  const start = { ...counts, byCall: { ...counts.byCall }, at: performance.now(), gameFrames: gameFrames() };
   setTimeout(() => {
     const byCall = {};
     for (const [name, n] of Object.entries(counts.byCall)) {
       if (n > (start.byCall[name] || 0)) byCall[name] = n - (start.byCall[name] || 0);
     }
     resolve({ seconds: (performance.now() - start.at) / 1000, calls: counts.calls - start.calls,
-      frames: counts.frames - start.frames, drawingFrames: counts.drawingFrames - start.drawingFrames, byCall });
+      frames: counts.frames - start.frames, drawingFrames: counts.drawingFrames - start.drawingFrames, byCall,
+      gameFrames: gameFrames() - start.gameFrames, running: window.quillmere.status === null });
   }, span);
 }), ms);
 {
@@ -757,14 +760,14 @@ const drawsOver = (page, ms) => page.evaluate((span) => new Promise((resolve) =>
     const rest = await drawsOver(page, Counted);
     const again = hidden ? (await setHidden(page, false), await drawsOver(page, 1000)) : null;
     const line = `${what}: ${rest.calls} WebGL draws and clears over ${rest.seconds.toFixed(1)} s, ` +
-      `${rest.drawingFrames} of ${rest.frames} animation frames drawing` +
+      `${rest.drawingFrames} of ${rest.frames} animation frames drawing, ${rest.gameFrames} frames of the game's loop` +
       (hidden ? ` (shown: ${shown.calls} calls in ${shown.drawingFrames} of ${shown.frames} frames a second before, ` +
         `${again.drawingFrames} of ${again.frames} the second after)` : '');
     console.log(`     ${line}`);
     figures.push(line);
-    check(rest.calls === 0 && rest.drawingFrames === 0 && rest.frames >= 5 * rest.seconds &&
+    check(rest.calls === 0 && rest.drawingFrames === 0 && rest.running && rest.gameFrames >= 5 * rest.seconds &&
       (!hidden || (shown.drawingFrames > 0 && again.drawingFrames > 0)),
-      `${what}: nothing drawn while requestAnimationFrame runs on`, JSON.stringify({ rest, shown, again }));
+      `${what}: nothing drawn while the game's loop runs on`, JSON.stringify({ rest, shown, again }));
     await page.close();
   }
   fs.writeFileSync(path.join(outDir, 'draws-at-rest.txt'), figures.join('\n') + '\n');
