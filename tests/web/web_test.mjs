@@ -673,12 +673,13 @@ for (const [what, quota, told] of [['a private window', 100 * 1048576, true], ['
   await page.close();
 }
 
-// 14. A screen that shows nothing new is not drawn: on the main menu at rest, on the result panel
-//     at rest and while the page is hidden, no WebGL call draws or clears (a canvas is presented
-//     only after one), though requestAnimationFrame still runs the game's frame. The context's
-//     drawing calls and requestAnimationFrame are wrapped before the game starts; a screen settles
-//     3 s first (as the desktop's measure waits), then 5 s are counted. The hidden page is counted
-//     from the moment it is hidden, in the middle of a replay, which draws every frame while shown.
+// 14. A screen that shows nothing new is not drawn: on the main, stage and level screens at rest,
+//     on the result panel at rest and while the page is hidden, no WebGL call draws or clears (a
+//     canvas is presented only after one), though requestAnimationFrame still runs the game's
+//     frame. The context's drawing calls and requestAnimationFrame are wrapped before the game
+//     starts; a screen settles 3 s first (as the desktop's measure waits), then 5 s are counted.
+//     The hidden page is counted from the moment it is hidden, in the middle of a replay, which
+//     draws every frame while shown.
 function installDrawCounter() {
   const counts = (window.quillmereDraws = { calls: 0, byCall: {}, frames: 0, drawingFrames: 0 });
   const DrawCalls = ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced', 'drawRangeElements',
@@ -735,7 +736,9 @@ const drawsOver = (page, ms) => page.evaluate((span) => new Promise((resolve) =>
   const Settle = 3000;
   const Counted = 5000;
   const restCases = [
-    ...(hasMenu ? [{ what: 'main menu at rest', query: '', settle: Settle, reach: () => {} }] : []),
+    ...(hasMenu ? [{ what: 'main menu at rest', query: '', settle: Settle, reach: () => {} },
+      { what: 'stage screen at rest', query: '?scene=Scenes/StageSelect', settle: Settle, reach: () => {} }] : []),
+    ...(hasLevelScreen ? [{ what: 'level screen at rest', query: '?scene=Scenes/LevelSelect', settle: Settle, reach: () => {} }] : []),
     // A replay draws every frame unless told to leave out what shows nothing new, as a player's
     // run does. The ball rolls on behind the panel until about frame 720; by 900 it rests.
     { what: "Level 1's result panel at rest after its reference replay", query: `${replayQuery(0)}&leave-out-unchanged`,
