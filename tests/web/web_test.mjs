@@ -565,13 +565,16 @@ console.log(`     native run: time ${nativeTime}, score ${nativeScore}, stars ${
   }
   await one.page.evaluate(() => Module.resumeMainLoop());
   const mean = (list) => list.reduce((sum, x) => sum + x, 0) / list.length;
-  const size = await three.page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  // The page paused while the other one is measured still judges its frames, so a busy machine
+  // may lower its scale again during the rounds: the canvas is held to the scale of this moment.
+  const [width, height, settled] = await three.page.evaluate(() =>
+    [document.getElementById('canvas').width, document.getElementById('canvas').height, window.quillmere.drawingScale]);
+  const size = [width, height];
   await three.page.screenshot({ path: path.join(outDir, 'level-540x960-dpr3.png') });
-  const settled = scales[scales.length - 1];
   console.log(`     devicePixelRatio 3: drawing scale ${startScale} -> ${settled} (${size.join(' x ')}); ` +
     `frames a second ${rates[3].map((r) => r.toFixed(1)).join(', ')} against ${rates[1].map((r) => r.toFixed(1)).join(', ')} at 1`);
   check(startScale === 2 && settled >= 1 && settled <= 2 && size[0] === Math.floor(540 * settled) && size[0] >= 540,
-    'devicePixelRatio 3: the drawing buffer starts at scale 2 and never drops below the page\'s pixels', JSON.stringify({ startScale, scales, size }));
+    'devicePixelRatio 3: the drawing buffer starts at scale 2 and never drops below the page\'s pixels', JSON.stringify({ startScale, scales, settled, size }));
   check(mean(rates[3]) >= 0.9 * mean(rates[1]), 'devicePixelRatio 3: the frame rate within 10 % of devicePixelRatio 1',
     JSON.stringify(rates));
   await one.page.close();
@@ -668,6 +671,109 @@ for (const [what, quota, told] of [['a private window', 100 * 1048576, true], ['
   check(shown[0] === told && /private window/.test(shown[1]) === told, `${what}: ${told ? 'the notice that progress ends with it' : 'no private-window notice'}`,
     JSON.stringify(shown));
   await page.close();
+}
+
+// 14. A screen that shows nothing new is not drawn: on the main, stage and level screens at rest,
+//     on the result panel at rest and while the page is hidden, no WebGL call draws or clears (a
+//     canvas is presented only after one), though requestAnimationFrame still runs the game's
+//     frame. The context's drawing calls and requestAnimationFrame are wrapped before the game
+//     starts; a screen settles 3 s first (as the desktop's measure waits), then 5 s are counted.
+//     The hidden page is counted from the moment it is hidden, in the middle of a replay, which
+//     draws every frame while shown.
+function installDrawCounter() {
+  const counts = (window.quillmereDraws = { calls: 0, byCall: {}, frames: 0, drawingFrames: 0 });
+  const DrawCalls = ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced', 'drawRangeElements',
+    'clear', 'clearBufferfv', 'clearBufferiv', 'clearBufferuiv', 'clearBufferfi', 'blitFramebuffer'];
+  let frame = null; // the animation frame whose callbacks are running: { time, drew }
+  for (const context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    for (const name of DrawCalls) {
+      const call = context && context.prototype[name];
+      if (typeof call !== 'function') continue;
+      context.prototype[name] = function (...params) {
+        counts.calls++;
+        counts.byCall[name] = (counts.byCall[name] || 0) + 1;
+        if (frame) frame.drew = true;
+        return call.apply(this, params);
+      };
+    }
+  }
+  // Every callback of one animation frame gets that frame's time: a frame counts once, as drawing
+  // when any of its callbacks drew (the game's loop and the page's frame watcher are two).
+  const request = window.requestAnimationFrame.bind(window);
+  let last = { time: null, drew: false };
+  window.requestAnimationFrame = (callback) => request((time) => {
+    if (last.time !== time) {
+      last = { time, drew: false };
+      counts.frames++;
+    }
+    frame = last;
+    const drewBefore = frame.drew;
+    try {
+      return callback(time);
+    } finally {
+      if (!drewBefore && frame.drew) counts.drawingFrames++;
+      frame = null;
+    }
+  });
+}
+// What the counter saw over `ms` of the page's clock, and the frames the game's loop ran meanwhile
+// (a game that stopped would draw nothing too).
+const drawsOver = (page, ms) => page.evaluate((span) => new Promise((resolve) => {
+  const counts = window.quillmereDraws;
+  const gameFrames = () => Browser.mainLoop.currentFrameNumber;
+  const start = { ...counts, byCall: { ...counts.byCall }, at: performance.now(), gameFrames: gameFrames() };
+  setTimeout(() => {
+    const byCall = {};
+    for (const [name, n] of Object.entries(counts.byCall)) {
+      if (n > (start.byCall[name] || 0)) byCall[name] = n - (start.byCall[name] || 0);
+    }
+    resolve({ seconds: (performance.now() - start.at) / 1000, calls: counts.calls - start.calls,
+      frames: counts.frames - start.frames, drawingFrames: counts.drawingFrames - start.drawingFrames, byCall,
+      gameFrames: gameFrames() - start.gameFrames, running: window.quillmere.status === null });
+  }, span);
+}), ms);
+{
+  const Settle = 3000;
+  const Counted = 5000;
+  const restCases = [
+    ...(hasMenu ? [{ what: 'main menu at rest', query: '', settle: Settle, reach: () => {} },
+      { what: 'stage screen at rest', query: '?scene=Scenes/StageSelect', settle: Settle, reach: () => {} }] : []),
+    ...(hasLevelScreen ? [{ what: 'level screen at rest', query: '?scene=Scenes/LevelSelect', settle: Settle, reach: () => {} }] : []),
+    // A replay draws every frame unless told to leave out what shows nothing new, as a player's
+    // run does. The ball rolls on behind the panel until about frame 720; by 900 it rests.
+    { what: "Level 1's result panel at rest after its reference replay", query: `${replayQuery(0)}&leave-out-unchanged`,
+      settle: Settle, reach: async (page) => {
+        await waitForEvent(page, 'show-game-over', 120000);
+        await waitFor(page, () => Browser.mainLoop.currentFrameNumber >= 900, 120000);
+      } },
+    { what: "the page hidden in the middle of Level 1's reference replay", query: replayQuery(0), settle: 0, hidden: true,
+      reach: (page) => waitForEvent(page, 'launch', 60000) },
+  ];
+  const figures = [];
+  for (const { what, query, settle, hidden, reach } of restCases) {
+    const page = await openPage(Portrait);
+    await page.evaluateOnNewDocument(installDrawCounter);
+    await page.goto(base + query);
+    await firstFrame(page);
+    await reach(page);
+    // The counter must see the game's draws where there are some: the replay while shown.
+    const shown = hidden ? await drawsOver(page, 1000) : null;
+    if (hidden) await setHidden(page, true);
+    await sleep(settle);
+    const rest = await drawsOver(page, Counted);
+    const again = hidden ? (await setHidden(page, false), await drawsOver(page, 1000)) : null;
+    const line = `${what}: ${rest.calls} WebGL draws and clears over ${rest.seconds.toFixed(1)} s, ` +
+      `${rest.drawingFrames} of ${rest.frames} animation frames drawing, ${rest.gameFrames} frames of the game's loop` +
+      (hidden ? ` (shown: ${shown.calls} calls in ${shown.drawingFrames} of ${shown.frames} frames a second before, ` +
+        `${again.drawingFrames} of ${again.frames} the second after)` : '');
+    console.log(`     ${line}`);
+    figures.push(line);
+    check(rest.calls === 0 && rest.drawingFrames === 0 && rest.running && rest.gameFrames >= 5 * rest.seconds &&
+      (!hidden || (shown.drawingFrames > 0 && again.drawingFrames > 0)),
+      `${what}: nothing drawn while the game's loop runs on`, JSON.stringify({ rest, shown, again }));
+    await page.close();
+  }
+  fs.writeFileSync(path.join(outDir, 'draws-at-rest.txt'), figures.join('\n') + '\n');
 }
 
 check(consoleErrors.length === 0, 'no console error on any page', consoleErrors.join('\n       '));

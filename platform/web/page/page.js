@@ -18,12 +18,13 @@
 
   // Address options, as on the desktop's command line: ?level=2, ?scene=Scenes/Sandbox,
   // ?replay=/assets/replays/Level1.json&dt=0.0166667&frames=1500&trace=/trace.jsonl
-  var options = ['scene', 'level', 'replay', 'dt', 'frames', 'trace', 'services', 'player', 'stats'];
+  var options = ['scene', 'level', 'replay', 'dt', 'frames', 'trace', 'services', 'player', 'stats', 'leave-out-unchanged'];
+  var flags = ['stats', 'leave-out-unchanged']; // options without a value
   var args = [];
   new URLSearchParams(location.search).forEach(function (value, key) {
     if (options.indexOf(key) < 0) return;
     args.push('--' + key);
-    if (key !== 'stats') args.push(value);
+    if (flags.indexOf(key) < 0) args.push(value);
   });
   Module.arguments = args;
   Module.canvas = document.getElementById('canvas');
