@@ -96,16 +96,18 @@ done
 
 # Fragments shaded a pixel, from Mesa's own pipeline counter: exact, whatever the machine's load.
 # One line a presented frame; its value over the window's pixels. Lines of frames FROM..TO
-# (counted from 1 like the engine's frames; the counter misses the first frame or two, so lines
-# are matched to frames from the end of the run).
+# (counted from 1 like the engine's frames). The dump's first line is the second frame's count
+# and a run's last frame is not dumped, so line i is frame i + 1 (the first frame, one line short,
+# is never among them).
 fragments_per_pixel() {  # window from to frames, then the command
   local window=$1 from=$2 to=$3 count=$4 dir
   shift 4
   dir=$(mktemp -d)
+  # One frame more than asked, so that the last one asked for is dumped.
   env GALLIUM_HUD=ps-invocations GALLIUM_HUD_PERIOD=0 GALLIUM_HUD_VISIBLE=false GALLIUM_HUD_DUMP_DIR="$dir" \
-    "$@" --window "$window" --frames "$count" > /dev/null 2>&1
+    "$@" --window "$window" --frames "$((count + 1))" > /dev/null 2>&1
   awk -v pixels="$(( ${window%x*} * ${window#*x} ))" -v from="$from" -v to="$to" -v frames="$count" \
-    '{ v[NR] = $1 } END { for (i = 1; i <= NR; ++i) { f = i + frames - NR; if (f >= from && f <= to) printf "%.3f\n", v[i] / pixels } }' \
+    '{ v[NR] = $1 } END { for (i = 1; i <= NR; ++i) { f = i + 1; if (f >= from && f <= to) printf "%.3f\n", v[i] / pixels } }' \
     "$dir/ps_invocations"
   rm -rf "$dir"
 }
