@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                      0.0},
         InteriorCase{"Rotated", Shape(ImageShape::Rectangle, {100, 400}, {900, 1300}, 0.0f, 1.0f, 10.0f), Phone, 0.0},
         InteriorCase{"Circle", Shape(ImageShape::Circle, {100, 400}, {900, 1200}), Phone, 0.0},
-        InteriorCase{"Label", [] {
+        InteriorCase{"Label",
+                     [] {
                        UiDrawCommand label;
                        label.Type = UiDrawCommand::Kind::Label;
                        label.Area = {{100, 400}, {900, 500}};
