@@ -369,6 +369,9 @@ int SceneRenderer::KeepSky() {
     _keptSkyKey = key;
     _keptSkyRows = 0;
   }
+  // One band a frame, however many views it draws (a cross-fade draws two).
+  if (_keptSkyFrame == _frame) return _keptSkyRows;
+  _keptSkyFrame = _frame;
   int bandRows = (height + KeptSkyFillFrames - 1) / KeptSkyFillFrames;
   int filled = std::min(height, _keptSkyRows + bandRows);
   // Shading all that is kept again leaves which rows are kept as it was.

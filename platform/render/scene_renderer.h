@@ -121,7 +121,8 @@ class SceneRenderer {
   DeferredProgram _keptSkyProgram[2];
   OffscreenTarget _keptSky;
   std::uint64_t _keptSkyKey = 0;
-  int _keptSkyRows = 0;  // rows from the bottom that hold the gradient of _keptSkyKey
+  int _keptSkyRows = 0;     // rows from the bottom that hold the gradient of _keptSkyKey
+  long _keptSkyFrame = -1;  // the frame that last filled a band
   // Drawable pixels the UI covers opaque this frame: the sky is left out under them.
   std::vector<PixelRect> _hiddenByUi;
   bool _redrawWhole = false;
