@@ -147,7 +147,7 @@ UiRenderer::LayerPlan UiRenderer::PlanLayer(const std::vector<PixelRect>& damage
   // A layer filled again from nothing while most of the UI still changes would be shaded only to
   // be shaded again: it waits until the UI has about settled.
   if (_filledRows == 0 && changed * 2 > direct) {
-    plan.fragments = allowed + 1;
+    plan.intoWindow = true;
     return plan;
   }
   const PixelRect filled{0, 0, whole.X1, _filledRows};
@@ -174,6 +174,7 @@ UiRenderer::LayerPlan UiRenderer::PlanLayer(const std::vector<PixelRect>& damage
     plan.filledRows = rows;
     plan.fragments = fragments;
   }
+  plan.intoWindow = plan.fragments > allowed;
   return plan;
 }
 
@@ -190,7 +191,7 @@ bool UiRenderer::DrawWithLayer(GLuint window) {
   if (resized) _filledRows = 0;
   const PixelRect whole = _damage.Whole();
   LayerPlan plan = PlanLayer(damaged);
-  if (plan.fragments > AllowedFragments()) {
+  if (plan.intoWindow) {
     // Straight into the window, each quad shaded once: the layer starts again from nothing.
     _filledRows = 0;
     return false;

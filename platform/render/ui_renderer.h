@@ -57,6 +57,9 @@ class UiRenderer {
     std::vector<PixelRect> reshade;  // inside the rows filled already: what changed there
     int filledRows = 0;              // rows [0, filledRows) hold this frame's UI once drawn
     long long fragments = 0;
+    // The layer would cost more than AllowedFragments(), or would only be shaded again next
+    // frame: the frame is drawn straight into the window.
+    bool intoWindow = false;
   };
 
   void Prepare(const std::vector<UiDrawCommand>& commands, const CanvasMetrics& metrics);
