@@ -33,15 +33,21 @@ else
   first_name="Level 1"
 fi
 level1=(--level 1 --replay "$here/assets/replays/Level1.json" --dt 0.0166667 --prefs "$prefs")
-launches=5   # launches a start-up sample, so /usr/bin/time's 10 ms steps are small against it
+launches=5   # launches a start-up sample, of which the fastest counts
 frames=360   # frames a frame sample (6 s at 60 frames a second)
 
-# Whole-process seconds of one launch, from exec to exit.
+# Whole-process seconds of one launch, from exec to exit: the fastest of $launches launches. On a
+# shared machine a launch is slowed only by what else runs (never sped up), so the fastest one is
+# the nearest to the launch's own cost; a mean takes in every other job's bursts.
 seconds_per_launch() {
-  local total
-  total=$( { /usr/bin/time -f %e bash -c 'for ((i = 0; i < $0; ++i)); do "${@}" > /dev/null 2>&1; done' \
-    "$launches" "$@"; } 2>&1 | tail -n 1)
-  awk -v t="$total" -v n="$launches" 'BEGIN { printf "%.4f", t / n }'
+  local best="" start end
+  for ((i = 0; i < launches; ++i)); do
+    start=$(date +%s%N)
+    "$@" > /dev/null 2>&1
+    end=$(date +%s%N)
+    best=$(awk -v t="$(( end - start ))" -v b="$best" 'BEGIN { t /= 1e9; printf "%.4f", (b == "" || t < b) ? t : b }')
+  done
+  echo "$best"
 }
 # The --stats line's median frame in milliseconds; the run's CPU time (all threads, the software
 # renderer's included) goes to the file $cpu_file, as "user system" seconds.
@@ -96,16 +102,18 @@ done
 
 # Fragments shaded a pixel, from Mesa's own pipeline counter: exact, whatever the machine's load.
 # One line a presented frame; its value over the window's pixels. Lines of frames FROM..TO
-# (counted from 1 like the engine's frames; the counter misses the first frame or two, so lines
-# are matched to frames from the end of the run).
+# (counted from 1 like the engine's frames). The dump's first line is the second frame's count
+# and a run's last frame is not dumped, so line i is frame i + 1 (the first frame, one line short,
+# is never among them).
 fragments_per_pixel() {  # window from to frames, then the command
   local window=$1 from=$2 to=$3 count=$4 dir
   shift 4
   dir=$(mktemp -d)
+  # One frame more than asked, so that the last one asked for is dumped.
   env GALLIUM_HUD=ps-invocations GALLIUM_HUD_PERIOD=0 GALLIUM_HUD_VISIBLE=false GALLIUM_HUD_DUMP_DIR="$dir" \
-    "$@" --window "$window" --frames "$count" > /dev/null 2>&1
+    "$@" --window "$window" --frames "$((count + 1))" > /dev/null 2>&1
   awk -v pixels="$(( ${window%x*} * ${window#*x} ))" -v from="$from" -v to="$to" -v frames="$count" \
-    '{ v[NR] = $1 } END { for (i = 1; i <= NR; ++i) { f = i + frames - NR; if (f >= from && f <= to) printf "%.3f\n", v[i] / pixels } }' \
+    '{ v[NR] = $1 } END { for (i = 1; i <= NR; ++i) { f = i + 1; if (f >= from && f <= to) printf "%.3f\n", v[i] / pixels } }' \
     "$dir/ps_invocations"
   rm -rf "$dir"
 }
@@ -187,13 +195,13 @@ done
 echo
 echo "| fragments shaded a pixel (Mesa's ps-invocations) | median | heaviest frame | goal | goal, heaviest |"
 echo "|---|---|---|---|---|"
-fragments_row "Level 1 solution playing (frames 1 to $((goal_frame - 1))), 540 x 960" "$play_540" 1.6 2.5
+fragments_row "Level 1 solution playing (frames 2 to $((goal_frame - 1))), 540 x 960" "$play_540" 1.6 2.5
 fragments_row "the same at 1080 x 1920" "$play_1080" 1.6 2.5
 fragments_row "Level 1's result panel up (frames $goal_frame to $((goal_frame + panel_frames))), 540 x 960" \
   "$panel_540" "" 2.5
 fragments_row "the same at 1080 x 1920" "$panel_1080" "" 2.5
 for menu in MainMenu StageSelect LevelSelect; do
-  fragments_row "$menu, its first $menu_frames frames, 540 x 960" "${menu_fragments[$menu]}" "" 2.5
+  fragments_row "$menu, frames 2 to $menu_frames, 540 x 960" "${menu_fragments[$menu]}" "" 2.5
 done
 
 echo

@@ -8,7 +8,9 @@
 #include "platform/render/pixel_copy_shader.h"
 #include "platform/render/scene_shaders.h"
 #include "platform/render/sky_cut.h"
+#include "platform/render/ui_renderer.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/ui_draw_list.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -27,6 +29,9 @@ constexpr float MinVisibleAlpha = 0.03f;
 // (world units), so that its edges, which the fold leaves out, are under a pixel.
 constexpr float MaxFoldedPaneWidth = 0.06f;
 constexpr float MinFoldedPaneSide = 4.0f;
+// Frames the kept sky takes to fill, a band of rows each: filling it whole in one frame would
+// shade the window once more on top of that frame's own sky.
+constexpr int KeptSkyFillFrames = 4;
 
 }  // namespace
 
@@ -99,6 +104,13 @@ std::uint64_t SceneRenderer::Prepare(Scene& scene, Vec2 drawablePixels) {
   GatherLight(scene);
   CollectShadows(scene);
   GatherView(scene, camera, ViewSetup::For(camera, aspect), _view);
+  // The UI is laid over the view in the same frame, drawn from the same list.
+  _hiddenByUi.clear();
+  CanvasMetrics metrics = CanvasMetrics::ForWindow(drawablePixels);
+  for (const UiDrawCommand& command : CollectUiDrawCommands(scene, metrics)) {
+    std::vector<PixelRect> opaque = OpaqueInterior(command, metrics);
+    _hiddenByUi.insert(_hiddenByUi.end(), opaque.begin(), opaque.end());
+  }
   DrawKey key;
   key.Add(_drawablePixels).Add(SkyColours(_camera)).Add(_towardLight).Add(_lightColour).Add(_ambient);
   key.Add(_shadows.size());
@@ -282,36 +294,45 @@ void SceneRenderer::DrawSky(const ViewFrame& view) {
   } else {
     pieces = CutSky(SkyCutInputFor(view));
   }
-  // The first frame shades only what it shows, and is up sooner; the sky is kept from the second.
-  std::optional<bool> kept;
+  // The first frame shades only what it shows, and is up sooner; the sky is kept from the second,
+  // filled a band a frame, and shaded where the kept copy is not filled yet.
+  int keptRows = 0;
+  if (_frame > 1 && (!pieces.clear.empty() || !pieces.underPane.empty())) keptRows = KeepSky();
+  const PixelRect keptPart{0, 0, static_cast<int>(_drawablePixels.x), keptRows};
+  const PixelRect shadedPart{0, keptRows, static_cast<int>(_drawablePixels.x), static_cast<int>(_drawablePixels.y)};
   for (bool underPane : {false, true}) {
-    const std::vector<PixelRect>& rects = underPane ? pieces.underPane : pieces.clear;
-    if (rects.empty()) continue;
-    const GlProgram* program = _frame > 1 ? _keptSkyProgram[underPane].Get() : nullptr;
-    if (program && !kept) kept = KeepSky();
-    if (!program || !*kept) {
-      program = _backgroundProgram[underPane].Get();
-      if (!program) continue;
-      program->Use();
-      glm::mat2x4 colours = SkyColours(_camera);
-      glUniform4fv(program->Uniform("uTop"), 1, glm::value_ptr(colours[0]));
-      glUniform4fv(program->Uniform("uBottom"), 1, glm::value_ptr(colours[1]));
-    } else {
-      program->Use();
-      glUniform1i(program->Uniform("uPixels"), 0);
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, _keptSky.Texture());
+    for (bool fromKept : {true, false}) {
+      std::vector<PixelRect> rects;
+      for (const PixelRect& rect : underPane ? pieces.underPane : pieces.clear) {
+        PixelRect part = rect.Clipped(fromKept ? keptPart : shadedPart);
+        if (!part.Empty()) rects.push_back(part);
+      }
+      if (rects.empty()) continue;
+      const GlProgram* program = fromKept ? _keptSkyProgram[underPane].Get() : nullptr;
+      if (program) {
+        program->Use();
+        glUniform1i(program->Uniform("uPixels"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, _keptSky.Texture());
+      } else {
+        program = _backgroundProgram[underPane].Get();
+        if (!program) continue;
+        program->Use();
+        glm::mat2x4 colours = SkyColours(_camera);
+        glUniform4fv(program->Uniform("uTop"), 1, glm::value_ptr(colours[0]));
+        glUniform4fv(program->Uniform("uBottom"), 1, glm::value_ptr(colours[1]));
+      }
+      glUniformMatrix4fv(program->Uniform("uInverseViewProjection"), 1, GL_FALSE,
+                         glm::value_ptr(glm::inverse(view.viewProjection)));
+      SetGlassUniforms(*program, view, underPane, true);
+      glBindVertexArray(_skyVao);
+      glEnable(GL_SCISSOR_TEST);
+      for (const PixelRect& rect : rects) {
+        glScissor(rect.X0, rect.Y0, rect.Width(), rect.Height());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+      }
+      glDisable(GL_SCISSOR_TEST);
     }
-    glUniformMatrix4fv(program->Uniform("uInverseViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(glm::inverse(view.viewProjection)));
-    SetGlassUniforms(*program, view, underPane, true);
-    glBindVertexArray(_skyVao);
-    glEnable(GL_SCISSOR_TEST);
-    for (const PixelRect& rect : rects) {
-      glScissor(rect.X0, rect.Y0, rect.Width(), rect.Height());
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
-    glDisable(GL_SCISSOR_TEST);
   }
 }
 
@@ -329,6 +350,7 @@ SkyCutInput SceneRenderer::SkyCutInputFor(const ViewFrame& view) {
     }
     input.OpaqueBoxes.push_back(item.model);
   }
+  input.HiddenByUi = _hiddenByUi;
   if (view.glass.index >= 0) {
     const GlassPane& pane = view.glass;
     input.Pane = std::array<Vec3, 4>{
@@ -338,22 +360,33 @@ SkyCutInput SceneRenderer::SkyCutInputFor(const ViewFrame& view) {
   return input;
 }
 
-bool SceneRenderer::KeepSky() {
+int SceneRenderer::KeepSky() {
   int width = static_cast<int>(_drawablePixels.x), height = static_cast<int>(_drawablePixels.y);
   bool resized = false;
-  if (!_keptSky.Resize(width, height, resized)) return false;
+  if (!_keptSky.Resize(width, height, resized) || !_keptSkyProgram[0].Get() || !_keptSkyProgram[1].Get()) return 0;
   std::uint64_t key = DrawKey().Add(SkyColours(_camera)).Value();
-  if (resized || key != _keptSkyKey || _redrawWhole) {
+  if (resized || key != _keptSkyKey) {
+    _keptSkyKey = key;
+    _keptSkyRows = 0;
+  }
+  // One band a frame, however many views it draws (a cross-fade draws two).
+  if (_keptSkyFrame == _frame) return _keptSkyRows;
+  _keptSkyFrame = _frame;
+  int bandRows = (height + KeptSkyFillFrames - 1) / KeptSkyFillFrames;
+  int filled = std::min(height, _keptSkyRows + bandRows);
+  // Shading all that is kept again leaves which rows are kept as it was.
+  int from = _redrawWhole ? 0 : _keptSkyRows;
+  if (from < filled) {
     GLint window = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
     _keptSky.BindForDrawing();
     glDisable(GL_DEPTH_TEST);
-    DrawKeptSkyPixels();
+    DrawKeptSkyPixels(from, filled);
     glEnable(GL_DEPTH_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window));
-    _keptSkyKey = key;
   }
-  return true;
+  _keptSkyRows = filled;
+  return _keptSkyRows;
 }
 
 glm::mat2x4 SceneRenderer::SkyColours(const Camera* camera) {
@@ -362,7 +395,7 @@ glm::mat2x4 SceneRenderer::SkyColours(const Camera* camera) {
   return {top, bottom};
 }
 
-void SceneRenderer::DrawKeptSkyPixels() {
+void SceneRenderer::DrawKeptSkyPixels(int from, int to) {
   const GlProgram* program = _backgroundProgram[0].Get();
   if (!program) return;
   program->Use();
@@ -370,7 +403,12 @@ void SceneRenderer::DrawKeptSkyPixels() {
   glUniform4fv(program->Uniform("uTop"), 1, glm::value_ptr(colours[0]));
   glUniform4fv(program->Uniform("uBottom"), 1, glm::value_ptr(colours[1]));
   glUniform4fv(program->Uniform("uScreenTint"), 1, glm::value_ptr(Color(0.0f)));
-  _meshes.DrawQuad2D();
+  // The window's one triangle, scissored to the band: no edge of it crosses the band.
+  glBindVertexArray(_skyVao);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, from, static_cast<int>(_drawablePixels.x), to - from);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void SceneRenderer::CollectMeshes(Scene& scene, const Camera* camera, const ViewSetup& setup, ViewFrame& view) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/render/deferred_program.h"
+#include "platform/render/frame_damage.h"
 #include "platform/render/mesh_library.h"
 #include "platform/render/offscreen_target.h"
 #include "platform/render/view_setup.h"
@@ -77,11 +78,12 @@ class SceneRenderer {
   void DrawView(const ViewFrame& view);
   void DrawCrossFade();
   void DrawSky(const ViewFrame& view);
-  bool KeepSky();
+  // Fills the kept sky a band further; the rows from the bottom that hold this frame's sky.
+  int KeepSky();
   static glm::mat2x4 SkyColours(const Camera* camera);  // top, bottom
-  // The night gradient over the whole target, without the pane or the screen's tint: the kept
-  // copy, which takes them when it is laid on the frame.
-  void DrawKeptSkyPixels();
+  // The night gradient over rows [from, to) of the target, without the pane or the screen's tint:
+  // the kept copy, which takes them when it is laid on the frame.
+  void DrawKeptSkyPixels(int from, int to);
   // What hides the sky in `view` and where its pane lies (CutSky).
   SkyCutInput SkyCutInputFor(const ViewFrame& view);
   static void CollectMeshes(Scene& scene, const Camera* camera, const ViewSetup& setup, ViewFrame& view);
@@ -119,6 +121,10 @@ class SceneRenderer {
   DeferredProgram _keptSkyProgram[2];
   OffscreenTarget _keptSky;
   std::uint64_t _keptSkyKey = 0;
+  int _keptSkyRows = 0;     // rows from the bottom that hold the gradient of _keptSkyKey
+  long _keptSkyFrame = -1;  // the frame that last filled a band
+  // Drawable pixels the UI covers opaque this frame: the sky is left out under them.
+  std::vector<PixelRect> _hiddenByUi;
   bool _redrawWhole = false;
   bool _foldLayers = true;
   Color _screenTint{0.0f};

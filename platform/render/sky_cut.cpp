@@ -112,6 +112,16 @@ SkyPieces CutSky(const SkyCutInput& input) {
       }
     }
   }
+  for (const PixelRect& hidden : input.HiddenByUi) {
+    for (int row = std::max(0, hidden.Y0 / size); row < std::min(rows, hidden.Y1 / size + 1); ++row) {
+      for (int column = std::max(0, hidden.X0 / size); column < std::min(columns, hidden.X1 / size + 1); ++column) {
+        Vec2 a = low(column, row), b = high(column, row);
+        if (a.x >= hidden.X0 && a.y >= hidden.Y0 && b.x <= hidden.X1 && b.y <= hidden.Y1) {
+          tiles[row * columns + column] = Tile::Hidden;
+        }
+      }
+    }
+  }
   for (const Mat4& box : input.OpaqueBoxes) {
     // A mirrored box is drawn inside out: culling would drop the faces that hide the sky.
     if (glm::determinant(glm::mat3(box)) <= 0.0f) continue;

@@ -15,7 +15,9 @@ namespace engine {
 // tiles; a tile whose every pixel lies inside the outline of one opaque box that stands wholly
 // between the near and far planes is left out, since that box's depth hides the sky there
 // (rasterizing it only to reject it costs a phone's fill all the same), and a tile wholly outside
-// the glass pane's outline goes to `clear`, which is drawn without the pane folded in. The rest
+// the glass pane's outline goes to `clear`, which is drawn without the pane folded in. A tile
+// wholly inside one of `HiddenByUi` (where the UI laid over the view is opaque) is left out as
+// well: nothing drawn under the UI shows there. The rest
 // goes to `underPane`. Neighbouring tiles of a row are joined, then rows of the same runs, and
 // every pixel drawn lies in exactly one rectangle.
 struct SkyPieces {
@@ -30,6 +32,8 @@ struct SkyCutInput {
   std::vector<Mat4> OpaqueBoxes;
   // The pane's corners in world units, in order round it; none: nothing is under a pane.
   std::optional<std::array<Vec3, 4>> Pane;
+  // Drawable pixels the UI covers opaque this frame.
+  std::vector<PixelRect> HiddenByUi;
   int TilePixels = 16;
 };
 

@@ -6,9 +6,40 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
+
+std::vector<PixelRect> OpaqueInterior(const UiDrawCommand& command, const CanvasMetrics& metrics) {
+  if (command.Type != UiDrawCommand::Kind::Shape || command.Colour.a < 1.0f || command.RotationDegrees != 0.0f)
+    return {};
+  if (command.Shape != ImageShape::Rectangle && command.Shape != ImageShape::RoundedRectangle) return {};
+  // Window pixels kept clear of the shape's outline: its soft edge is 0.75 of the distance's
+  // change a pixel each side (UiShaders' coverage), and a pixel more for the rounding of where
+  // the outline falls.
+  constexpr float EdgeMargin = 2.0f;
+  Vec2 low = glm::min(command.Area.Min, command.Area.Max) * metrics.Scale;
+  Vec2 high = glm::max(command.Area.Min, command.Area.Max) * metrics.Scale;
+  Vec2 half = (high - low) * 0.5f;
+  float corner = command.Shape == ImageShape::RoundedRectangle
+                     ? std::min(command.CornerRadius, std::min(half.x, half.y) / metrics.Scale) * metrics.Scale
+                     : 0.0f;
+  // Every pixel whose centre lies at least `inset` in from the sides; a round corner only leaves
+  // out the band beside the sides it joins, so the inside is a cross of two rectangles.
+  auto inside = [&](Vec2 inset) {
+    PixelRect rect{
+        static_cast<int>(std::ceil(low.x + inset.x - 0.5f)), static_cast<int>(std::ceil(low.y + inset.y - 0.5f)),
+        static_cast<int>(std::floor(high.x - inset.x + 0.5f)), static_cast<int>(std::floor(high.y - inset.y + 0.5f))};
+    return rect;
+  };
+  std::vector<PixelRect> rects;
+  for (PixelRect rect :
+       {inside(Vec2(corner + EdgeMargin, EdgeMargin)), inside(Vec2(EdgeMargin, corner + EdgeMargin))}) {
+    if (!rect.Empty() && (rects.empty() || rects.front() != rect)) rects.push_back(rect);
+  }
+  return rects;
+}
 
 bool UiRenderer::Build(std::string& /*error*/) {
   // Compiled when first drawn, the rest one a frame after the first (BuildOneAhead), so a shape
@@ -36,25 +67,25 @@ void UiRenderer::Draw(const std::vector<UiDrawCommand>& commands, const CanvasMe
   glEnable(GL_BLEND);
   GLint window = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
-  if (DrawIntoLayer(static_cast<GLuint>(window))) {
-    LayOverWindow();
-  } else {
-    DrawQuads(_damage.Whole());
-  }
+  if (!DrawWithLayer(static_cast<GLuint>(window))) DrawQuads(_damage.Whole());
   glDisable(GL_BLEND);
 }
 
 void UiRenderer::Prepare(const std::vector<UiDrawCommand>& commands, const CanvasMetrics& metrics) {
   _metrics = metrics;
   _quads.clear();
+  std::vector<std::vector<PixelRect>> opaque;
   for (const auto& command : commands) {
     if (command.Colour.a <= 0.0f) continue;
+    size_t before = _quads.size();
     if (command.Type == UiDrawCommand::Kind::Shape) {
       PrepareShape(command);
     } else {
       PrepareLabel(command);
     }
+    if (_quads.size() > before) opaque.push_back(OpaqueInterior(command, metrics));
   }
+  DropHidden(opaque);
   // Every label still shown was asked for above, so only those gone a while are released.
   if (_hasText) _text.EndFrame();
   int width = static_cast<int>(metrics.WindowPixels.x), height = static_cast<int>(metrics.WindowPixels.y);
@@ -63,38 +94,145 @@ void UiRenderer::Prepare(const std::vector<UiDrawCommand>& commands, const Canva
   for (const Quad& quad : _quads) _damage.Add(quad.key, quad.bounds);
 }
 
-bool UiRenderer::DrawIntoLayer(GLuint window) {
+void UiRenderer::DropHidden(const std::vector<std::vector<PixelRect>>& opaque) {
+  // From the front back: a quad inside what a quad drawn after it covers opaque shows nothing (a
+  // panel over the hint it replaces), and its pixels are not shaded. Nor is it a piece of the
+  // damage: while hidden it changes no pixel, and once uncovered it comes in as a new piece.
+  std::vector<PixelRect> covering;
+  size_t kept = _quads.size();
+  for (size_t i = _quads.size(); i-- > 0;) {
+    const PixelRect& bounds = _quads[i].bounds;
+    bool hidden = std::any_of(covering.begin(), covering.end(), [&](const PixelRect& over) {
+      return bounds.X0 >= over.X0 && bounds.Y0 >= over.Y0 && bounds.X1 <= over.X1 && bounds.Y1 <= over.Y1;
+    });
+    if (hidden) continue;
+    covering.insert(covering.end(), opaque[i].begin(), opaque[i].end());
+    _quads[--kept] = _quads[i];
+  }
+  _quads.erase(_quads.begin(), _quads.begin() + static_cast<long>(kept));
+}
+
+long long UiRenderer::QuadPixels(const PixelRect& area) const {
+  long long pixels = 0;
+  for (const Quad& quad : _quads) pixels += quad.bounds.Clipped(area).Area();
+  return pixels;
+}
+
+std::vector<PixelRect> UiRenderer::CoveredRects(const PixelRect& within) const {
+  std::vector<PixelRect> covered;
+  covered.reserve(_quads.size());
+  for (const Quad& quad : _quads) covered.push_back(quad.bounds.Clipped(within));
+  // Each pixel once: rectangles that overlap are joined first.
+  return MergeIntoFewRects(std::move(covered), FrameDamage::MaxRects * 2);
+}
+
+long long UiRenderer::AllowedFragments() const {
+  // Fragments a frame may spend beyond drawing the UI straight into the window, as a share of the
+  // window's: the price of keeping the layer, paid a little a frame.
+  constexpr double FillBudgetShare = 0.15;
+  return QuadPixels(_damage.Whole()) +
+         static_cast<long long>(FillBudgetShare * static_cast<double>(_damage.Whole().Area()));
+}
+
+UiRenderer::LayerPlan UiRenderer::PlanLayer(const std::vector<PixelRect>& damaged) const {
+  // The layer fills in bands of this many rows, from the bottom.
+  constexpr int BandRows = 16;
+  const PixelRect whole = _damage.Whole();
+  const long long direct = QuadPixels(whole);
+  const long long allowed = AllowedFragments();
+  LayerPlan plan;
+  plan.filledRows = _filledRows;
+  long long changed = 0;
+  for (const PixelRect& rect : damaged) changed += QuadPixels(rect);
+  // A layer filled again from nothing while most of the UI still changes would be shaded only to
+  // be shaded again: it waits until the UI has about settled.
+  if (_filledRows == 0 && changed * 2 > direct) {
+    plan.intoWindow = true;
+    return plan;
+  }
+  const PixelRect filled{0, 0, whole.X1, _filledRows};
+  long long reshading = 0;
+  for (const PixelRect& rect : damaged) {
+    PixelRect inside = rect.Clipped(filled);
+    if (inside.Empty()) continue;
+    plan.reshade.push_back(inside);
+    // A clear of part of the target is a pass over that part; of all of it, no shading at all.
+    reshading += (inside == whole ? 0 : inside.Area()) + QuadPixels(inside);
+  }
+  // What is not filled yet is shaded once either way, into the window or into the layer.
+  const long long unfilled = QuadPixels({0, _filledRows, whole.X1, whole.Y1});
+  auto cost = [&](int rows) {
+    long long laid = 0;
+    for (const PixelRect& rect : CoveredRects({0, 0, whole.X1, rows})) laid += rect.Area();
+    return reshading + unfilled + laid;
+  };
+  plan.fragments = cost(plan.filledRows);
+  while (plan.filledRows < whole.Y1) {
+    int rows = std::min(whole.Y1, plan.filledRows + BandRows);
+    long long fragments = cost(rows);
+    if (fragments > allowed) break;
+    plan.filledRows = rows;
+    plan.fragments = fragments;
+  }
+  plan.intoWindow = plan.fragments > allowed;
+  return plan;
+}
+
+bool UiRenderer::DrawWithLayer(GLuint window) {
+  // What changed since the last frame, whichever way this one is drawn.
+  std::vector<PixelRect> damaged = _damage.Finish();
   // The first frame shades only what it shows, and is up sooner; the layer is kept from the second.
   const GlProgram* layerProgram = ++_framesDrawn > 1 ? _layerProgram.Get() : nullptr;
   bool resized = false;
   if (!layerProgram || !_layer.Resize(_damage.Whole().Width(), _damage.Whole().Height(), resized)) {
-    // Drawn straight into the window: nothing is kept, so the next kept frame starts whole.
-    _damage.Invalidate();
+    _filledRows = 0;
     return false;
   }
-  if (resized || _redrawWhole) _damage.Invalidate();
-  std::vector<PixelRect> areas = _damage.Finish();
-  if (areas.empty()) return true;
+  if (resized) _filledRows = 0;
+  const PixelRect whole = _damage.Whole();
+  LayerPlan plan = PlanLayer(damaged);
+  if (plan.intoWindow) {
+    // Straight into the window, each quad shaded once: the layer starts again from nothing.
+    _filledRows = 0;
+    return false;
+  }
+  if (_redrawWhole && _filledRows > 0) plan.reshade = {{0, 0, whole.X1, _filledRows}};
   _layer.BindForDrawing();
   // The layer holds the UI over nothing, its colours multiplied by their alpha: the quads' blend
   // (DrawQuads) builds exactly that from a transparent start, and laying it over the view with
   // (1, 1 - alpha) gives what drawing each quad over the view gives.
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  // Filled again from nothing: the rows above the filled ones stay transparent until their band.
+  if (_filledRows == 0) glClear(GL_COLOR_BUFFER_BIT);
   glEnable(GL_SCISSOR_TEST);
-  for (const PixelRect& area : areas) {
+  for (const PixelRect& area : plan.reshade) {
     glScissor(area.X0, area.Y0, area.Width(), area.Height());
     glClear(GL_COLOR_BUFFER_BIT);
     DrawQuads(area);
   }
+  if (plan.filledRows > _filledRows) {
+    PixelRect band{0, _filledRows, whole.X1, plan.filledRows};
+    glScissor(band.X0, band.Y0, band.Width(), band.Height());
+    DrawQuads(band);
+  }
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, window);
+  _filledRows = plan.filledRows;
+  LayOverWindow({0, 0, whole.X1, _filledRows});
+  if (_filledRows < whole.Y1) {
+    // Not in the layer yet: shaded straight into the window.
+    PixelRect rest{0, _filledRows, whole.X1, whole.Y1};
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rest.X0, rest.Y0, rest.Width(), rest.Height());
+    DrawQuads(rest);
+    glDisable(GL_SCISSOR_TEST);
+  }
   return true;
 }
 
-void UiRenderer::LayOverWindow() {
-  std::vector<PixelRect> covered;
-  covered.reserve(_quads.size());
-  for (const Quad& quad : _quads) covered.push_back(quad.bounds.Clipped(_damage.Whole()));
+void UiRenderer::LayOverWindow(const PixelRect& within) {
+  std::vector<PixelRect> rects = CoveredRects(within);
+  if (rects.empty()) return;
   const GlProgram& program = *_layerProgram.Get();
   program.Use();
   glUniform2fv(program.Uniform("uWindowSize"), 1, glm::value_ptr(_metrics.WindowPixels));
@@ -102,8 +240,7 @@ void UiRenderer::LayOverWindow() {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, _layer.Texture());
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  // Each pixel once: rectangles that overlap are joined first.
-  for (const PixelRect& rect : MergeIntoFewRects(std::move(covered), FrameDamage::MaxRects * 2)) {
+  for (const PixelRect& rect : rects) {
     glUniform4f(program.Uniform("uRect"), static_cast<float>(rect.X0), static_cast<float>(rect.Y0),
                 static_cast<float>(rect.X1), static_cast<float>(rect.Y1));
     _meshes.DrawQuad2D();

@@ -75,20 +75,22 @@ struct SkyCutCase {
   const char* name;
   std::vector<Mat4> boxes;
   bool withPane;
-  bool expectHidden;  // some pixels left out
+  bool expectHidden;                               // some pixels left out
+  std::vector<engine::PixelRect> hiddenByUi = {};  // where the UI over the view is opaque
 };
 
 void PrintTo(const SkyCutCase& c, std::ostream* out) { *out << c.name; }
 
 class SkyCut : public ProcessFixture, public ::testing::WithParamInterface<SkyCutCase> {};
 
-TEST_P(SkyCut, EveryPixelOnceUnlessAnOpaqueBoxHidesIt) {
+TEST_P(SkyCut, EveryPixelOnceUnlessAnOpaqueBoxOrTheUiHidesIt) {
   const SkyCutCase& c = GetParam();
   SkyCutInput input;
   input.Width = Width;
   input.Height = Height;
   input.ViewProjection = FrontViewProjection();
   input.OpaqueBoxes = c.boxes;
+  input.HiddenByUi = c.hiddenByUi;
   input.TilePixels = 8;
   // A pane 8 wide and 12 tall facing the eye at z = -6, the window's middle.
   if (c.withPane) input.Pane = std::array<Vec3, 4>{{{-4, 3, -6}, {4, 3, -6}, {4, 15, -6}, {-4, 15, -6}}};
@@ -111,7 +113,11 @@ TEST_P(SkyCut, EveryPixelOnceUnlessAnOpaqueBoxHidesIt) {
       ++hidden;
       bool behindABox = false;
       for (const Mat4& box : c.boxes) behindABox = behindABox || RayMeetsBox(input.ViewProjection, box, x, y);
-      ASSERT_TRUE(behindABox) << "pixel " << x << ", " << y << " left out with no box in front of the sky";
+      bool underUi = false;
+      for (const engine::PixelRect& ui : c.hiddenByUi) {
+        underUi = underUi || (x >= ui.X0 && x < ui.X1 && y >= ui.Y0 && y < ui.Y1);
+      }
+      ASSERT_TRUE(behindABox || underUi) << "pixel " << x << ", " << y << " left out with nothing in front of the sky";
     }
   }
   EXPECT_EQ(wrongList, 0);
@@ -136,7 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
                       // Beyond the far plane: clipped away.
                       SkyCutCase{"BoxPastTheFarPlane", {Box({0, 9, 250}, {400, 400, 20})}, false, false},
                       // Inside out: culling drops the faces toward the eye.
-                      SkyCutCase{"MirroredBox", {glm::scale(Wall, Vec3(-1, 1, 1))}, false, false}),
+                      SkyCutCase{"MirroredBox", {glm::scale(Wall, Vec3(-1, 1, 1))}, false, false},
+                      // A panel over the view, its sides off the tiles' grid.
+                      SkyCutCase{"OpaqueUiPanel", {}, true, true, {{5, 13, 83, 150}}},
+                      // Reaching past the window's top and right edges, which cut their tiles short.
+                      SkyCutCase{"OpaqueUiPastTheEdges", {}, false, true, {{60, 130, 200, 400}}},
+                      // Narrower than a tile: no tile lies wholly inside it.
+                      SkyCutCase{"OpaqueUiThinnerThanATile", {}, false, false, {{3, 0, 10, 160}}},
+                      SkyCutCase{"BoxesAndOpaqueUi", {Wall, Floor}, true, true, {{40, 40, 70, 90}}}),
     CaseName());
 
 }  // namespace
