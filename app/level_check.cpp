@@ -2,6 +2,7 @@
 
 #include "app/game_components.h"
 #include "app/level_run.h"
+#include "core/scene_names.h"
 #include "level/camera_behaviour.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/physics_world.h"
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <regex>
 #include <set>
 
 std::string AssetProblem::Line() const {
@@ -129,7 +129,6 @@ void CheckScenes(const std::filesystem::path& assets, std::vector<AssetProblem>&
     if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
-  const std::regex levelName("Scenes/Levels/Level([0-9]+)");
   for (const auto& file : files) {
     std::string sceneName = SceneNameOf(root, file);
     CheckEngine check(assets);
@@ -138,9 +137,8 @@ void CheckScenes(const std::filesystem::path& assets, std::vector<AssetProblem>&
       problems.push_back(FromEngineError(file.string(), error));
       continue;
     }
-    std::smatch match;
-    if (std::regex_match(sceneName, match, levelName)) {
-      CheckLevelScene(assets, file, std::stoi(match[1]), *check.Engine().CurrentScene(), problems);
+    if (auto level = SceneNames::LevelOf(sceneName)) {
+      CheckLevelScene(assets, file, *level, *check.Engine().CurrentScene(), problems);
     }
   }
 }

@@ -3,6 +3,7 @@
 #include "app/run_verify.h"
 #include "core/app_settings.h"
 #include "core/game.h"
+#include "core/scene_names.h"
 #include "platform/runtime/runner.h"
 #include "services/game_service_ids.h"
 
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
   std::vector<const char*> arguments = TakeGameOptions(argc, argv);
   engine::GameDescription game;
   game.RegisterComponents = RegisterGameComponents;
+  game.FirstScene = SceneNames::MainMenu;
+  game.LevelScene = SceneNames::Level;
   game.Usage =
       std::string("  --first-drag-spent start as if a drag had been made (the later launch, not the first)\n") +
       DesignerToolsUsage();

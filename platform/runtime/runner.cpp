@@ -22,6 +22,13 @@
 namespace engine {
 namespace {
 
+// The scene the command line asks for: --scene as it stands, --level as the game names it, or
+// the game's first scene.
+std::string FirstSceneOf(const Options& options, const GameDescription& game) {
+  if (options.Level && game.LevelScene) return game.LevelScene(*options.Level);
+  return options.Scene.empty() ? game.FirstScene : options.Scene;
+}
+
 std::filesystem::path DataFolder(const Options& options) {
   if (!options.PrefsFolder.empty()) return options.PrefsFolder;
   char* path = SDL_GetPrefPath("Quillmere", "quillmere");
@@ -150,7 +157,7 @@ std::unique_ptr<RunSession> RunSession::Start(int argc, const char* const* argv,
   // Last, so it sees the window's input and the replay's alike.
   if (!options.RecordFile.empty()) engine.AddInputSource(&run.recorder);
 
-  if (!engine.LoadSceneNow(options.Scene, error)) {
+  if (!engine.LoadSceneNow(FirstSceneOf(options, game), error)) {
     status = Fail(error);
     return nullptr;
   }

@@ -23,6 +23,9 @@ struct GameDescription {
   std::function<bool()> SoundOn;
   // The game's own options and commands, printed after the engine's in the usage text.
   std::string Usage;
+  // The scene a run opens without --scene, and the scene of level N for --level N.
+  std::string FirstScene;
+  std::function<std::string(int)> LevelScene;
   // Replays a posted run for a platform that proves scores (the local game-services stand-in does);
   // none: posts are taken unproven.
   PostedRunCheck CheckRun;

@@ -82,6 +82,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
       options.LeaveOutUnchanged = true;
     } else if (arg == "--scene") {
       if (!value(options.Scene)) return false;
+      options.Level.reset();
     } else if (arg == "--level") {
       long level = 0;
       if (!value(text)) return false;
@@ -89,7 +90,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
         error = "--level needs a level number, not \"" + text + "\"";
         return false;
       }
-      options.Scene = "Scenes/Levels/Level" + std::to_string(level);
+      options.Level = static_cast<int>(level);
+      options.Scene.clear();
     } else if (arg == "--frames") {
       if (!value(text)) return false;
       if (!ParseLong(text, options.Frames) || options.Frames < 1) {

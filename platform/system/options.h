@@ -7,7 +7,8 @@ namespace engine {
 
 // The command line of the game binary.
 struct Options {
-  std::string Scene = "Scenes/MainMenu";
+  std::string Scene;         // --scene; empty: the game's first scene
+  std::optional<int> Level;  // --level: the game names the level's scene
   bool Headless = false;
   long Frames = 0;                     // 0: run until closed
   std::optional<double> FrameSeconds;  // --dt: simulated time per frame
