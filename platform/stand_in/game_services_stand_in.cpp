@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace engine {
@@ -22,6 +23,26 @@ constexpr double SignInDelaySeconds = 0.3;
 void TraceCall(const std::string& call, nlohmann::json fields = nlohmann::json::object()) {
   fields["call"] = call;
   Trace::Emit("services", std::move(fields));
+}
+
+// A file of the stand-in's as JSON, or none when there is no such file; text that is no JSON at
+// all reads as a discarded value (which is no object).
+std::optional<nlohmann::json> ReadStoredFile(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  return nlohmann::json::parse(text.str(), nullptr, false);
+}
+
+// A damaged file is kept beside as FILE.damaged for a look later, and the stand-in starts again
+// without it.
+void SetAside(const std::filesystem::path& file, const std::string& what, const std::string& outcome) {
+  auto damaged = file;
+  damaged += ".damaged";
+  std::error_code error;
+  std::filesystem::rename(file, damaged, error);
+  Log::Error("stand-in " + what + " " + file.string() + " are damaged; kept as " + damaged.string() + ", " + outcome);
 }
 
 }  // namespace
@@ -167,16 +188,11 @@ bool GameServicesStandIn::KeepBest(int64_t value, const std::string& leaderboard
 }
 
 void GameServicesStandIn::LoadScores() {
-  std::ifstream in(_scoresFile);
-  if (!in) return;
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
-
-  auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
-  bool valid = parsed.is_object();
+  std::optional<nlohmann::json> parsed = ReadStoredFile(_scoresFile);
+  if (!parsed) return;
+  bool valid = parsed->is_object();
   if (valid) {
-    for (auto& [id, value] : parsed.items()) {
+    for (auto& [id, value] : parsed->items()) {
       if (!value.is_number_integer()) {
         valid = false;
         break;
@@ -185,25 +201,15 @@ void GameServicesStandIn::LoadScores() {
     }
   }
   if (valid) return;
-
   _bestValues.clear();
-  auto damaged = _scoresFile;
-  damaged += ".damaged";
-  std::error_code error;
-  std::filesystem::rename(_scoresFile, damaged, error);
-  Log::Error("stand-in leaderboards " + _scoresFile.string() + " are damaged; kept as " + damaged.string() +
-             ", starting empty");
+  SetAside(_scoresFile, "leaderboards", "starting empty");
 }
 
 void GameServicesStandIn::LoadProvenBests() {
-  std::ifstream in(_provenFile);
-  if (!in) return;
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
-  auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
-  bool valid = parsed.is_object();
-  for (auto& [level, score] : valid ? parsed.items() : nlohmann::json::object().items()) {
+  std::optional<nlohmann::json> parsed = ReadStoredFile(_provenFile);
+  if (!parsed) return;
+  bool valid = parsed->is_object();
+  for (auto& [level, score] : valid ? parsed->items() : nlohmann::json::object().items()) {
     int number = 0;
     auto [end, error] = std::from_chars(level.data(), level.data() + level.size(), number);
     if (error != std::errc() || end != level.data() + level.size() || !score.is_number_integer()) {
@@ -215,12 +221,7 @@ void GameServicesStandIn::LoadProvenBests() {
   if (valid) return;
   // Nothing proven is trusted: every best is proven again by its run.
   _provenBests.clear();
-  auto damaged = _provenFile;
-  damaged += ".damaged";
-  std::error_code error;
-  std::filesystem::rename(_provenFile, damaged, error);
-  Log::Error("stand-in proven bests " + _provenFile.string() + " are damaged; kept as " + damaged.string() +
-             ", every best is proven again");
+  SetAside(_provenFile, "proven bests", "every best is proven again");
 }
 
 bool GameServicesStandIn::WriteProvenBests() const {
