@@ -31,7 +31,7 @@ layers=(
   "platform/system"
   # The engine: the Engine owns the physics world, the input and the UI event system, and their
   # components build on the scene's Component, so these folders use one another.
-  "platform/scene platform/physics platform/ui platform/input platform/audio"
+  "platform/scene platform/physics platform/ui platform/input platform/audio platform/engine"
   "platform/render"
   "platform/stand_in"
   "platform/runtime"

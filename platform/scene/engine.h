@@ -1,7 +1,7 @@
 #pragma once
+#include "platform/engine/scene_file.h"
 #include "platform/input/input.h"
 #include "platform/scene/component_registry.h"
-#include "platform/scene/scene_file.h"
 #include "platform/system/clock.h"
 #include "platform/system/preferences.h"
 #include "platform/ui/canvas_metrics.h"

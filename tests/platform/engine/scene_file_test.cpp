@@ -1,5 +1,5 @@
 // Scenes as data: building, replacing, keeping persistent objects, and refusing bad files whole.
-#include "platform/scene/scene_file.h"
+#include "platform/engine/scene_file.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/mesh_renderer.h"

@@ -1,4 +1,4 @@
-#include "platform/scene/scene_file.h"
+#include "platform/engine/scene_file.h"
 
 #include "platform/audio/sound_library.h"
 #include "platform/physics/rigid_body.h"
