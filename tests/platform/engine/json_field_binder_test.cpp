@@ -170,7 +170,8 @@ TEST_F(FieldBinding, EachBadValueIsRefusedAtItsPathWithWhatWasExpected) {
        R"(OnClick/object: no object named "Nowhere")"},
       {{{"OnClick", {{"object", "Plain"}, {"component", "EveryField"}, {"method", "Click"}}}},
        R"(OnClick: object "Plain" has no EveryField)"},
-      {{{"OnClick", {{"component", "EveryField"}, {"method", "Jump"}}}}, R"(OnClick: EveryField has no handler "Jump")"},
+      {{{"OnClick", {{"component", "EveryField"}, {"method", "Jump"}}}},
+       R"(OnClick: EveryField has no handler "Jump")"},
       {{{"OnClick", {{"component", "Text"}, {"method", "Click"}}}}, "OnClick: no Text in the scene"},
       // Two faults: the earlier kind of check wins, whatever the order of the keys.
       {{{"Speed", "fast"}, {"Target", "Nowhere"}}, "Speed: expected a number, found a string"},
