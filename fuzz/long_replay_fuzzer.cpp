@@ -11,6 +11,8 @@
 #include "platform/input/replay.h"
 #include "platform/scene/engine.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <string>
 

@@ -4,6 +4,8 @@
 #include "platform/input/replay.h"
 #include "platform/scene/engine.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <memory>
 

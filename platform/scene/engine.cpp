@@ -10,6 +10,8 @@
 #include "platform/system/trace.h"
 #include "platform/ui/preferences_notice.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace engine {
