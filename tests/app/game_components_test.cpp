@@ -7,6 +7,8 @@
 #include "platform/stand_in/stand_in_components.h"
 #include "tests/support/engine_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <typeinfo>
 
