@@ -6,6 +6,8 @@
 #include "platform/scene/scene_object.h"
 #include "platform/system/trace.h"
 
+#include <nlohmann/json.hpp>
+
 void ButtonBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("RedButton", RedButton, engine::Require<ButtonSensorBehaviour>());
   f.Field("GreenButton", GreenButton, engine::Require<>());

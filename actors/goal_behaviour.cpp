@@ -7,6 +7,8 @@
 #include "platform/system/log.h"
 #include "platform/system/trace.h"
 
+#include <nlohmann/json.hpp>
+
 void GoalBehaviour::Reflect(engine::FieldBinder& f) {
   f.Field("FrameTop", FrameTop);
   f.Field("FrameBottom", FrameBottom);

@@ -4,6 +4,8 @@
 #include "platform/physics/collision.h"
 #include "platform/system/trace.h"
 
+#include <nlohmann/json.hpp>
+
 void GravityTapTutorialSensorBehaviour::OnTriggerEnter(const engine::TriggerEntry& entry) {
   if (!IsMainBallObject(entry.Other)) return;
   engine::Trace::Emit("tutorial-sensor", {{"sensor", Object().Name()}});

@@ -10,6 +10,8 @@
 #include "platform/scene/scene_object.h"
 #include "platform/system/trace.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 using engine::Vec3;

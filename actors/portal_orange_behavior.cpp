@@ -11,6 +11,8 @@
 #include "platform/scene/scene_object.h"
 #include "platform/system/trace.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 

@@ -2,6 +2,8 @@
 
 #include "app/level_run.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 
 DifficultyFigure MeasureDifficulty(const std::filesystem::path& assets, int level, int runs, uint64_t seed,

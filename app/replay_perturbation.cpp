@@ -1,5 +1,7 @@
 #include "app/replay_perturbation.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>

@@ -4,6 +4,8 @@
 #include "platform/engine/engine.h"
 #include "platform/replay/replay.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <memory>
 

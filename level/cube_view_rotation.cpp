@@ -4,6 +4,8 @@
 #include "platform/scene/transform.h"
 #include "platform/system/trace.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 

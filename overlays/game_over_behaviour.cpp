@@ -18,6 +18,8 @@
 #include "platform/ui/vertical_stack.h"
 #include "services/highscore_manager.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 
 namespace {

@@ -51,11 +51,8 @@ mutual_allowed=(
 
 # Files being moved to another folder, checked (includes and objects) as if they were there. A
 # file no longer where an entry says is refused, so the entry goes with the move.
-moving=(
-  # The scene file parses, merges prefabs, binds fields and builds the scene with the engine.
-  "platform/scene/scene_file.cpp platform/engine"
-  "platform/scene/scene_file.h platform/engine"
-)
+#   "platform/scene/old_file.cpp platform/engine"
+moving=()
 
 self_test() {
   tree="$(mktemp -d)"

@@ -4,6 +4,8 @@
 #include "platform/system/backend.h"
 #include "platform/system/trace.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace engine {

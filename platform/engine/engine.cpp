@@ -12,6 +12,8 @@
 #include "platform/system/main_thread.h"
 #include "platform/system/trace.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <stdexcept>
 

@@ -1,9 +1,9 @@
 #pragma once
+#include "platform/engine/scene_file.h"
 #include "platform/input/input.h"
 #include "platform/scene/canvas_metrics.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/frame_context.h"
-#include "platform/scene/scene_file.h"
 #include "platform/system/clock.h"
 #include "platform/system/preferences.h"
 #include "platform/ui/ui_event_system.h"

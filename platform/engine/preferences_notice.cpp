@@ -1,12 +1,14 @@
 #include "platform/engine/preferences_notice.h"
 
+#include "platform/engine/scene_file.h"
 #include "platform/scene/field_binder.h"
 #include "platform/scene/scene.h"
-#include "platform/scene/scene_file.h"
 #include "platform/scene/scene_object.h"
 #include "platform/system/log.h"
 #include "platform/system/trace.h"
 #include "platform/ui/text.h"
+
+#include <nlohmann/json.hpp>
 
 namespace engine {
 

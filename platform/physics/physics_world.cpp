@@ -6,6 +6,8 @@
 #include "platform/system/process_state.h"
 #include "platform/system/trace.h"
 
+#include <nlohmann/json.hpp>
+
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include <algorithm>

@@ -3,6 +3,8 @@
 #include "platform/scene/scene.h"
 #include "platform/system/trace.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace engine {

@@ -11,6 +11,8 @@
 #include "platform/system/trace.h"
 #include "platform/ui/text.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 
 namespace engine {

@@ -8,6 +8,8 @@
 #include "platform/system/trace.h"
 #include "platform/ui/text.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 namespace engine {

@@ -5,6 +5,8 @@
 #include "platform/system/process_state.h"
 #include "platform/system/trace.h"
 
+#include <nlohmann/json.hpp>
+
 #include <SDL.h>
 
 namespace engine {

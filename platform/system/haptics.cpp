@@ -2,6 +2,8 @@
 
 #include "platform/system/trace.h"
 
+#include <nlohmann/json.hpp>
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 // EM_ASM blocks name their arguments $0, $1.

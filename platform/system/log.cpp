@@ -3,6 +3,8 @@
 #include "platform/system/process_state.h"
 #include "platform/system/trace.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 
 namespace engine {

@@ -2,6 +2,8 @@
 
 #include "platform/system/process_state.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -68,6 +70,8 @@ bool Trace::TracesBody(const std::string& objectName) {
 }
 
 bool Trace::Enabled() { return State().file || State().capture; }
+
+void Trace::Emit(const std::string& event) { Emit(event, nlohmann::json::object()); }
 
 void Trace::Emit(const std::string& event, nlohmann::json fields) {
   auto& state = State();

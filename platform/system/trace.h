@@ -1,5 +1,5 @@
 #pragma once
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 #include <vector>
@@ -27,8 +27,9 @@ class Trace {
   static bool TracesAnyBody();
   static bool TracesBody(const std::string& objectName);
   static bool Enabled();
-  // Adds "frame", "step" and "event" to fields and writes the line.
-  static void Emit(const std::string& event, nlohmann::json fields = nlohmann::json::object());
+  // Adds "frame", "step" and "event" to fields (an object) and writes the line.
+  static void Emit(const std::string& event);
+  static void Emit(const std::string& event, nlohmann::json fields);
 };
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include "platform/scene/frame_context.h"
 #include "platform/system/trace.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 namespace {
 // A tap (down and up in one frame) still shows as pressed for a few frames.

@@ -4,6 +4,8 @@
 #include "platform/scene/scene_object.h"
 #include "platform/system/trace.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 void Text::Reflect(FieldBinder& f) {

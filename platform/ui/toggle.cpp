@@ -5,6 +5,8 @@
 #include "platform/scene/scene_object.h"
 #include "platform/system/trace.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 void Toggle::Reflect(FieldBinder& f) {

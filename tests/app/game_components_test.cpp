@@ -8,6 +8,8 @@
 #include "platform/scene/scene.h"
 #include "tests/support/engine_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <typeinfo>
 

@@ -13,6 +13,8 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/trace_reader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <unistd.h>
 #include <filesystem>
 #include <optional>

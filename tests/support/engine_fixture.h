@@ -6,6 +6,7 @@
 #include "tests/support/trace_reader.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <memory>

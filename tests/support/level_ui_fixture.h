@@ -5,6 +5,8 @@
 #include "platform/system/clock.h"
 #include "tests/support/engine_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 // An engine with every game component registered, for the HUD, the loader and the overlays

@@ -15,6 +15,8 @@
 #include "tests/support/level_fixture.h"
 #include "tests/support/temp_folder.h"
 
+#include <nlohmann/json.hpp>
+
 #include <unistd.h>
 #include <algorithm>
 #include <filesystem>

@@ -4,6 +4,8 @@
 #include "platform/system/backend.h"
 #include "tests/support/engine_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using engine::AudioSource;

@@ -8,6 +8,8 @@
 #include "tests/support/engine_fixture.h"
 #include "tests/support/probe.h"
 
+#include <nlohmann/json.hpp>
+
 #include <stdexcept>
 
 using nlohmann::json;

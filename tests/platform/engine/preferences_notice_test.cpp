@@ -6,6 +6,8 @@
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_folder.h"
 
+#include <nlohmann/json.hpp>
+
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>

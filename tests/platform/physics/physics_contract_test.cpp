@@ -5,6 +5,8 @@
 #include "tests/support/engine_fixture.h"
 #include "tests/support/probe.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 using engine::Vec3;

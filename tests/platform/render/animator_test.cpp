@@ -3,6 +3,8 @@
 #include "platform/ui/image.h"
 #include "tests/support/engine_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using engine::Animator;

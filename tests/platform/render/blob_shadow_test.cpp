@@ -4,6 +4,8 @@
 #include "platform/render/mesh_renderer.h"
 #include "tests/support/engine_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using engine::BlobShadow;

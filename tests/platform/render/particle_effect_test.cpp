@@ -2,6 +2,8 @@
 
 #include "tests/support/engine_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <glm/gtx/norm.hpp>
 
 namespace {

@@ -3,6 +3,8 @@
 #include "tests/support/engine_fixture.h"
 #include "tests/support/probe.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 using nlohmann::json;

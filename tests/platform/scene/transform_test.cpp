@@ -3,6 +3,8 @@
 #include "platform/scene/scene_object.h"
 #include "tests/support/engine_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <glm/gtc/epsilon.hpp>
 
 using engine::Vec3;

@@ -12,6 +12,8 @@
 #include "platform/system/trace.h"
 #include "tests/support/process_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <string>
 #include <vector>

@@ -4,6 +4,8 @@
 #include "platform/ui/rect_transform.h"
 #include "tests/support/engine_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using engine::CanvasMetrics;

@@ -6,6 +6,8 @@
 #include "platform/ui/toggle.h"
 #include "tests/support/engine_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace engine;
 using nlohmann::json;
 

@@ -1,5 +1,5 @@
 #pragma once
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <memory>
@@ -8,7 +8,7 @@
 namespace engine {
 
 class ComponentRegistry;
-class Engine;
+class FrameContext;
 class Scene;
 class SceneObject;
 
@@ -28,7 +28,7 @@ class SceneObject;
 // '; scene object "NAME" at <file>: <path>' for the scene's own object at the top of the chain.
 class SceneFile {
  public:
-  SceneFile(Engine& engine, const ComponentRegistry& registry, std::filesystem::path assetsRoot);
+  SceneFile(FrameContext& frame, const ComponentRegistry& registry, std::filesystem::path assetsRoot);
 
   std::unique_ptr<Scene> Load(const std::string& sceneName, std::string& error) const;
   // The same from a JSON document already in memory; `displayPath` names it in errors.
@@ -46,7 +46,7 @@ class SceneFile {
   bool Exists(const std::string& sceneName) const;
 
  private:
-  Engine& _engine;
+  FrameContext& _frame;  // what the scenes it builds are run with
   const ComponentRegistry& _registry;
   std::filesystem::path _assetsRoot;
 };
