@@ -1,4 +1,5 @@
 // The binary's own contract: exit statuses, bad files named, the trace of a headless run.
+#include "core/scene_names.h"
 #include "tests/support/process_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/trace_reader.h"
@@ -141,7 +142,7 @@ TEST_F(CommandLine, TheMainMenuOpensByDefaultWithAdsAndLinksInTheTrace) {
     bool menu = false, url = false, expected = false, absent = false, quit = false;
     while (std::getline(lines, line)) {
       auto entry = nlohmann::json::parse(line);
-      menu |= entry["event"] == "scene" && entry["name"] == "Scenes/MainMenu";
+      menu |= entry["event"] == "scene" && entry["name"] == SceneNames::MainMenu;
       url |= entry["event"] == "url" && entry["url"] == "https://quillmere.app";
       expected |= entry["event"] == "ad" && entry["call"] == c.expectedCall;
       absent |= entry["event"] == "ad" && entry["call"] == c.absentCall;

@@ -3,6 +3,7 @@
 // stand side by side overlap, nothing leaves the canvas, and no label's text runs outside its
 // box as the UI pass sets it (the same fonts, sizes and wraps as drawn in a window).
 
+#include "core/scene_names.h"
 #include "tests/support/case_name.h"
 #include "tests/support/finished_game.h"
 #include "tests/support/menu_fixture.h"
@@ -120,7 +121,7 @@ class ScreenLayoutTest : public MenuFixture, public ::testing::WithParamInterfac
   }
   void Click(const std::string& name, int frames = 40) { Play({name}, frames); }
   void OpenLeaderboards(bool withScores) {
-    OpenMenu("Scenes/MainMenu");
+    OpenMenu(SceneNames::MainMenu);
     std::vector<engine::GameServicesStandIn::LeaderboardEntry> rows;
     int64_t value = 48213;
     for (const auto& board : GameServiceIds::Leaderboards) {
@@ -130,7 +131,7 @@ class ScreenLayoutTest : public MenuFixture, public ::testing::WithParamInterfac
     ASSERT_TRUE(engine::StandInLeaderboardScreen::Open(Engine(), rows));
     Frames(2);
   }
-  void OpenLevel(int level = 1) { OpenMenu("Scenes/Levels/Level" + std::to_string(level), 10); }
+  void OpenLevel(int level = 1) { OpenMenu(SceneNames::Level(level), 10); }
   // The result panel of Level 1's scene opened for an attempt on `level`, with levels 1 .. `finished`
   // stored before and `best` as the level's stored best; `frames` later.
   void OpenResult(int level, int finished, int best, bool signedIn, int frames = 5) {
@@ -261,35 +262,35 @@ class ScreenLayoutTest : public MenuFixture, public ::testing::WithParamInterfac
 const std::vector<ScreenCase>& Screens() {
   using T = ScreenLayoutTest;
   static const std::vector<ScreenCase> screens = {
-      {"main menu signed out", [](T& t) { t.UseServices(T::ServicesMode::Offline), t.OpenMenu("Scenes/MainMenu"); }},
-      {"main menu signed in", [](T& t) { t.OpenMenu("Scenes/MainMenu"); }},
-      {"options dialog", [](T& t) { t.OpenMenu("Scenes/MainMenu"), t.Click("OptionsButton"); }},
-      {"about dialog", [](T& t) { t.OpenMenu("Scenes/MainMenu"), t.Click("AboutButton"); }},
-      {"online message", [](T& t) { t.OpenMenu("Scenes/MainMenu"), t.Click("OnlineButton"); }},
+      {"main menu signed out", [](T& t) { t.UseServices(T::ServicesMode::Offline), t.OpenMenu(SceneNames::MainMenu); }},
+      {"main menu signed in", [](T& t) { t.OpenMenu(SceneNames::MainMenu); }},
+      {"options dialog", [](T& t) { t.OpenMenu(SceneNames::MainMenu), t.Click("OptionsButton"); }},
+      {"about dialog", [](T& t) { t.OpenMenu(SceneNames::MainMenu), t.Click("AboutButton"); }},
+      {"online message", [](T& t) { t.OpenMenu(SceneNames::MainMenu), t.Click("OnlineButton"); }},
       {"sign in failed message",
        [](T& t) {
          t.UseServices(T::ServicesMode::Offline);
-         t.OpenMenu("Scenes/MainMenu");
+         t.OpenMenu(SceneNames::MainMenu);
          t.Click("SignInButton");
        }},
       {"rate dialog",
        [](T& t) {
-         t.OpenMenu("Scenes/MainMenu");
+         t.OpenMenu(SceneNames::MainMenu);
          t.Get<RateNagDialogBehaviour>("RateNagDialog").Open();
          t.Frames(30);
        }},
-      {"stage screen fresh", [](T& t) { t.OpenMenu("Scenes/StageSelect"); }},
+      {"stage screen fresh", [](T& t) { t.OpenMenu(SceneNames::StageSelect); }},
       {"stage screen two stages open",
        [](T& t) {
          t.SeedProgress({{1, 3}, {2, 2}, {3, 1}, {4, 3}, {5, 3}, {6, 2}, {7, 1}, {8, 3}});
-         t.OpenMenu("Scenes/StageSelect");
+         t.OpenMenu(SceneNames::StageSelect);
        }},
-      {"level screen fresh", [](T& t) { Game::GlobalSelectedStage = 1, t.OpenMenu("Scenes/LevelSelect"); }},
+      {"level screen fresh", [](T& t) { Game::GlobalSelectedStage = 1, t.OpenMenu(SceneNames::LevelSelect); }},
       {"level screen with stars",
        [](T& t) {
          t.SeedProgress({{1, 3}, {2, 2}, {3, 1}, {4, 3}});
          Game::GlobalSelectedStage = 1;
-         t.OpenMenu("Scenes/LevelSelect");
+         t.OpenMenu(SceneNames::LevelSelect);
        }},
       {"leaderboards without scores", [](T& t) { t.OpenLeaderboards(false); }},
       {"leaderboards with scores", [](T& t) { t.OpenLeaderboards(true); }},

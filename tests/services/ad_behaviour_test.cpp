@@ -4,6 +4,7 @@
 #include "tests/support/menu_fixture.h"
 
 #include "actors/ball_behaviour.h"
+#include "core/scene_names.h"
 #include "level/canvas_behaviour.h"
 #include "platform/ui/rect_transform.h"
 
@@ -155,7 +156,7 @@ TEST_F(AdBehaviourTest, TheBackKeyClosesTheInterstitialAndGoesNoFurther) {
 TEST_F(AdBehaviourTest, TheBannerSurvivesSceneChanges) {
   auto& ads = MakeAdObject();
   Initialise();
-  LoadNamed("Scenes/StageSelect");
+  LoadNamed(SceneNames::StageSelect);
   Frames(1);
   ads.HideBanner();
   ads.ShowBanner();
@@ -175,7 +176,7 @@ TEST_F(AdBehaviourTest, ALevelHidesTheBannerAndReportsEveryDeath) {
   auto& ads = MakeAdObject();
   Initialise();
   long hides = CountAdCalls("banner-hide");
-  LoadNamed("Scenes/Levels/Level1");
+  LoadNamed(SceneNames::Level(1));
   Frames(2);
   EXPECT_EQ(CountAdCalls("banner-hide"), hides + 1);
   DragEventArgs launch;
@@ -197,7 +198,7 @@ TEST_F(AdBehaviourTest, ALevelHidesTheBannerAndReportsEveryDeath) {
 TEST_F(AdBehaviourTest, TheHudsTopPanelsStandBelowTheBanner) {
   MakeAdObject();
   Initialise();
-  LoadNamed("Scenes/Levels/Level1");
+  LoadNamed(SceneNames::Level(1));
   Frames(2);
   auto top = [&](const char* name) { return Get<engine::RectTransform>(name).AnchoredPosition.y; };
   const float level = top("LevelPanel"), gravity = top("GravityPanel");
