@@ -46,6 +46,7 @@ class WebBackend final : public Backend {
     }
   }
   void Render(Scene& scene) override { _sdl->Render(scene); }
+  long FramesPresented() const override { return _sdl->FramesPresented(); }
   // A page is closed by its browser, never by the game.
   bool CloseRequested() const override { return false; }
   bool SaveScreenshot(const std::string& path, std::string& error) override {
