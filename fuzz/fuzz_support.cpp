@@ -1,5 +1,10 @@
 #include "fuzz/fuzz_support.h"
 
+#include "platform/engine/engine.h"
+#include "platform/replay/replay.h"
+
+#include <nlohmann/json.hpp>
+
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +37,27 @@ void Require(bool condition, const std::string& what) {
   if (condition) return;
   std::fprintf(stderr, "invariant broken: %s\n", what.c_str());
   std::abort();
+}
+
+engine::Engine& HeadlessEngine(const std::string& sceneName, const std::string& objectName) {
+  static engine::Engine* engine = [&] {
+    engine::EngineSettings settings;
+    settings.SimulatedFrameSeconds = 1.0 / 60;
+    auto* made = new engine::Engine(settings);
+    std::string error;
+    nlohmann::json scene = {{"objects", nlohmann::json::array({{{"name", objectName}}})}};
+    made->LoadSceneFromJson(sceneName, scene, error);
+    return made;
+  }();
+  return *engine;
+}
+
+void DeliverFrames(engine::ReplayInputSource& replay, engine::Engine& engine, long lastFrame) {
+  engine::Input& input = engine.GetInput();
+  for (long frame = 1; frame <= lastFrame; ++frame) {
+    input.BeginFrame();
+    replay.Deliver(frame, input);
+  }
 }
 
 }  // namespace fuzz

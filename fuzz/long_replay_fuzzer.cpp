@@ -18,20 +18,6 @@
 
 namespace {
 
-engine::Engine& TheEngine() {
-  // Never destroyed: it outlives the process-wide values it uses (exit order is not ours).
-  static engine::Engine* engine = [] {
-    engine::EngineSettings settings;
-    settings.SimulatedFrameSeconds = 1.0 / 60;
-    auto* made = new engine::Engine(settings);
-    std::string error;
-    nlohmann::json scene = {{"objects", nlohmann::json::array({{{"name", "ResetButton"}}})}};
-    made->LoadSceneFromJson("Scenes/Tests/Replay", scene, error);
-    return made;
-  }();
-  return *engine;
-}
-
 // The reader's own caps (platform/input/replay.cpp): a file past them must be refused.
 constexpr size_t FileCap = 8u << 20;
 constexpr long FrameCap = 10'000'000;
@@ -42,7 +28,7 @@ constexpr size_t LongestText = FileCap + FileCap / 2;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  engine::Engine& engine = TheEngine();
+  engine::Engine& engine = fuzz::HeadlessEngine("Scenes/Tests/Replay", "ResetButton");
   size_t repeats = static_cast<size_t>(data[0]) << 8 | data[1];
   std::string event = fuzz::Text(data + 2, size - 2);
   std::string text;
@@ -73,11 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Require(replay || error.find("long.json") != std::string::npos, "the error names the file: " + error);
   if (!replay) return 0;
   fuzz::Require(replay->LastFrame() >= 0 && replay->LastFrame() <= FrameCap + 10'000, "frames stay within the cap");
-  engine::Input& input = engine.GetInput();
-  long last = std::min(replay->LastFrame(), 50L);
-  for (long frame = 1; frame <= last; ++frame) {
-    input.BeginFrame();
-    replay->Deliver(frame, input);
-  }
+  fuzz::DeliverFrames(*replay, engine, std::min(replay->LastFrame(), 50L));
   return 0;
 }

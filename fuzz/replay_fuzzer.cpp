@@ -11,37 +11,18 @@
 
 namespace {
 
-engine::Engine& TheEngine() {
-  // Never destroyed: it outlives the process-wide values it uses (exit order is not ours).
-  static engine::Engine* engine = [] {
-    engine::EngineSettings settings;
-    settings.SimulatedFrameSeconds = 1.0 / 60;
-    auto* made = new engine::Engine(settings);
-    std::string error;
-    nlohmann::json scene = {{"objects", nlohmann::json::array({{{"name", "ResetButton"}}})}};
-    made->LoadSceneFromJson("Scenes/Tests/Replay", scene, error);
-    return made;
-  }();
-  return *engine;
-}
-
 // Frames delivered from each replay: enough to reach its swipes and clicks, few enough to stay fast.
 constexpr long FramesDelivered = 200;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  engine::Engine& engine = TheEngine();
+  engine::Engine& engine = fuzz::HeadlessEngine("Scenes/Tests/Replay", "ResetButton");
   std::string error;
   auto replay = engine::ReplayInputSource::Parse(fuzz::Text(data, size), "fuzzed.json", engine, error);
   fuzz::Require(replay || error.find("fuzzed.json") != std::string::npos, "the error names the file: " + error);
   if (!replay) return 0;
-  engine::Input& input = engine.GetInput();
-  long last = std::min(replay->LastFrame(), FramesDelivered);
-  for (long frame = 1; frame <= last; ++frame) {
-    input.BeginFrame();
-    replay->Deliver(frame, input);
-  }
+  fuzz::DeliverFrames(*replay, engine, std::min(replay->LastFrame(), FramesDelivered));
   replay->Failed(error);
   return 0;
 }

@@ -20,19 +20,6 @@ namespace {
 
 using nlohmann::json;
 
-engine::Engine& TheEngine() {
-  // Never destroyed: it outlives the process-wide values it uses (exit order is not ours).
-  static engine::Engine* engine = [] {
-    engine::EngineSettings settings;
-    settings.SimulatedFrameSeconds = 1.0 / 60;
-    auto* made = new engine::Engine(settings);
-    std::string error;
-    made->LoadSceneFromJson("Scenes/Tests/Trace", {{"objects", json::array({{{"name", "Kept"}}})}}, error);
-    return made;
-  }();
-  return *engine;
-}
-
 bool IsUtf8(const std::string& text) {
   size_t i = 0;
   while (i < text.size()) {
@@ -68,7 +55,7 @@ std::vector<std::string> Pieces(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  engine::Engine& engine = TheEngine();
+  engine::Engine& engine = fuzz::HeadlessEngine("Scenes/Tests/Trace", "Kept");
   std::string text = fuzz::Text(data, size);
   std::vector<std::string> pieces = Pieces(text);
   auto file = fuzz::Scratch() / "trace.jsonl";
