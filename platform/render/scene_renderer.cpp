@@ -290,20 +290,20 @@ void SceneRenderer::DrawSky(const ViewFrame& view) {
   SkyPieces pieces;
   if (_redrawWhole) {
     PixelRect whole{0, 0, static_cast<int>(_drawablePixels.x), static_cast<int>(_drawablePixels.y)};
-    (view.glass.index >= 0 ? pieces.underPane : pieces.clear).push_back(whole);
+    (view.glass.index >= 0 ? pieces.UnderPane : pieces.Clear).push_back(whole);
   } else {
     pieces = CutSky(SkyCutInputFor(view));
   }
   // The first frame shades only what it shows, and is up sooner; the sky is kept from the second,
   // filled a band a frame, and shaded where the kept copy is not filled yet.
   int keptRows = 0;
-  if (_frame > 1 && (!pieces.clear.empty() || !pieces.underPane.empty())) keptRows = KeepSky();
+  if (_frame > 1 && (!pieces.Clear.empty() || !pieces.UnderPane.empty())) keptRows = KeepSky();
   const PixelRect keptPart{0, 0, static_cast<int>(_drawablePixels.x), keptRows};
   const PixelRect shadedPart{0, keptRows, static_cast<int>(_drawablePixels.x), static_cast<int>(_drawablePixels.y)};
   for (bool underPane : {false, true}) {
     for (bool fromKept : {true, false}) {
       std::vector<PixelRect> rects;
-      for (const PixelRect& rect : underPane ? pieces.underPane : pieces.clear) {
+      for (const PixelRect& rect : underPane ? pieces.UnderPane : pieces.Clear) {
         PixelRect part = rect.Clipped(fromKept ? keptPart : shadedPart);
         if (!part.Empty()) rects.push_back(part);
       }

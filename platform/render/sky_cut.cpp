@@ -152,7 +152,7 @@ SkyPieces CutSky(const SkyCutInput& input) {
   std::vector<std::pair<PixelRect, Tile>> open, next;
   auto close = [&](const std::pair<PixelRect, Tile>& run) {
     if (run.second == Tile::Hidden) return;
-    (run.second == Tile::UnderPane ? pieces.underPane : pieces.clear).push_back(run.first);
+    (run.second == Tile::UnderPane ? pieces.UnderPane : pieces.Clear).push_back(run.first);
   };
   for (int row = 0; row < rows; ++row) {
     next.clear();

@@ -15,14 +15,14 @@ namespace engine {
 // tiles; a tile whose every pixel lies inside the outline of one opaque box that stands wholly
 // between the near and far planes is left out, since that box's depth hides the sky there
 // (rasterizing it only to reject it costs a phone's fill all the same), and a tile wholly outside
-// the glass pane's outline goes to `clear`, which is drawn without the pane folded in. A tile
+// the glass pane's outline goes to `Clear`, which is drawn without the pane folded in. A tile
 // wholly inside one of `HiddenByUi` (where the UI laid over the view is opaque) is left out as
 // well: nothing drawn under the UI shows there. The rest
-// goes to `underPane`. Neighbouring tiles of a row are joined, then rows of the same runs, and
+// goes to `UnderPane`. Neighbouring tiles of a row are joined, then rows of the same runs, and
 // every pixel drawn lies in exactly one rectangle.
 struct SkyPieces {
-  std::vector<PixelRect> underPane;
-  std::vector<PixelRect> clear;
+  std::vector<PixelRect> UnderPane;
+  std::vector<PixelRect> Clear;
 };
 
 struct SkyCutInput {

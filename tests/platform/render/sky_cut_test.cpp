@@ -96,8 +96,8 @@ TEST_P(SkyCut, EveryPixelOnceUnlessAnOpaqueBoxOrTheUiHidesIt) {
   if (c.withPane) input.Pane = std::array<Vec3, 4>{{{-4, 3, -6}, {4, 3, -6}, {4, 15, -6}, {-4, 15, -6}}};
   SkyPieces pieces = CutSky(input);
   Coverage coverage;
-  Cover(pieces.clear, false, coverage);
-  Cover(pieces.underPane, true, coverage);
+  Cover(pieces.Clear, false, coverage);
+  Cover(pieces.UnderPane, true, coverage);
 
   int hidden = 0, wrongList = 0;
   for (int y = 0; y < Height; ++y) {
@@ -123,9 +123,9 @@ TEST_P(SkyCut, EveryPixelOnceUnlessAnOpaqueBoxOrTheUiHidesIt) {
   EXPECT_EQ(wrongList, 0);
   EXPECT_EQ(hidden > 0, c.expectHidden) << hidden << " pixels left out";
   // Around the pane the sky is drawn without it.
-  EXPECT_FALSE(pieces.clear.empty());
+  EXPECT_FALSE(pieces.Clear.empty());
   if (!c.withPane) {
-    EXPECT_TRUE(pieces.underPane.empty());
+    EXPECT_TRUE(pieces.UnderPane.empty());
   }
 }
 
