@@ -44,9 +44,6 @@ mutual_allowed=(
   # The entrance hands the ball to its exit (UsePortal); the exit asks the entrance how fast the
   # journey it started runs (AnimationTimingSpeed, GetAnimationVelocity, its side).
   "actors/portal_blue_behaviour actors/portal_orange_behavior"
-  # A RectTransform holds an element's anchors, which the layout reads; it answers its own
-  # rectangle by asking the layout (CanvasRect), for the replays, the page and the tests.
-  "platform/ui/rect_transform platform/ui/ui_layout"
 )
 
 # Files being moved to another folder, checked (includes and objects) as if they were there. A

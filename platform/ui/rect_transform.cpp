@@ -1,9 +1,6 @@
 #include "platform/ui/rect_transform.h"
 
 #include "platform/scene/field_binder.h"
-#include "platform/scene/frame_context.h"
-#include "platform/scene/scene_object.h"
-#include "platform/ui/ui_layout.h"
 
 namespace engine {
 
@@ -14,7 +11,5 @@ void RectTransform::Reflect(FieldBinder& f) {
   f.Field("AnchoredPosition", AnchoredPosition);
   f.Field("SizeDelta", SizeDelta);
 }
-
-Rect RectTransform::CanvasRect() const { return FrameOf(Object(), Frame().Canvas().CanvasSize).CanvasRect(); }
 
 }  // namespace engine

@@ -20,9 +20,6 @@ class RectTransform : public Component {
   Vec2 SizeDelta{100.0f};
 
   void Reflect(FieldBinder& f) override;
-
-  // The element's rectangle in canvas pixels for the current canvas size, scale included.
-  Rect CanvasRect() const;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "platform/ui/ui_layout.h"
 
+#include "platform/scene/canvas_metrics.h"
+#include "platform/scene/frame_context.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -79,6 +81,10 @@ UiFrame FrameOf(const SceneObject& object, Vec2 canvasSize) {
   size_t first = start == chain.size() ? chain.size() : start;
   for (size_t i = first; i-- > 0;) frame = ChildFrame(frame, *chain[i]);
   return frame;
+}
+
+Rect CanvasRectOf(const RectTransform& element) {
+  return FrameOf(element.Object(), element.Frame().Canvas().CanvasSize).CanvasRect();
 }
 
 std::vector<Canvas*> RootCanvases(const Scene& scene) {

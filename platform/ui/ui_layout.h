@@ -8,6 +8,7 @@
 namespace engine {
 
 class Canvas;
+class RectTransform;
 class Scene;
 class SceneObject;
 
@@ -30,6 +31,8 @@ UiFrame CanvasFrame(Vec2 canvasSize);
 UiFrame ChildFrame(const UiFrame& parent, const SceneObject& object);
 // The frame of any object: from the outermost canvas up its chain (or its root), down to it.
 UiFrame FrameOf(const SceneObject& object, Vec2 canvasSize);
+// An element's rectangle in canvas pixels for its scene's current canvas size, scale included.
+Rect CanvasRectOf(const RectTransform& element);
 
 // The canvases that start UI trees (no canvas above them), active and enabled, in drawing
 // order: ascending SortOrder, then scene order.

@@ -11,6 +11,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_layout.h"
 
 #include <nlohmann/json.hpp>
 
@@ -151,7 +152,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quillmere_control_rects() {
     auto add = [&](engine::Component* component, const char* kind) {
       auto* transform = component->Object().GetComponent<engine::RectTransform>();
       if (!transform) return;
-      engine::Rect rect = transform->CanvasRect();
+      engine::Rect rect = engine::FrameOf(transform->Object(), size).CanvasRect();
       list.push_back(
           {{"name", component->Object().Name()},
            {"kind", kind},

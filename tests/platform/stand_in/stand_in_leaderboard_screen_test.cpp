@@ -6,6 +6,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_draw_list.h"
+#include "platform/ui/ui_layout.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/ui_fixture.h"
 
@@ -130,7 +131,7 @@ TEST_F(StandInLeaderboards, BlocksTouchesAndTheBackKeyLeavesItWithoutReachingThe
 
 TEST_F(StandInLeaderboards, TheCloseButtonLeavesIt) {
   PostAndOpen();
-  auto centre = Get<engine::RectTransform>("StandInLeaderboards/Panel/CloseButton").CanvasRect().Center();
+  auto centre = engine::CanvasRectOf(Get<engine::RectTransform>("StandInLeaderboards/Panel/CloseButton")).Center();
   Tap(centre);
   EXPECT_FALSE(IsOpen());
   auto calls = TraceLines("services");

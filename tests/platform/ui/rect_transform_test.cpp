@@ -1,6 +1,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/scene/canvas_metrics.h"
 #include "platform/ui/ui_event_system.h"
+#include "platform/ui/ui_layout.h"
 #include "tests/support/ui_fixture.h"
 
 using namespace engine;
@@ -87,7 +88,7 @@ TEST_F(RectTransformTest, AnchorsPivotPositionSizeAndScalePlaceATopElement) {
                     {"scale", {c.scale.x, c.scale.y, c.scale.z}},
                     {"components", {{"RectTransform", c.layout}}}};
     Load({{"objects", json::array({CanvasObject("Hud", json::array({element}))})}});
-    Rect rect = Get<RectTransform>("Element").CanvasRect();
+    Rect rect = CanvasRectOf(Get<RectTransform>("Element"));
     EXPECT_EQ(rect.Min, c.min) << c.what;
     EXPECT_EQ(rect.Max, c.max) << c.what;
   }
@@ -108,13 +109,13 @@ TEST_F(RectTransformTest, ChildrenLayOutInsideTheirParentAndFollowItsScale) {
       {"children", json::array({child, plain})}};
   Load({{"objects", json::array({CanvasObject("Hud", json::array({panel}))})}});
   // The panel: 800 x 400 about the centre.
-  EXPECT_EQ(Get<RectTransform>("Panel").CanvasRect().Min, Vec2(140, 760));
+  EXPECT_EQ(CanvasRectOf(Get<RectTransform>("Panel")).Min, Vec2(140, 760));
   // The child sits 10 panel units in from the panel's top-right corner, twice its own size.
-  Rect childRect = Get<RectTransform>("Child").CanvasRect();
+  Rect childRect = CanvasRectOf(Get<RectTransform>("Child"));
   EXPECT_EQ(childRect.Max, Vec2(940 - 20, 1160 - 20));
   EXPECT_EQ(childRect.Size(), Vec2(100, 40));
   // An object without a RectTransform takes its parent's rectangle.
-  Rect leaf = Get<RectTransform>("Leaf").CanvasRect();
+  Rect leaf = CanvasRectOf(Get<RectTransform>("Leaf"));
   EXPECT_EQ(leaf.Min, Vec2(140, 760));
   EXPECT_EQ(leaf.Max, Vec2(940, 840));
 }
@@ -170,18 +171,18 @@ TEST_F(RectTransformTest, ALandscapeCanvasLaysOutAgainstItsRealEdges) {
   auto metrics = CanvasMetrics::ForWindow({1920, 1080});
   Engine().SetCanvasMetrics(metrics);
   float width = metrics.CanvasSize.x;
-  Rect reset = Get<RectTransform>("Reset").CanvasRect();
+  Rect reset = CanvasRectOf(Get<RectTransform>("Reset"));
   EXPECT_NEAR(reset.Center().x, width - 100, 1e-3);
   EXPECT_NEAR(reset.Center().y, 1820, 1e-3);
-  EXPECT_NEAR(Get<RectTransform>("Title").CanvasRect().Center().x, width / 2, 1e-3);
-  EXPECT_NEAR(Get<RectTransform>("Bar").CanvasRect().Max.x, width, 1e-3);
+  EXPECT_NEAR(CanvasRectOf(Get<RectTransform>("Title")).Center().x, width / 2, 1e-3);
+  EXPECT_NEAR(CanvasRectOf(Get<RectTransform>("Bar")).Max.x, width, 1e-3);
 
   // A touch near the window's top-right corner (window pixels, y down) lands on the button.
   Tap(metrics.WindowToCanvas({1920 - 56, 56}));
   EXPECT_EQ(Get<PointerLog>("Reset").Log, (std::vector<std::string>{"down", "click"}));
   // On the reference canvas the same button sits 1080 wide; the window's point misses it.
   Engine().SetCanvasMetrics(CanvasMetrics::Reference());
-  EXPECT_NEAR(Get<RectTransform>("Reset").CanvasRect().Center().x, 980, 1e-3);
+  EXPECT_NEAR(CanvasRectOf(Get<RectTransform>("Reset")).Center().x, 980, 1e-3);
   EXPECT_EQ(UiEventSystem::PressTargetAt(CurrentScene(), metrics.WindowToCanvas({1920 - 56, 56})), nullptr);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_layout.h"
 #include "tests/support/ui_fixture.h"
 
 #include <set>
@@ -163,11 +164,11 @@ TEST_F(UiDrawListTest, TheSandboxHudShowsEveryShapeBothTextWeightsAndItsControls
   auto& demo = Get<Button>("DemoButton");
   int clicks = 0;
   demo.Clicked.Subscribe([&](Component*, const EventArgs&) { ++clicks; });
-  Tap(Get<RectTransform>("DemoButton").CanvasRect().Center());
-  Tap(Get<RectTransform>("DisabledButton").CanvasRect().Center());
+  Tap(engine::CanvasRectOf(Get<RectTransform>("DemoButton")).Center());
+  Tap(engine::CanvasRectOf(Get<RectTransform>("DisabledButton")).Center());
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(Object("DemoToggleCheck").ActiveInHierarchy());
-  Tap(Get<RectTransform>("DemoToggleLabel").CanvasRect().Center());
+  Tap(engine::CanvasRectOf(Get<RectTransform>("DemoToggleLabel")).Center());
   EXPECT_FALSE(Get<Toggle>("DemoToggle").IsOn);
   EXPECT_FALSE(Object("DemoToggleCheck").ActiveInHierarchy());
 }
