@@ -1,5 +1,6 @@
 #include "platform/system/ads.h"
 
+#include "platform/system/installed_service.h"
 #include "platform/system/process_state.h"
 
 namespace engine {
@@ -26,22 +27,17 @@ class NoAds final : public Ads {
   void LoadInterstitial(const std::string&, InterstitialLoaded) override {}
 };
 
-NoAds& None() {
-  static NoAds none;
-  return none;
+InstalledService<Ads, NoAds>& Installed() {
+  static InstalledService<Ads, NoAds> installed;
+  return installed;
 }
 
-Ads*& CurrentAds() {
-  static Ads* current = &None();
-  return current;
-}
-
-[[maybe_unused]] const bool Registered = ProcessState::Register("ads", [] { CurrentAds() = &None(); });
+[[maybe_unused]] const bool Registered = ProcessState::Register("ads", [] { Installed().Use(nullptr); });
 
 }  // namespace
 
-Ads& Ads::Current() { return *CurrentAds(); }
+Ads& Ads::Current() { return Installed().Current(); }
 
-void Ads::Use(Ads* ads) { CurrentAds() = ads ? ads : &None(); }
+void Ads::Use(Ads* ads) { Installed().Use(ads); }
 
 }  // namespace engine

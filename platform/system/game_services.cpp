@@ -1,5 +1,6 @@
 #include "platform/system/game_services.h"
 
+#include "platform/system/installed_service.h"
 #include "platform/system/main_thread.h"
 #include "platform/system/process_state.h"
 
@@ -21,22 +22,17 @@ class NoGameServices final : public GameServices {
   void ShowLeaderboards() override {}
 };
 
-NoGameServices& None() {
-  static NoGameServices none;
-  return none;
+InstalledService<GameServices, NoGameServices>& Installed() {
+  static InstalledService<GameServices, NoGameServices> installed;
+  return installed;
 }
 
-GameServices*& CurrentServices() {
-  static GameServices* current = &None();
-  return current;
-}
-
-[[maybe_unused]] const bool Registered = ProcessState::Register("game-services", [] { CurrentServices() = &None(); });
+[[maybe_unused]] const bool Registered = ProcessState::Register("game-services", [] { Installed().Use(nullptr); });
 
 }  // namespace
 
-GameServices& GameServices::Current() { return *CurrentServices(); }
+GameServices& GameServices::Current() { return Installed().Current(); }
 
-void GameServices::Use(GameServices* services) { CurrentServices() = services ? services : &None(); }
+void GameServices::Use(GameServices* services) { Installed().Use(services); }
 
 }  // namespace engine
