@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 using engine::Vec3;
 
@@ -432,6 +433,7 @@ void CameraBehaviour::CancelPortalJourneys() {
   for (auto* entrance : _allPortalsOrange) entrance->CancelJourney();
   for (auto* exit : _allPortalsBlue) exit->CancelJourney();
   _isAnimatingPortal = false;
+  _currentPortalOrange = nullptr;
 }
 
 // ---- Frame tick --------------------------------------------------------------------------------
@@ -506,8 +508,9 @@ void CameraBehaviour::PlayCue(const engine::SoundClip& clip, float volumeScale) 
 void CameraBehaviour::UpdateRotation() {
   bool portalTurnArrived = _view.UpdateRotation(DeltaTime());
   // A reset turn never reports arriving: the exit of an earlier portal turn stays quiet.
+  // Only the journey's own turn hands the ball on, once: a later turn (a scene's RotateTo) is none.
   if (portalTurnArrived && _currentPortalOrange) {
     _isAnimatingPortal = true;
-    _currentPortalOrange->UsePortalBlue();
+    std::exchange(_currentPortalOrange, nullptr)->UsePortalBlue();
   }
 }

@@ -135,7 +135,7 @@ class CameraBehaviour : public engine::Component {
 
   // Flow state.
   bool _isAnimatingPortal = false;                       // a same-side portal transfer or an exit emitting the ball
-  PortalOrangeBehavior* _currentPortalOrange = nullptr;  // whose exit the view turned to; never cleared
+  PortalOrangeBehavior* _currentPortalOrange = nullptr;  // whose exit the view is turning to
   std::vector<ButtonBehaviour*> _allButtons;
   std::vector<PortalOrangeBehavior*> _allPortalsOrange;
   std::vector<PortalBlueBehaviour*> _allPortalsBlue;

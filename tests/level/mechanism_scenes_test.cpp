@@ -131,6 +131,17 @@ TEST_F(MechanismScenes, ACrossSidePortalTurnsTheViewThenPlacesTheBallTurnedAndFr
   EXPECT_GT(V(last["position"]).z, 8.0f);
 }
 
+TEST_F(MechanismScenes, AViewTurnAfterACrossSideJourneyLeavesItsExitAlone) {
+  Play("PortalCrossSide", "PortalCrossSide", 600);
+  ASSERT_EQ(CountTrace("portal-exit"), 1);
+  // A scene's own turn (a RotateTo handler) arriving later is no journey's: the exit stays quiet.
+  Controller().View().RotateTo(CubeSide::Back);
+  Frames(120);
+  ASSERT_EQ(CountTrace("view-turn-arrived"), 2);
+  EXPECT_EQ(CountTrace("portal-exit-started"), 1);
+  EXPECT_EQ(CountTrace("portal-exit"), 1);
+}
+
 TEST_F(MechanismScenes, ARestartDuringAPortalTurnBringsTheViewBackAndTheNextJourneyCompletes) {
   Play("PortalCrossSide", "PortalCrossSideRestart", 311);
   ASSERT_TRUE(Controller().View().IsRotating()) << "the replay restarts while the view turns";
