@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ball_pose.h"
 #include "platform/scene/math.h"
 
 #include <nlohmann/json.hpp>
@@ -7,12 +8,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// The main ball's pose at the end of one frame: world units and a rotation.
-struct BallPose {
-  engine::Vec3 Position{0.0f};
-  engine::Quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
-};
 
 // A level's best run as the game keeps it beside the progress. It holds everything that playing
 // it again needs to give the same result: what the level started from (gravity, the first-drag

@@ -5,6 +5,7 @@
 #include "core/best_run.h"
 #include "core/game.h"
 #include "core/level_score_repository.h"
+#include "level/run_recorder.h"
 #include "level/run_watch.h"
 #include "overlays/game_over_behaviour.h"
 #include "platform/engine/engine.h"
@@ -16,6 +17,8 @@
 #include <string>
 #include <utility>
 
+BestRunKeeper::BestRunKeeper() : _run(std::make_unique<RunRecorder>()) {}
+
 BestRunKeeper::~BestRunKeeper() { RunWatch::End(this); }
 
 void BestRunKeeper::Begin(engine::Engine& engine, engine::Scene& scene, int level) {
@@ -23,10 +26,10 @@ void BestRunKeeper::Begin(engine::Engine& engine, engine::Scene& scene, int leve
   _scene = &scene;
   _level = level;
   _firstFrame = engine.FrameCount();
-  _run.Begin(level, engine::PhysicsWorld::Gravity().y > 0, Game::GlobalIsFirstDrag, engine.Canvas().CanvasSize);
+  _run->Begin(level, engine::PhysicsWorld::Gravity().y > 0, Game::GlobalIsFirstDrag, engine.Canvas().CanvasSize);
   _watching = level > 0 && RunWatch::Claim(this, level);
   if (_watching) {
-    _run.Spoil("a watched run");
+    _run->Spoil("a watched run");
   } else {
     PlaceGhost();
   }
@@ -39,14 +42,14 @@ void BestRunKeeper::FrameTick(const engine::Transform& ball) {
   // The run's frames are spent without a result (it no longer plays the same): the player's turn.
   if (_watching && !_engine->IsPlayingBack()) EndWatch();
   if (_level <= 0) return;
-  _run.RecordFrame(SceneFrame(), _engine->FrameHandSeconds(), _engine->GetInput().PointerEvents(),
-                   _engine->Canvas().CanvasSize);
-  _run.RecordPose({ball.Position(), ball.Rotation()});
+  _run->RecordFrame(SceneFrame(), _engine->FrameHandSeconds(), _engine->GetInput().PointerEvents(),
+                    _engine->Canvas().CanvasSize);
+  _run->RecordPose({ball.Position(), ball.Rotation()});
   _ghost.StepFrame();
 }
 
 void BestRunKeeper::Launch() {
-  _run.MarkLaunch(SceneFrame());
+  _run->MarkLaunch(SceneFrame());
   _ghost.Launch();
 }
 
@@ -61,12 +64,12 @@ void BestRunKeeper::KeepIfNewBest(const Game& game) {
   if (!record) return;
   // As the score handler will judge it: the run kept must be the one the best now stands on.
   if (!result.Beats(record->Score, AssistedResults::IsAssisted(_level))) return;
-  if (_run.IsSpoiled()) {
-    engine::Log::Debug("level " + std::to_string(_level) + ": the best run is not kept: " + _run.SpoiledReason());
+  if (_run->IsSpoiled()) {
+    engine::Log::Debug("level " + std::to_string(_level) + ": the best run is not kept: " + _run->SpoiledReason());
     return;
   }
   if ((game.EndTime - game.StartTime).TotalSeconds() >= RunTimeOutSeconds) return;
-  BestRunStore::Keep(_run.Finish(game, result));
+  BestRunStore::Keep(_run->Finish(game, result));
 }
 
 void BestRunKeeper::EndWatch() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "level/ghost_ball.h"
-#include "level/run_recorder.h"
+
+#include <memory>
 
 namespace engine {
 class Engine;
@@ -9,6 +10,7 @@ class Transform;
 }  // namespace engine
 class Game;
 class GameOverBehaviour;
+class RunRecorder;
 
 // A level's best run as its controller plays along with it. The attempt is recorded from the
 // scene's first frame and kept when it becomes the level's best; the kept run's ghost rolls beside
@@ -20,6 +22,7 @@ class BestRunKeeper {
   // An attempt this long or longer (the designer tools' time-out) is never kept as a best run.
   static constexpr double RunTimeOutSeconds = 120.0;
 
+  BestRunKeeper();
   // A watch this scene played ends with it.
   ~BestRunKeeper();
 
@@ -46,7 +49,7 @@ class BestRunKeeper {
   void Watch(GameOverBehaviour& panel);
 
   const GhostBall& Ghost() const { return _ghost; }
-  const RunRecorder& Run() const { return _run; }
+  const RunRecorder& Run() const { return *_run; }
   // This scene plays the level's kept best run (RunWatch), not the player.
   bool IsWatching() const { return _watching; }
 
@@ -58,8 +61,8 @@ class BestRunKeeper {
   engine::Engine* _engine = nullptr;
   engine::Scene* _scene = nullptr;
   int _level = 0;
-  RunRecorder _run;
-  long _firstFrame = 0;  // the engine's frame count in the scene's first frame
+  std::unique_ptr<RunRecorder> _run;  // held apart: a kept run brings JSON, which its users need not see
+  long _firstFrame = 0;               // the engine's frame count in the scene's first frame
   GhostBall _ghost;
   bool _watching = false;
 };

@@ -25,6 +25,8 @@
 #include "platform/ui/text.h"
 #include "services/ad_behaviour.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <string>
 #include <utility>

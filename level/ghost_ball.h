@@ -1,5 +1,5 @@
 #pragma once
-#include "core/best_run.h"
+#include "core/ball_pose.h"
 
 #include <vector>
 

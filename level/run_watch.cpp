@@ -1,5 +1,6 @@
 #include "level/run_watch.h"
 
+#include "core/best_run.h"
 #include "core/game.h"
 #include "core/scene_names.h"
 #include "platform/engine/engine.h"

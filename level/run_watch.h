@@ -1,5 +1,4 @@
 #pragma once
-#include "core/best_run.h"
 #include "platform/input/input.h"
 
 #include <utility>
@@ -8,6 +7,7 @@
 namespace engine {
 class Engine;
 }
+struct BestRun;
 
 // Watching a level's kept best run. The level's scene is loaded afresh and plays the run from
 // what it started from (gravity, the first-drag state) with the run's own frames: each frame is

@@ -7,6 +7,8 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <map>
 #include <string>

@@ -7,6 +7,8 @@
 #include "actors/door_behaviour.h"
 #include "platform/render/mesh_renderer.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 using engine::Vec3;

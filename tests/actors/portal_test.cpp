@@ -11,6 +11,8 @@
 #include "actors/portal_sensor_behaviour.h"
 #include "platform/render/mesh_renderer.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 using engine::Vec3;

@@ -7,6 +7,8 @@
 #include "actors/goal_box_sensor_behaviour.h"
 #include "actors/gravity_tap_tutorial_sensor_behaviour.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 // A ball of the given prefab and name dropped onto a sensor object built from `sensor`.

@@ -5,6 +5,8 @@
 #include "core/scene_names.h"
 #include "tests/support/level_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 using engine::Vec3;

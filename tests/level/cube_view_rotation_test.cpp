@@ -13,6 +13,8 @@
 #include "tests/support/engine_fixture.h"
 #include "tests/support/level_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <string>
 #include <vector>

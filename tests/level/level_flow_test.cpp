@@ -13,6 +13,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
+#include <nlohmann/json.hpp>
+
 using engine::Vec3;
 
 namespace {

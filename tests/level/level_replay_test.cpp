@@ -5,6 +5,8 @@
 
 #include "core/level_score_repository.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 
 namespace {

@@ -16,6 +16,8 @@
 #include "tests/support/level_fixture.h"
 #include "tests/support/process_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>

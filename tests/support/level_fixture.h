@@ -11,6 +11,8 @@
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_folder.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>

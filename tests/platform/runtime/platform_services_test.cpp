@@ -10,6 +10,8 @@
 #include "tests/support/level_fixture.h"
 #include "tests/support/temp_folder.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <optional>
 #include <string>
