@@ -46,11 +46,6 @@ mutual_allowed=(
   "actors/portal_blue_behaviour actors/portal_orange_behavior"
 )
 
-# Files being moved to another folder, checked (includes and objects) as if they were there. A
-# file no longer where an entry says is refused, so the entry goes with the move.
-#   "platform/scene/old_file.cpp platform/engine"
-moving=()
-
 self_test() {
   tree="$(mktemp -d)"
   trap 'rm -rf "$tree"' EXIT
@@ -139,7 +134,7 @@ checkout="$(realpath "$(dirname "$0")/..")"
 root="$(realpath "${1:-$checkout}")"
 cd "$root"
 
-declare -A rank group moved_to
+declare -A rank group
 for i in "${!layers[@]}"; do
   line="${layers[$i]}"
   if [[ "$line" == *"|"* ]]; then
@@ -154,31 +149,14 @@ for i in "${!layers[@]}"; do
     done
   fi
 done
-for entry in "${moving[@]}"; do
-  read -r file folder <<<"$entry"
-  moved_to[$file]="$folder"
-done
 
 # The layer folder a repository path lies in (the longest listed prefix), or empty.
 folder_of() {
   local path="$1" best="" folder
-  if [[ -n "${moved_to[$path]:-}" ]]; then
-    printf '%s' "${moved_to[$path]}"
-    return
-  fi
   for folder in "${!rank[@]}"; do
     if [[ "$path" == "$folder/"* && ${#folder} -gt ${#best} ]]; then best="$folder"; fi
   done
   printf '%s' "$best"
-}
-
-# Whether code in folder `from` may use folder `to`: its own, one below, or one of its own layer
-# not set beside it.
-may_use() {
-  local from="$1" to="$2"
-  [[ "$from" == "$to" ]] && return 0
-  ((rank[$to] < rank[$from])) && return 0
-  ((rank[$to] == rank[$from])) && [[ "${group[$to]}" == "${group[$from]}" ]]
 }
 
 failures=0
@@ -246,11 +224,6 @@ check_links() {
   done <<<"$report"
 }
 
-for entry in "${moving[@]}"; do
-  read -r file folder <<<"$entry"
-  [[ "$root" != "$checkout" || -e "$file" ]] || fail "$file: no longer there; drop it from the moving files in scripts/check-layers.sh"
-done
-
 if [[ -n "$build" ]]; then
   check_links
   if ((failures > 0)); then
@@ -280,6 +253,12 @@ while IFS= read -r file; do
       fail "$file:$line: includes <$target>: only platform/ sees SDL, GL and Bullet"
       continue
     fi
+    # The game reaches the platform's services through their interfaces in platform/system, and
+    # platform/runtime installs the stand-ins behind them, so that a real platform's services can
+    # take their place: no game code names a stand-in.
+    if [[ "$from" != platform/* && "$target" == platform/stand_in/* ]]; then
+      fail "$file:$line: includes $target: game code reaches the platform's services through platform/system, never a stand-in"
+    fi
     to="$(folder_of "$target")"
     [[ -n "$to" ]] || continue
     if [[ "$to" != "$from" ]]; then
@@ -307,19 +286,6 @@ for edge in "${!includes[@]}"; do
   [[ "$a" < "$b" && -n "${includes["$kind:$b>$a"]:-}" && -z "${allowed[$pair]:-}" ]] || continue
   fail "$a and $b include each other (${includes[$edge]}, ${includes["$kind:$b>$a"]}): one of them should not need the other"
 done
-
-# The game reaches the platform's services through their interfaces in platform/system, and
-# platform/runtime installs the stand-ins behind them, so that a real platform's services can take
-# their place: no game code names a stand-in.
-game_folders=(core services actors overlays menus level app)
-while IFS= read -r hit; do
-  file="${hit%%:*}"
-  rest="${hit#*:}"
-  line="${rest%%:*}"
-  [[ "$rest" =~ include[[:space:]]*[\<\"]([^\"\>]+) ]] || continue
-  fail "$file:$line: includes ${BASH_REMATCH[1]}: game code reaches the platform's services through platform/system, never a stand-in"
-done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]platform/stand_in/' \
-  --include='*.h' --include='*.cpp' "${game_folders[@]}" 2>/dev/null || true)
 
 if ((failures > 0)); then
   echo "$failures include(s) against the layers" >&2
