@@ -44,18 +44,16 @@ Engine::~Engine() {
 }
 
 bool Engine::LoadSceneNow(const std::string& sceneName, std::string& error) {
-  auto physics = std::make_unique<PhysicsWorld>();
   auto scene = _files.Load(sceneName, error);
   if (!scene) return false;
-  SwapIn(std::move(physics), std::move(scene));
+  SwapIn(std::move(scene));
   return true;
 }
 
 bool Engine::LoadSceneFromJson(const std::string& sceneName, const nlohmann::json& document, std::string& error) {
-  auto physics = std::make_unique<PhysicsWorld>();
   auto scene = _files.Build(sceneName, document, sceneName, error);
   if (!scene) return false;
-  SwapIn(std::move(physics), std::move(scene));
+  SwapIn(std::move(scene));
   return true;
 }
 
@@ -67,8 +65,9 @@ std::shared_ptr<SceneLoadOperation> Engine::LoadSceneAsync(const std::string& sc
   return operation;
 }
 
-void Engine::SwapIn(std::unique_ptr<PhysicsWorld> physics, std::unique_ptr<Scene> scene) {
-  // Persistent objects coming over join the new world as they arrive.
+void Engine::SwapIn(std::unique_ptr<Scene> scene) {
+  // A world of its own for each scene; persistent objects coming over join it as they arrive.
+  auto physics = std::make_unique<PhysicsWorld>();
   scene->UsePhysics(*physics);
   if (_scene) {
     _scene->FlushDestroyed();

@@ -137,7 +137,7 @@ class Engine final : public BackendHost {
   TimeSpan HandTime() const override { return _handTime; }
 
  private:
-  void SwapIn(std::unique_ptr<PhysicsWorld> physics, std::unique_ptr<Scene> scene);
+  void SwapIn(std::unique_ptr<Scene> scene);
   void ShowPreferencesNoticeIfNeeded();
   void RunPhysicsSteps();
   void PerformPendingLoad();
